@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// Finds the game's resource files. A file is named by its bare name ("pi.json") and
+/// looked up in each search path, in order, below the resources folder; a name with a
+/// folder part ("data/pi.json") or an absolute path is tried as given first.
+/// A missing file is reported as std::nullopt, never as a crash.
+class Files {
+public:
+    /// The process-wide instance. Its resources folder is found on first use (see
+    /// findResourceRoot) and its search paths start as the game's folders.
+    static Files& shared();
+
+    /// The game's resource folders, in lookup order: "balloon", "btn", ... "load_datas".
+    static const std::vector<std::string>& gameSearchPaths();
+
+    /// The resources folder: $MAHJONG_RESOURCES when set, else "resources" beside the
+    /// executable (the build tree), else "../share/riichi-mahjong/resources" beside it
+    /// (an installed game), else the source tree the program was built from.
+    static std::filesystem::path findResourceRoot();
+
+    explicit Files(std::filesystem::path root);
+
+    const std::filesystem::path& root() const { return root_; }
+    void setRoot(std::filesystem::path root) { root_ = std::move(root); }
+
+    /// Replaces the search paths (folders relative to the root, tried in order).
+    void setSearchPaths(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
+    const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+
+    /// Where a name is looked for when no search path holds it: absolute paths tried in
+    /// order (used to map a font the game names to one installed on the system).
+    void setFallbacks(const std::string& name, std::vector<std::filesystem::path> candidates);
+
+    /// The full path of a regular file of that name, or nullopt when none is found.
+    std::optional<std::filesystem::path> fullPathFor(const std::string& name) const;
+
+    /// The whole file as text, or nullopt when it is missing or unreadable.
+    std::optional<std::string> readText(const std::string& name) const;
+
+private:
+    std::filesystem::path root_;
+    std::vector<std::string> searchPaths_;
+    std::vector<std::pair<std::string, std::vector<std::filesystem::path>>> fallbacks_;
+};
+
+/// Reads a whole file as bytes; nullopt when it cannot be opened.
+std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+
+}  // namespace engine

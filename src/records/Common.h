@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "records/Enums.h"
+#include "records/Structs.h"
+
+// Common holds the small stateless helpers the whole game uses on tiles, seats, stages
+// and numbers. It is a namespace rather than a class so that each room can add the
+// helpers it owns (picture names, delayed calls, ...) in its own header.
+namespace Common {
+
+/// The catalogue's `type` of every tile order (0 characters, 1 bamboo, 2 circles, 3 winds, 4 dragons).
+inline constexpr int kPiTypeByOrder[kPiKinds] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+    1, 1, 1, 1, 1, 1, 1, 1, 1,  //
+    2, 2, 2, 2, 2, 2, 2, 2, 2,  //
+    3, 3, 3, 3, 4, 4, 4,
+};
+
+/// The catalogue's `number` of every tile order.
+inline constexpr int kPiNumberByOrder[kPiKinds] = {
+    1, 2, 3, 4, 5, 6, 7, 8, 9,  //
+    1, 2, 3, 4, 5, 6, 7, 8, 9,  //
+    1, 2, 3, 4, 5, 6, 7, 8, 9,  //
+    1, 2, 3, 4, 1, 2, 3,
+};
+
+/// A tile made from its order alone, never red (the concealed-kan candidate needs one).
+Structs::PiData makePi(int order);
+
+/// The tile set of "pi.json": four copies of every face, the first copy of each five red.
+/// Loaded once and cached. A missing or malformed catalogue stops the program with one
+/// message naming the file and the fault; no wall is ever built from a partial set.
+std::vector<Structs::PiData> getAllPi();
+
+/// Parses catalogue text. On a fault returns an empty set and writes what is wrong to *error.
+/// The catalogue must list exactly the 34 faces, each once, with type and number matching
+/// its order.
+std::vector<Structs::PiData> parseAllPi(const std::string& text, std::string* error);
+
+/// "wz", "sz", "pz", "kz", "sg" for type 0..4, the prefix of tile picture names; "" otherwise.
+std::string getTypeString(int type);
+
+/// A terminal or an honour.
+constexpr bool isYaochu(int order) { return order >= 27 || order % 9 == 0 || order % 9 == 8; }
+/// An honour (wind or dragon).
+constexpr bool isJihai(int order) { return order > 26; }
+/// A suit terminal (a one or a nine); false for every honour.
+constexpr bool isRotohai(int order) { return order < 27 && (order % 9 == 0 || order % 9 == 8); }
+
+/// The first three entries are equal (a triplet). Needs at least three entries.
+bool isMulti(const std::vector<int>& set);
+
+/// Copies the first n ints of src into dst; nothing when n <= 0.
+void copyIntArray(int* dst, const int* src, int n);
+/// No entry among the first n is greater than 0.
+bool isEmptyIntArray(const int* values, int n);
+
+/// "あなた", "下家", "対面", "上家" for seats 0..3; "" otherwise.
+std::string getPlayerName(Enums::PlayerPosition position);
+/// "東" for East, "南" for any other value.
+std::string getStageString(Enums::StageType stage);
+/// The number with commas between groups of three digits: -1200 becomes "-1,200".
+std::string getIntForStringWithComma(int value);
+
+/// Appends entry unless an entry with the same wait type already holds every order of
+/// its wait list and every order of its throw list.
+void addUniqueValue(std::vector<Structs::TenpiData>& list, const Structs::TenpiData& entry);
+
+}  // namespace Common

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "records/Enums.h"
+#include "records/Structs.h"
+
+/// The point table by han, fu and dealer, and the payments of a win.
+/// Built on first use and never changed.
+class ScoreTable {
+public:
+    static ScoreTable* getInstance();
+
+    /// Points for han and fu (fu rounded up to ten, 80 and above as 70, below 20 none;
+    /// han of 13 and more as 13).
+    int getScoreFromPointAndMark(int point, int mark, bool isLead) const;
+    /// Points of seven pairs from the 25 fu row.
+    int getScoreFromChitoitsu(int point, bool isLead) const;
+
+    /// The payments of a self-drawn win by winner (its piState.score holds the points).
+    Structs::ScoreFluctuation getFructurationTsumo(const Structs::PlayerData& winner) const;
+    /// The payments of a non-dealer's self-drawn win of score points.
+    Structs::ScoreFluctuation getChildFluctuation(int score, Enums::PlayerPosition lead,
+                                                  Enums::PlayerPosition winner) const;
+    /// The payments of a win on discarder's tile.
+    Structs::ScoreFluctuation getFructurationRon(const Structs::PlayerData& winner,
+                                                 Enums::PlayerPosition discarder) const;
+
+    static constexpr int kRows = 14;
+    static constexpr int kColumns = 14;
+    /// The table: rows non-dealer 20, 25, 30, 40, 50, 60, 70 fu, then dealer; columns han 0..13.
+    const int (&table() const)[kRows][kColumns] { return table_; }
+
+private:
+    ScoreTable();
+    int table_[kRows][kColumns] = {};
+};

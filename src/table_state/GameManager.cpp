@@ -1,0 +1,161 @@
+#include "table_state/GameManager.h"
+
+#include "engine/Random.h"
+#include "engine/SettingsStore.h"
+#include "records/Common.h"
+
+namespace {
+
+constexpr Enums::PlayerPosition kSouthOf[4] = {Enums::Right, Enums::Front, Enums::Left, Enums::Self};
+constexpr Enums::PlayerPosition kWestOf[4] = {Enums::Front, Enums::Left, Enums::Self, Enums::Right};
+constexpr Enums::PlayerPosition kNorthOf[4] = {Enums::Left, Enums::Self, Enums::Right, Enums::Front};
+
+/// Removes and returns a uniformly random tile of the pool: index = random mod size,
+/// the later tiles shifting down. The pool must not be empty.
+Structs::PiData takeRandom(std::vector<Structs::PiData>& pool) {
+    const size_t index = engine::random32() % pool.size();
+    const Structs::PiData tile = pool[index];
+    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(index));
+    return tile;
+}
+
+const char* soundKey(Enums::SoundType t) {
+    switch (t) {
+        case Enums::SoundType::Bgm: return "bgm_enable";
+        case Enums::SoundType::Se: return "se_enable";
+    }
+    return nullptr;
+}
+
+/// Counts the indicators 0..rinshanCount whose dora is order.
+int countIndicators(const std::vector<Structs::PiData>& indicators, int rinshanCount, int order) {
+    int count = 0;
+    for (int i = 0; i <= rinshanCount && i < static_cast<int>(indicators.size()); ++i) {
+        if (GameManager::getDoraOrder(indicators[i].order) == order) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+GameManager* GameManager::getInstance() {
+    static GameManager* instance = new GameManager();  // lives as long as the process
+    return instance;
+}
+
+GameManager::GameManager() {
+    initializeStackPi();
+    hundredStick = 0;
+    thousandStick = 0;
+    stage = Enums::StageType::East;
+    stageNumber = 1;
+    squealEnable = true;
+    initializeScore();
+    playCount = 0;
+}
+
+void GameManager::initializeStackPi() {
+    stackPiList = Common::getAllPi();
+    rinshanCount = 0;
+    doraList.clear();
+    uraDoraList.clear();
+    rinshanList.clear();
+    for (int i = 0; i < 5; ++i) doraList.push_back(takeRandom(stackPiList));
+    for (int i = 0; i < 5; ++i) uraDoraList.push_back(takeRandom(stackPiList));
+    for (int i = 0; i < kMaxRinshan; ++i) rinshanList.push_back(takeRandom(stackPiList));
+}
+
+Structs::PiData GameManager::getPiData() {
+    if (stackPiList.empty()) return Structs::PiData{};
+    return takeRandom(stackPiList);
+}
+
+Structs::PiData GameManager::getPiDataWithOrder(int order) {
+    for (auto it = stackPiList.begin(); it != stackPiList.end(); ++it) {
+        if (it->order == order) {
+            const Structs::PiData tile = *it;
+            stackPiList.erase(it);
+            return tile;
+        }
+    }
+    return stackPiList.empty() ? Structs::PiData{} : stackPiList.back();
+}
+
+Structs::PiData GameManager::getRinshanHai() {
+    if (!canDrawRinshan()) return Structs::PiData{};
+    const Structs::PiData tile = rinshanList.front();
+    rinshanList.erase(rinshanList.begin());
+    if (!stackPiList.empty()) takeRandom(stackPiList);  // the dead wall stays at 14 tiles
+    ++rinshanCount;
+    return tile;
+}
+
+int GameManager::isDora(int order) const { return countIndicators(doraList, rinshanCount, order); }
+
+int GameManager::isUraDora(int order) const { return countIndicators(uraDoraList, rinshanCount, order); }
+
+int GameManager::getDoraOrder(int order) {
+    if (order == 33) return 31;  // red dragon points at white
+    if (order == 30) return 27;  // North points at East
+    if (order <= 26 && order % 9 == 8) return order - 8;  // a nine points at the one of its suit
+    return order + 1;
+}
+
+void GameManager::setLead(Enums::PlayerPosition d) {
+    lead = d;
+    if (d < 0 || d > 3) return;
+    southPosition = kSouthOf[d];
+    westPosition = kWestOf[d];
+    northPosition = kNorthOf[d];
+}
+
+void GameManager::changeLead() { setLead(southPosition); }
+
+int GameManager::getJikazeOrder(Enums::PlayerPosition p) const {
+    if (p == lead) return 27;
+    if (p == southPosition) return 28;
+    if (p == westPosition) return 29;
+    return 30;
+}
+
+void GameManager::nextStage() {
+    if (stageNumber == 4) {
+        initializeStage();
+    } else {
+        ++stageNumber;
+    }
+}
+
+void GameManager::initializeStage() {
+    stage = Enums::StageType::East;
+    stageNumber = 1;
+    initializeScore();
+}
+
+void GameManager::initializeScore() {
+    for (Enums::PlayerPosition p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) {
+        allScore.at(p) = Structs::PlayerScore{25000, 1};
+    }
+}
+
+void GameManager::initializePointStick() {
+    hundredStick = 0;
+    thousandStick = 0;
+}
+
+void GameManager::reachChangeScore(Enums::PlayerPosition p) {
+    if (p < 0 || p > 3) return;
+    allScore.at(p).score -= 1000;
+}
+
+bool GameManager::getSoundEnable(Enums::SoundType t) const {
+    const char* key = soundKey(t);
+    if (key == nullptr) return true;
+    return engine::SettingsStore::shared().getBool(key, true);
+}
+
+void GameManager::setSoundEnable(bool on, Enums::SoundType t) {
+    const char* key = soundKey(t);
+    if (key == nullptr) return;
+    engine::SettingsStore::shared().setBool(key, on);
+}

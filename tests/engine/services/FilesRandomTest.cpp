@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/Files.h"
+#include "engine/Random.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+TEST(Files, FindsNamesThroughTheSearchPathsInOrder) {
+    TempDir dir;
+    testing_support::writeFile(dir.path() / "pi" / "a.png", "first");
+    testing_support::writeFile(dir.path() / "btn" / "a.png", "second");
+    testing_support::writeFile(dir.path() / "btn" / "b.png", "b");
+    engine::Files files(dir.path());
+    files.setSearchPaths({"pi", "btn"});
+    EXPECT_EQ(files.readText("a.png"), "first");
+    EXPECT_EQ(files.readText("b.png"), "b");
+    EXPECT_EQ(files.readText("btn/a.png"), "second");
+    EXPECT_EQ(files.fullPathFor("missing.png"), std::nullopt);
+    EXPECT_EQ(files.readText(""), std::nullopt);
+    EXPECT_EQ(files.readText("pi"), std::nullopt);  // a folder is not a file
+    EXPECT_EQ(files.readText("../outside.txt"), std::nullopt);
+}
+
+TEST(Files, UsesFallbacksOnlyWhenNoSearchPathHoldsTheName) {
+    TempDir dir;
+    testing_support::writeFile(dir.path() / "system" / "font.otf", "system font");
+    engine::Files files(dir.path());
+    files.setSearchPaths({"fonts"});
+    files.setFallbacks("game.otf", {dir.path() / "nowhere.otf", dir.path() / "system" / "font.otf"});
+    EXPECT_EQ(files.readText("game.otf"), "system font");
+    testing_support::writeFile(dir.path() / "fonts" / "game.otf", "shipped font");
+    EXPECT_EQ(files.readText("game.otf"), "shipped font");
+}
+
+TEST(Files, TheSharedRootHoldsTheTileCatalogue) {
+    EXPECT_TRUE(engine::Files::shared().fullPathFor("data/pi.json").has_value());
+}
+
+TEST(Random, SeededSourcesRepeatAndRangesStayInBounds) {
+    std::vector<std::uint32_t> first, second;
+    {
+        engine::ScopedRandomSource seeded(std::make_unique<engine::SeededRandom>(42));
+        for (int i = 0; i < 8; ++i) first.push_back(engine::random32());
+    }
+    {
+        engine::ScopedRandomSource seeded(std::make_unique<engine::SeededRandom>(42));
+        for (int i = 0; i < 8; ++i) second.push_back(engine::random32());
+        std::set<int> seen;
+        for (int i = 0; i < 2000; ++i) {
+            const int value = engine::randomInt(-2, 3);
+            ASSERT_GE(value, -2);
+            ASSERT_LE(value, 3);
+            seen.insert(value);
+        }
+        EXPECT_EQ(seen.size(), 6u);
+        EXPECT_EQ(engine::randomInt(5, 5), 5);
+        EXPECT_EQ(engine::randomInt(5, 1), 5);
+    }
+    EXPECT_EQ(first, second);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "support/TestSupport.h"
+
+#include <fstream>
+#include <random>
+
+#include "records/Common.h"
+#include "table_state/GameManager.h"
+
+namespace testing_support {
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::random_device device;
+    for (;;) {
+        path_ = fs::temp_directory_path() / ("mahjong-test-" + std::to_string(device()));
+        std::error_code ec;
+        if (fs::create_directories(path_, ec)) break;
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TableTest::TableTest(std::uint32_t seed) : random_(std::make_unique<engine::SeededRandom>(seed)) {}
+
+void TableTest::SetUp() {
+    GameManager* table = GameManager::getInstance();
+    table->initializeStackPi();
+    table->initializePointStick();
+    table->initializeStage();
+    table->setLead(Enums::Self);
+    table->squealEnable = true;
+    table->playCount = 0;
+}
+
+void TableTest::setIndicators(std::initializer_list<int> dora, std::initializer_list<int> ura) {
+    GameManager* table = GameManager::getInstance();
+    table->doraList.clear();
+    table->uraDoraList.clear();
+    for (int order : dora) table->doraList.push_back(Common::makePi(order));
+    for (int order : ura) table->uraDoraList.push_back(Common::makePi(order));
+}
+
+}  // namespace testing_support

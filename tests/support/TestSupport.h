@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+#include "engine/Random.h"
+
+namespace testing_support {
+
+/// A fresh folder under the system's temporary folder, removed with everything in it
+/// when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+/// Writes text to a file, creating its folder.
+void writeFile(const std::filesystem::path& path, const std::string& text);
+
+/// Puts the table state into a known start: a seeded random source, a new wall, East 1
+/// with seat 0 dealing, no sticks, every seat at 25000. Tests that read the table state
+/// (dora, seat winds, the live wall) derive from it.
+class TableTest : public ::testing::Test {
+protected:
+    explicit TableTest(std::uint32_t seed = 20261223);
+    void SetUp() override;
+
+    /// Replaces the dora and ura-dora indicators (tile orders); missing ones become
+    /// none at all, so nothing past the given lists is a dora.
+    static void setIndicators(std::initializer_list<int> dora, std::initializer_list<int> ura = {});
+
+private:
+    engine::ScopedRandomSource random_;
+};
+
+}  // namespace testing_support
