@@ -257,6 +257,17 @@ TEST_F(RoleTest, SpecialHandsHaveTheirOwnShortLists) {
     }
 }
 
+TEST_F(RoleTest, ThirteenOrphansWithThePairOnAnyOrphan) {
+    setIndicators({26});  // 9p: the 1p is dora, and it is not counted
+    Structs::PlayerData player;
+    player.isReach = true;
+    for (const int pair : {0, 8, 9, 17, 18, 26, 27, 28, 29, 30, 31, 32, 33}) {
+        PiCounts counts = HandNotation::counts("19m19s19p1234567z");
+        ++counts[pair];
+        EXPECT_EQ(roleNames(RoleManager::getSpecialRoleData(counts, true, player).roleList), "KokushiMuso") << pair;
+    }
+}
+
 // --- Catalogue --------------------------------------------------------------------------
 
 TEST(RoleDirection, CatalogueNamesAndHan) {
