@@ -360,17 +360,18 @@ def stamp(w, h, text):
     ctx.translate(w / 2, h / 2)
     ctx.rotate(-0.12)
     bw, bh = w * 0.86, h * 0.72
+    # the ink only, with a faint wash, so the points under the stamp stay readable
     round_rect(ctx, -bw / 2, -bh / 2, bw, bh, 12)
-    ctx.set_source_rgba(1, 1, 1, 0.85)
+    ctx.set_source_rgba(1, 0.95, 0.9, 0.25)
     ctx.fill_preserve()
-    ctx.set_source_rgba(*rgb("#C3121D"))
+    ctx.set_source_rgba(*rgb("#D0182A", 0.92))
     ctx.set_line_width(6)
     ctx.stroke()
     round_rect(ctx, -bw / 2 + 8, -bh / 2 + 8, bw - 16, bh - 16, 8)
     ctx.set_line_width(2)
     ctx.stroke()
-    text_fit(ctx, text, (-bw / 2 + 18, -bh / 2 + 14, bw - 36, bh - 28), rgb("#C3121D"),
-             family=TILE_FONT, weight=HEAVY)
+    text_fit(ctx, text, (-bw / 2 + 18, -bh / 2 + 14, bw - 36, bh - 28), rgb("#D0182A", 0.92),
+             family=TILE_FONT, weight=HEAVY, outline=rgb("#FFFFFF", 0.6), outline_width=2)
     return s
 
 
