@@ -571,8 +571,11 @@ def generate(root):
     out(root, "score/score_anime_down.png", arrow_plate(200, 70, False))
     for n in range(1, 5):
         out(root, "last_result/icon_rank%d.png" % n, rank_icon(n))
-    s, ctx = plate(560, 380, radius=22)
-    text_at(ctx, "最終結果", 280, 40, 34, GOLD_LIGHT, weight=HEAVY)
+    s, ctx = plate(560, 300, radius=22)
+    text_at(ctx, "最終結果", 280, 38, 32, GOLD_LIGHT, weight=HEAVY)
+    for x0, x1 in ((40, 200), (360, 520)):
+        ctx.rectangle(x0, 38, x1 - x0, 2)
+        fill(ctx, rgb("#E2B84A", 0.6))
     out(root, "last_result/final_result.png", s)
     button_set(root, "last_result", "btn_move_title", 360, 90, "タイトルへ", "gold")
     out(root, "history/bg_history_list.png", inset(580, 800))
