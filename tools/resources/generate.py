@@ -50,7 +50,7 @@ def contact_sheet(path, tile_pictures, ui_pictures):
             for caption, s, scale in row:
                 w, h = s.get_width() * scale, s.get_height() * scale
                 cap_h = 16 if caption else 0
-                if x + w > width - 12:
+                if x + max(w, len(caption) * 6.2) > width - 12:
                     x, y, line_h = 12, y + line_h + 8, 0
                 if ctx is not None:
                     ctx.save()
@@ -62,7 +62,7 @@ def contact_sheet(path, tile_pictures, ui_pictures):
                     if caption:
                         draw.text_at(ctx, caption, x, y + h + 8, 11, draw.rgb("#FFFFFF", 0.85),
                                      anchor=0.0, weight=draw.REGULAR)
-                x += max(w, 0) + 6
+                x += max(w, len(caption) * 6.2) + 6  # room for the caption under it
                 line_h = max(line_h, h + cap_h)
             y += line_h + 14
         return y

@@ -558,8 +558,8 @@ def generate(root):
     out(root, "result/line_results_list_2.png", stripe(580, 60, 2))
     out(root, "result/icon_dora.png", word_badge(70, 40, "ドラ", rgb("#D11F2D")))
     out(root, "result/icon_uradora.png", word_badge(90, 40, "裏ドラ", rgb("#1D5CC0")))
-    out(root, "result/icon_dora_small.png", word_badge(16, 16, "ド", rgb("#D11F2D")))
-    out(root, "result/icon_uradora_small.png", word_badge(16, 16, "裏", rgb("#1D5CC0")))
+    out(root, "result/icon_dora_small.png", word_badge(20, 20, "ド", rgb("#D11F2D")))
+    out(root, "result/icon_uradora_small.png", word_badge(20, 20, "裏", rgb("#1D5CC0")))
     s, _ = plate(580, 56, radius=12, colour=rgb("#0A2818", 0.95), line_w=2)
     out(root, "result/footer_results.png", s)
     for key, word in (("mangan", "満貫"), ("haneman", "跳満"), ("baiman", "倍満"), ("yakuman", "役満")):
