@@ -400,7 +400,7 @@ def sheet_frames(name, size, turn):
 
 def write_sheet(folder, name, frames):
     """Packs frames into one texture in a grid and writes it with its property list
-    (the cocos2d format 2 sprite sheet: frame, offset, rotated, sourceColorRect,
+    (a property-list sprite sheet: per frame its frame, offset, rotated, sourceColorRect,
     sourceSize per frame)."""
     cols = 10
     gap = 2
