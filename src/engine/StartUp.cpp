@@ -2,7 +2,6 @@
 
 #include "engine/Director.h"
 #include "engine/Files.h"
-#include "engine/Label.h"
 #include "engine/Texture.h"
 
 namespace engine {
@@ -25,7 +24,8 @@ void registerFontFallbacks(Files& files) {
     files.setFallbacks(kGameFontName, std::move(candidates));
 }
 
-int applyResourceSettings(Files& files) {
+int applyResourceSettings() {
+    Files& files = Files::shared();
     files.setSearchPaths(Files::gameSearchPaths());
     registerFontFallbacks(files);
     int loaded = 0;
@@ -35,9 +35,9 @@ int applyResourceSettings(Files& files) {
     return loaded;
 }
 
-int applyStartUpSettings(Director& director, Files& files) {
+int applyStartUpSettings(Director& director) {
     applyViewSettings(director);
-    const int loaded = applyResourceSettings(files);
+    const int loaded = applyResourceSettings();
     director.setFrameInterval(kFrameInterval);
     return loaded;
 }

@@ -4,7 +4,6 @@
 
 #include "engine/Action.h"
 #include "engine/Director.h"
-#include "engine/Files.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/StartUp.h"
@@ -14,7 +13,7 @@ int main(int argc, char** argv) {
     Director& director = Director::shared();
     DisplayDef display;
     if (!director.init(display)) return 1;
-    applyStartUpSettings(director, Files::shared());
+    applyStartUpSettings(director);
 
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create({20, 90, 40, 255}));
