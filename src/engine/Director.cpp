@@ -156,7 +156,7 @@ void Director::replaceScene(Scene* scene, float fadeSeconds) {
 
 void Director::step(float dt) {
     if (!animating_) return;
-    dt = std::clamp(dt, 0.0f, kMaxFrameSeconds);
+    dt = std::max(dt, 0.0f);
     ++frames_;
     ++dispatchDepth_;
 
@@ -464,7 +464,7 @@ int Director::runMainLoop() {
             }
         }
         const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt = static_cast<float>(static_cast<double>(now - last) / frequency);
+        const float dt = std::min(kMaxFrameSeconds, static_cast<float>(static_cast<double>(now - last) / frequency));
         last = now;
         step(dt);
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;

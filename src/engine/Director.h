@@ -77,7 +77,8 @@ public:
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
     /// One frame of dt seconds: actions, scheduled calls, the transition, drawing; then
-    /// removed nodes are released.
+    /// removed nodes are released. The dt is taken as given (the real loop caps a stalled
+    /// frame at 0.25 s before passing it).
     void step(float dt);
     /// Steps `frames` frames of the frame interval each.
     void stepFrames(int frames);
