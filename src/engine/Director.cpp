@@ -200,6 +200,9 @@ void Director::drawFrame() {
 
     RenderContext ctx;
     ctx.renderer = renderer_;
+    SDL_RendererInfo info;
+    ctx.software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    ctx.frameNumber = frames_;
     ctx.designToScreen = {scale_, 0, 0, -scale_, offsetX_, offsetY_ + design_.height * scale_};
     // Nothing is drawn over the borders around the design area.
     ctx.pushClip(design_, {});

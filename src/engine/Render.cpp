@@ -29,8 +29,12 @@ void RenderContext::drawFrame(const SpriteFrame& frame, const Affine& world, flo
     if (!frame.texture || alpha <= 0.0f) return;
     SDL_Texture* texture = frame.texture->forRenderer(renderer);
     if (texture == nullptr) return;
-    SDL_SetTextureBlendMode(texture, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     const std::uint8_t a = toByte(alpha * 255.0f);
+    // An opaque picture at full opacity is copied, not blended (the table's background).
+    const SDL_BlendMode mode = blend == BlendMode::Additive                 ? SDL_BLENDMODE_ADD
+                               : (a == 255 && frame.texture->isOpaque()) ? SDL_BLENDMODE_NONE
+                                                                           : SDL_BLENDMODE_BLEND;
+    SDL_SetTextureBlendMode(texture, mode);
 
     // The trimmed picture inside the node's content box (y up).
     const float w = frame.rect.size.width;
@@ -42,12 +46,23 @@ void RenderContext::drawFrame(const SpriteFrame& frame, const Affine& world, flo
     if (!frame.rotated && axisAligned(full)) {
         const Vec2 p0 = full.apply({x0, y0});
         const Vec2 p1 = full.apply({x0 + w, y0 + h});
-        const SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
-        const SDL_Rect src{static_cast<int>(frame.rect.origin.x), static_cast<int>(frame.rect.origin.y),
-                           static_cast<int>(w), static_cast<int>(h)};
+        SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        SDL_Rect src{static_cast<int>(frame.rect.origin.x), static_cast<int>(frame.rect.origin.y),
+                     static_cast<int>(w), static_cast<int>(h)};
         int flip = SDL_FLIP_NONE;
         if (full.a < 0) flip |= SDL_FLIP_HORIZONTAL;
         if (full.d > 0) flip |= SDL_FLIP_VERTICAL;
+        const int dw = static_cast<int>(std::lround(dst.w));
+        const int dh = static_cast<int>(std::lround(dst.h));
+        if (software && (dw != src.w || dh != src.h)) {
+            if (SDL_Texture* scaled = frame.texture->prescaled(renderer, src.x, src.y, src.w, src.h, dw, dh, frameNumber)) {
+                texture = scaled;
+                src = {0, 0, dw, dh};
+                // Whole pixels, so the copy is a plain one and not scaled again.
+                dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(dw), static_cast<float>(dh)};
+                SDL_SetTextureBlendMode(texture, mode);
+            }
+        }
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, a);
         if (flip == SDL_FLIP_NONE) {

@@ -3,6 +3,7 @@
 // The drawing side of a frame: how design coordinates map to the output and the few
 // primitives nodes draw with. Used by the engine's nodes only.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -21,6 +22,9 @@ struct RenderContext {
     /// Output clip rectangles (x, y, w, h in pixels, top-left origin); the last is current.
     struct Clip { int x, y, w, h; };
     std::vector<Clip> clips;
+    /// The software renderer scales slowly: steady sizes are drawn from pre-scaled copies.
+    bool software = false;
+    std::uint64_t frameNumber = 0;
 
     /// Draws a frame's picture over the node-space rect at (x, y) of size w × h.
     void drawFrame(const SpriteFrame& frame, const Affine& world, float alpha, Color3B color, BlendMode blend) const;

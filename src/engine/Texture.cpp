@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <pugixml.hpp>
 #include <vector>
@@ -66,12 +67,77 @@ std::shared_ptr<Texture> Texture::fromSurface(SDL_Surface* surface) {
     return std::shared_ptr<Texture>(new Texture(surface));
 }
 
-Texture::Texture(SDL_Surface* surface) : surface_(surface), width_(surface->w), height_(surface->h) {}
+Texture::Texture(SDL_Surface* surface) : surface_(surface), width_(surface->w), height_(surface->h) {
+    // One pixel format for every picture: the output's, so copies need no conversion.
+    if (surface_->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            SDL_FreeSurface(surface_);
+            surface_ = converted;
+        }
+    }
+    opaque_ = true;
+    if (surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(surface_) == 0) {
+        for (int y = 0; y < surface_->h && opaque_; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
+            for (int x = 0; x < surface_->w; ++x) {
+                if ((row[x] >> 24) != 0xFF) {
+                    opaque_ = false;
+                    break;
+                }
+            }
+        }
+        SDL_UnlockSurface(surface_);
+    } else {
+        opaque_ = false;
+    }
+}
 
 Texture::~Texture() {
     // A texture of an older renderer went with that renderer.
     if (texture_ != nullptr && rendererGeneration_ == rendererGeneration) SDL_DestroyTexture(texture_);
+    for (Scaled& entry : scaled_) dropScaled(entry);
     SDL_FreeSurface(surface_);
+}
+
+void Texture::dropScaled(Scaled& entry) {
+    if (entry.texture != nullptr && entry.generation == rendererGeneration) SDL_DestroyTexture(entry.texture);
+    entry.texture = nullptr;
+}
+
+SDL_Texture* Texture::prescaled(SDL_Renderer* renderer, int srcX, int srcY, int srcW, int srcH, int w, int h,
+                                std::uint64_t frame) {
+    constexpr std::size_t kMaxSizes = 8;
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    auto it = std::find_if(scaled_.begin(), scaled_.end(), [&](const Scaled& e) {
+        return e.srcX == srcX && e.srcY == srcY && e.srcW == srcW && e.srcH == srcH && e.w == w && e.h == h;
+    });
+    if (it == scaled_.end()) {
+        if (scaled_.size() >= kMaxSizes) {
+            auto oldest = std::min_element(scaled_.begin(), scaled_.end(),
+                                           [](const Scaled& a, const Scaled& b) { return a.lastFrame < b.lastFrame; });
+            dropScaled(*oldest);
+            scaled_.erase(oldest);
+        }
+        scaled_.push_back({srcX, srcY, srcW, srcH, w, h, nullptr, 0, 1, frame});
+        return nullptr;
+    }
+    it->lastFrame = frame;
+    if (it->texture != nullptr && it->generation != rendererGeneration) it->texture = nullptr;
+    if (it->texture == nullptr && ++it->uses >= 2) {
+        SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (copy == nullptr) return nullptr;
+        SDL_BlendMode previous = SDL_BLENDMODE_BLEND;
+        SDL_GetSurfaceBlendMode(surface_, &previous);
+        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+        SDL_Rect src{srcX, srcY, srcW, srcH};
+        SDL_Rect dst{0, 0, w, h};
+        SDL_BlitScaled(surface_, &src, copy, &dst);
+        SDL_SetSurfaceBlendMode(surface_, previous);
+        it->texture = SDL_CreateTextureFromSurface(renderer, copy);
+        it->generation = rendererGeneration;
+        SDL_FreeSurface(copy);
+    }
+    return it->texture;
 }
 
 SDL_Texture* Texture::forRenderer(SDL_Renderer* renderer) {

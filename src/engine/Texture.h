@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Geometry.h"
 
@@ -26,16 +28,34 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     SDL_Surface* surface() const { return surface_; }
+    /// No pixel is see-through: drawn at full opacity it needs no blending.
+    bool isOpaque() const { return opaque_; }
     /// The renderer's copy, made on first use (and again after the renderer changed).
     SDL_Texture* forRenderer(SDL_Renderer* renderer);
+    /// For the software renderer, which scales slowly: a copy of part of the picture
+    /// already scaled to w × h, so that a tile drawn at the same size frame after frame
+    /// is a plain copy. Null (draw it scaled) the first time a size is asked for, so a
+    /// picture whose scale is being animated does not make a copy every frame.
+    SDL_Texture* prescaled(SDL_Renderer* renderer, int srcX, int srcY, int srcW, int srcH, int w, int h,
+                           std::uint64_t frame);
 
 private:
+    struct Scaled {
+        int srcX, srcY, srcW, srcH, w, h;
+        SDL_Texture* texture = nullptr;
+        unsigned generation = 0;
+        int uses = 0;
+        std::uint64_t lastFrame = 0;
+    };
     explicit Texture(SDL_Surface* surface);
+    void dropScaled(Scaled& entry);
+    std::vector<Scaled> scaled_;
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     unsigned rendererGeneration_ = 0;
     int width_ = 0;
     int height_ = 0;
+    bool opaque_ = false;
 };
 
 /// A rectangle of a texture shown as one picture: a whole image file or one frame of a

@@ -57,16 +57,19 @@ TEST_F(Rendering, SpritesShowTheirPictureTintedFadedRotatedAndAdditive) {
     glow->setPosition(500, 100);
     glow->setBlendMode(BlendMode::Additive);
     scene->addChild(glow);
-    frame();
-
-    expectColour({100, 100}, 255, 0, 0);
-    expectColour({130, 100}, 0, 0, 0);
-    expectColour({200, 100}, 0, 128, 255);
-    expectColour({300, 100}, 125, 125, 125);
-    expectColour({400, 124}, 255, 255, 255);  // a corner of the diamond, past the square's edge
-    expectColour({418, 118}, 0, 0, 0);        // the square's corner, now outside
-    expectColour({500, 100}, 200, 200, 200);
-    expectColour({475, 75}, 100, 100, 100);
+    // The first frame draws scaled; later ones from the pre-scaled copies. Same picture.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        frame();
+        expectColour({100, 100}, 255, 0, 0);
+        expectColour({130, 100}, 0, 0, 0);
+        expectColour({200, 100}, 0, 128, 255);
+        expectColour({300, 100}, 125, 125, 125);
+        expectColour({400, 124}, 255, 255, 255);  // a corner of the diamond, past the square's edge
+        expectColour({418, 118}, 0, 0, 0);        // the square's corner, now outside
+        expectColour({500, 100}, 200, 200, 200);
+        expectColour({475, 75}, 100, 100, 100);
+    }
     EXPECT_EQ(Sprite::create("no_such_picture.png"), nullptr);
 }
 
