@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <cstdio>
-
 #include "engine/Files.h"
 
 namespace engine {
@@ -28,13 +26,11 @@ Audio::~Audio() {
 bool Audio::open() {
     if (tried_) return open_;
     tried_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "mahjong: no audio device (%s); playing silently\n", SDL_GetError());
-        return false;
-    }
+    // No device is a normal case (a server, a muted machine): the game simply plays
+    // nothing, without a word.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::fprintf(stderr, "mahjong: no audio device (%s); playing silently\n", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "engine/Render.h"
 #include "engine/Texture.h"
@@ -19,6 +21,20 @@ namespace {
 constexpr float kMaxFrameSeconds = 0.25f;
 
 }  // namespace
+
+DisplayDef DisplayDef::fromEnvironment() {
+    DisplayDef def;
+    const char* headless = std::getenv("MAHJONG_HEADLESS");
+    def.headless = headless != nullptr && *headless != '\0' && std::string(headless) != "0";
+    if (const char* size = std::getenv("MAHJONG_HEADLESS_SIZE"); def.headless && size != nullptr) {
+        int w = 0, h = 0;
+        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 8192 && h <= 8192) {
+            def.width = w;
+            def.height = h;
+        }
+    }
+    return def;
+}
 
 Director& Director::shared() {
     static Director director;

@@ -33,6 +33,11 @@ struct DisplayDef {
     int width = 0;
     int height = 0;
     std::string title = "Riichi Mahjong";
+
+    /// The defaults, made headless when $MAHJONG_HEADLESS is set to anything but "0"
+    /// (running the game in CI or over ssh), with the size from $MAHJONG_HEADLESS_SIZE
+    /// ("640x1136") when given.
+    static DisplayDef fromEnvironment();
 };
 
 /// Runs the scenes: one running scene, per-frame updates and actions, touch dispatch and

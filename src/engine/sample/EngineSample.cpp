@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
     using namespace engine;
     Director& director = Director::shared();
-    DisplayDef display;
+    const DisplayDef display = DisplayDef::fromEnvironment();
     if (!director.init(display)) return 1;
     applyStartUpSettings(director);
 

@@ -87,9 +87,10 @@ TEST_F(Touches, AModalPanelBlocksEverythingButItsOwnButtons) {
     director().tap({320, 200});
     director().tap({320, 1000});
     EXPECT_TRUE(log.empty()) << "nothing beneath or beside the panel reacts";
+    const NodeRef modalRef = modal->ref();
     director().tap({320, 600});
     EXPECT_EQ(log, (Log{"close ended"}));
-    EXPECT_EQ(modal->getParent(), nullptr);
+    EXPECT_EQ(modalRef.get(), nullptr) << "released once the touch was handled";
     frame();
     log.clear();
     director().tap(start->getPosition());
