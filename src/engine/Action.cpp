@@ -82,6 +82,11 @@ std::shared_ptr<Animate> Animate::create(std::vector<std::string> files, float p
 Animate::Animate(std::vector<std::string> files, float perFrame)
     : IntervalAction(perFrame * static_cast<float>(files.size())), files_(std::move(files)), perFrame_(perFrame) {}
 
+void Animate::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    shown_ = -1;
+}
+
 void Animate::update(float t) {
     auto* sprite = dynamic_cast<Sprite*>(target_);
     if (sprite == nullptr || files_.empty()) return;

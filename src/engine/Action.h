@@ -140,6 +140,7 @@ class Animate final : public IntervalAction {
 public:
     static std::shared_ptr<Animate> create(std::vector<std::string> files, float perFrame);
     Animate(std::vector<std::string> files, float perFrame);
+    void startWithTarget(Node* target) override;
     void update(float t) override;
     ActionPtr clone() const override { return create(files_, perFrame_); }
 

@@ -15,8 +15,8 @@ class Node;
 struct RenderContext;
 using ActionPtr = std::shared_ptr<Action>;
 namespace detail {
-std::unique_ptr<Node> adoptPooled(Node* node);
-}
+std::unique_ptr<Node> adoptPooled(Node* node);  // see below
+}  // namespace detail
 
 /// One finger on the screen, in design coordinates.
 struct Touch {
@@ -63,14 +63,6 @@ void releasePendingNodes();
 /// Pooled nodes waiting to be released.
 std::size_t pendingNodeCount();
 
-/// The base of everything on screen. A parent owns its children; game code keeps plain
-/// pointers. A removed node is not destroyed at once: it waits in the release pool until
-/// the current dispatch ends, so a node may remove itself (or its panel) from its own
-/// callback, touch handler or action.
-///
-/// Transform: position is where the anchor point sits in the parent; the anchor is a
-/// fraction of the content size ((0, 0) bottom left, (0.5, 0.5) centre); rotation is in
-/// degrees, clockwise; scale is applied about the anchor.
 /// A reference to a node that turns null when the node is released. For the few places
 /// that must outlive a node safely (a claimed touch, an action aimed at another node).
 class NodeRef {
@@ -83,6 +75,15 @@ private:
     std::shared_ptr<Node*> handle_;
 };
 
+/// The base of everything on screen. A parent owns its children; game code keeps plain
+/// pointers. A removed node is not destroyed at once: it waits in the release pool until
+/// the current dispatch ends, so a node may remove itself (or its panel) from its own
+/// callback, touch handler or action. A node that is in no tree when a dispatch ends is
+/// released, so a panel kept for later stays in the tree, hidden.
+///
+/// Transform: position is where the anchor point sits in the parent; the anchor is a
+/// fraction of the content size ((0, 0) bottom left, (0.5, 0.5) centre); rotation is in
+/// degrees, clockwise; scale is applied about the anchor.
 class Node {
 public:
     static Node* create() { return makeNode<Node>(); }
