@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/Action.h"
-#include "engine/Director.h"
+#include "engine/App.h"
 #include "engine/Files.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -73,12 +73,12 @@ Scene* busyTable(const std::filesystem::path& dir) {
     }
     // Labels: the centre panel, the scores, the header, balloons.
     for (int i = 0; i < 40; ++i) {
-        Label* l = Label::createWithTTF(format("残り%d  %d点", 70 - i, 25000 + 100 * i), kGameFontName, 24);
+        Label* l = Label::createWithFont(format("残り%d  %d点", 70 - i, 25000 + 100 * i), kGameFontName, 24);
         l->setPosition(120.0f + 100.0f * static_cast<float>(i % 5), 500.0f + 30.0f * static_cast<float>(i / 5));
         scene->addChild(l);
     }
     // The latest discard blinks.
-    scene->getChildren().back()->runAction(
+    scene->getChildren().back()->run(
         RepeatForever::create(Sequence::create(FadeTo::create(0.25f, 127), FadeTo::create(0.25f, 255))));
     return scene;
 }
@@ -87,22 +87,22 @@ void BusyTableFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     const auto dir = std::filesystem::temp_directory_path() / "mahjong-engine-bench";
     std::filesystem::create_directories(dir);
-    Director& director = Director::shared();
+    App& app = App::shared();
     DisplayDef def;
     def.headless = true;
     def.width = static_cast<int>(state.range(0));
     def.height = static_cast<int>(state.range(1));
-    director.setDesignResolution(kDesignResolution, FitPolicy::ShowAll);
-    if (!director.init(def)) {
+    app.setDesignResolution(kDesignResolution, FitPolicy::ShowAll);
+    if (!app.init(def)) {
         state.SkipWithError("no renderer");
         return;
     }
     registerFontFallbacks(Files::shared());
-    director.runWithScene(busyTable(dir));
-    director.step(kFrameInterval);  // first frame makes the textures
-    for (auto _ : state) director.step(kFrameInterval);
-    state.counters["nodes"] = static_cast<double>(director.getRunningScene()->getChildrenCount());
-    director.shutdown();
+    app.runFirstScene(busyTable(dir));
+    app.step(kFrameInterval);  // first frame makes the textures
+    for (auto _ : state) app.step(kFrameInterval);
+    state.counters["nodes"] = static_cast<double>(app.currentScene()->getChildrenCount());
+    app.shutdown();
     std::filesystem::remove_all(dir);
 }
 

@@ -22,12 +22,12 @@ void Action::startWithTarget(Node* target) {
     done_ = false;
 }
 
-void IntervalAction::startWithTarget(Node* target) {
+void TimedAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     elapsed_ = 0;
 }
 
-float IntervalAction::step(float dt) {
+float TimedAction::step(float dt) {
     if (done_) return dt;
     elapsed_ += dt;
     if (elapsed_ + kTimeEpsilon >= duration_) {
@@ -41,7 +41,7 @@ float IntervalAction::step(float dt) {
 }
 
 void MoveTo::startWithTarget(Node* target) {
-    IntervalAction::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     from_ = target->getPosition();
 }
 
@@ -55,7 +55,7 @@ void MoveBy::startWithTarget(Node* target) {
 }
 
 void ScaleTo::startWithTarget(Node* target) {
-    IntervalAction::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     fromX_ = target->getScaleX();
     fromY_ = target->getScaleY();
 }
@@ -65,7 +65,7 @@ void ScaleTo::update(float t) {
 }
 
 void FadeTo::startWithTarget(Node* target) {
-    IntervalAction::startWithTarget(target);
+    TimedAction::startWithTarget(target);
     from_ = target->getOpacity();
 }
 
@@ -75,19 +75,19 @@ void FadeTo::update(float t) {
     target_->setOpacity(static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)));
 }
 
-std::shared_ptr<Animate> Animate::create(std::vector<std::string> files, float perFrame) {
-    return std::make_shared<Animate>(std::move(files), perFrame);
+std::shared_ptr<FrameAnimation> FrameAnimation::create(std::vector<std::string> files, float perFrame) {
+    return std::make_shared<FrameAnimation>(std::move(files), perFrame);
 }
 
-Animate::Animate(std::vector<std::string> files, float perFrame)
-    : IntervalAction(perFrame * static_cast<float>(files.size())), files_(std::move(files)), perFrame_(perFrame) {}
+FrameAnimation::FrameAnimation(std::vector<std::string> files, float perFrame)
+    : TimedAction(perFrame * static_cast<float>(files.size())), files_(std::move(files)), perFrame_(perFrame) {}
 
-void Animate::startWithTarget(Node* target) {
-    IntervalAction::startWithTarget(target);
+void FrameAnimation::startWithTarget(Node* target) {
+    TimedAction::startWithTarget(target);
     shown_ = -1;
 }
 
-void Animate::update(float t) {
+void FrameAnimation::update(float t) {
     auto* sprite = dynamic_cast<Sprite*>(target_);
     if (sprite == nullptr || files_.empty()) return;
     const int n = static_cast<int>(files_.size());
@@ -115,31 +115,31 @@ float elasticOut(float t, float period) {
 
 }  // namespace ease
 
-void EaseAction::startWithTarget(Node* target) {
-    IntervalAction::startWithTarget(target);
+void Eased::startWithTarget(Node* target) {
+    TimedAction::startWithTarget(target);
     if (inner_) inner_->startWithTarget(target);
 }
 
-void EaseAction::update(float t) {
+void Eased::update(float t) {
     if (inner_) inner_->update(ease(t));
 }
 
-ActionPtr EaseBackOut::clone() const {
-    return create(inner_ ? std::static_pointer_cast<IntervalAction>(inner_->clone()) : nullptr);
+ActionPtr BackOutEase::clone() const {
+    return create(inner_ ? std::static_pointer_cast<TimedAction>(inner_->clone()) : nullptr);
 }
 
-ActionPtr EaseElasticOut::clone() const {
-    return create(inner_ ? std::static_pointer_cast<IntervalAction>(inner_->clone()) : nullptr, period_);
+ActionPtr ElasticOutEase::clone() const {
+    return create(inner_ ? std::static_pointer_cast<TimedAction>(inner_->clone()) : nullptr, period_);
 }
 
-float CallFunc::step(float dt) {
+float Call::step(float dt) {
     if (done_) return dt;
     done_ = true;
     if (fn_) fn_();
     return dt;
 }
 
-float RemoveSelf::step(float dt) {
+float RemoveFromParent::step(float dt) {
     if (done_) return dt;
     done_ = true;
     if (target_ != nullptr) target_->removeFromParent();
@@ -226,16 +226,16 @@ float RepeatForever::step(float dt) {
     return 0.0f;
 }
 
-TargetedAction::TargetedAction(Node* other, ActionPtr action) : action_(std::move(action)) {
+AimedAction::AimedAction(Node* other, ActionPtr action) : action_(std::move(action)) {
     if (other != nullptr) other_ = other->ref();
 }
 
-void TargetedAction::startWithTarget(Node* target) {
+void AimedAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     if (Node* other = other_.get(); other != nullptr && action_) action_->startWithTarget(other);
 }
 
-float TargetedAction::step(float dt) {
+float AimedAction::step(float dt) {
     if (done_) return dt;
     if (other_.get() == nullptr || !action_) {
         done_ = true;

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-/// A timed change of a node, run with Node::runAction. Durations are in seconds.
+/// A timed change of a node, run with Node::run. Durations are in seconds.
 ///
 /// step(dt) advances the action and hands back the part of dt it did not need (non-zero
 /// only when it finished inside this step), so a sequence passes the rest of a frame on to
@@ -45,9 +45,9 @@ private:
 };
 
 /// An action spread over a duration: update(t) is called with t from 0 to exactly 1.
-class IntervalAction : public Action {
+class TimedAction : public Action {
 public:
-    explicit IntervalAction(float duration) : duration_(duration > 0 ? duration : 0) {}
+    explicit TimedAction(float duration) : duration_(duration > 0 ? duration : 0) {}
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     /// Shows progress t (0 at the start, 1 at the end; an easing may go beyond).
@@ -60,19 +60,19 @@ protected:
 };
 
 /// Waits.
-class DelayTime final : public IntervalAction {
+class Delay final : public TimedAction {
 public:
-    static std::shared_ptr<DelayTime> create(float seconds) { return std::make_shared<DelayTime>(seconds); }
-    explicit DelayTime(float seconds) : IntervalAction(seconds) {}
+    static std::shared_ptr<Delay> create(float seconds) { return std::make_shared<Delay>(seconds); }
+    explicit Delay(float seconds) : TimedAction(seconds) {}
     void update(float) override {}
     ActionPtr clone() const override { return create(duration_); }
 };
 
 /// Moves the node's position to a point.
-class MoveTo : public IntervalAction {
+class MoveTo : public TimedAction {
 public:
     static std::shared_ptr<MoveTo> create(float seconds, Vec2 to) { return std::make_shared<MoveTo>(seconds, to); }
-    MoveTo(float seconds, Vec2 to) : IntervalAction(seconds), to_(to) {}
+    MoveTo(float seconds, Vec2 to) : TimedAction(seconds), to_(to) {}
     void startWithTarget(Node* target) override;
     void update(float t) override;
     ActionPtr clone() const override { return create(duration_, to_); }
@@ -95,13 +95,13 @@ private:
 };
 
 /// Scales the node to a scale (x and y).
-class ScaleTo final : public IntervalAction {
+class ScaleTo final : public TimedAction {
 public:
     static std::shared_ptr<ScaleTo> create(float seconds, float s) { return std::make_shared<ScaleTo>(seconds, s, s); }
     static std::shared_ptr<ScaleTo> create(float seconds, float sx, float sy) {
         return std::make_shared<ScaleTo>(seconds, sx, sy);
     }
-    ScaleTo(float seconds, float sx, float sy) : IntervalAction(seconds), toX_(sx), toY_(sy) {}
+    ScaleTo(float seconds, float sx, float sy) : TimedAction(seconds), toX_(sx), toY_(sy) {}
     void startWithTarget(Node* target) override;
     void update(float t) override;
     ActionPtr clone() const override { return create(duration_, toX_, toY_); }
@@ -111,12 +111,12 @@ private:
 };
 
 /// Fades the node's opacity to a value (0..255) from where it is.
-class FadeTo : public IntervalAction {
+class FadeTo : public TimedAction {
 public:
     static std::shared_ptr<FadeTo> create(float seconds, int opacity) {
         return std::make_shared<FadeTo>(seconds, opacity);
     }
-    FadeTo(float seconds, int opacity) : IntervalAction(seconds), to_(opacity < 0 ? 0 : opacity > 255 ? 255 : opacity) {}
+    FadeTo(float seconds, int opacity) : TimedAction(seconds), to_(opacity < 0 ? 0 : opacity > 255 ? 255 : opacity) {}
     void startWithTarget(Node* target) override;
     void update(float t) override;
     ActionPtr clone() const override { return create(duration_, to_); }
@@ -136,10 +136,10 @@ struct FadeOut {
 
 /// Shows a sprite's pictures one after the other, perFrame seconds each. Image files
 /// that are missing are left out. The target must be a Sprite (anything else: nothing).
-class Animate final : public IntervalAction {
+class FrameAnimation final : public TimedAction {
 public:
-    static std::shared_ptr<Animate> create(std::vector<std::string> files, float perFrame);
-    Animate(std::vector<std::string> files, float perFrame);
+    static std::shared_ptr<FrameAnimation> create(std::vector<std::string> files, float perFrame);
+    FrameAnimation(std::vector<std::string> files, float perFrame);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     ActionPtr clone() const override { return create(files_, perFrame_); }
@@ -157,36 +157,36 @@ float elasticOut(float t, float period);
 }  // namespace ease
 
 /// Runs an interval action along an easing curve.
-class EaseAction : public IntervalAction {
+class Eased : public TimedAction {
 public:
-    explicit EaseAction(std::shared_ptr<IntervalAction> inner)
-        : IntervalAction(inner ? inner->getDuration() : 0), inner_(std::move(inner)) {}
+    explicit Eased(std::shared_ptr<TimedAction> inner)
+        : TimedAction(inner ? inner->getDuration() : 0), inner_(std::move(inner)) {}
     void startWithTarget(Node* target) override;
     void update(float t) override;
     virtual float ease(float t) const = 0;
 
 protected:
-    std::shared_ptr<IntervalAction> inner_;
+    std::shared_ptr<TimedAction> inner_;
 };
 
 /// Overshoots a little, then settles (the balloons, the result stamp's pop).
-class EaseBackOut final : public EaseAction {
+class BackOutEase final : public Eased {
 public:
-    static std::shared_ptr<EaseBackOut> create(std::shared_ptr<IntervalAction> inner) {
-        return std::make_shared<EaseBackOut>(std::move(inner));
+    static std::shared_ptr<BackOutEase> create(std::shared_ptr<TimedAction> inner) {
+        return std::make_shared<BackOutEase>(std::move(inner));
     }
-    using EaseAction::EaseAction;
+    using Eased::Eased;
     float ease(float t) const override { return ease::backOut(t); }
     ActionPtr clone() const override;
 };
 
 /// Springs past the end and wobbles back; period in units of the duration (0.3 is usual).
-class EaseElasticOut final : public EaseAction {
+class ElasticOutEase final : public Eased {
 public:
-    static std::shared_ptr<EaseElasticOut> create(std::shared_ptr<IntervalAction> inner, float period = 0.3f) {
-        return std::make_shared<EaseElasticOut>(std::move(inner), period);
+    static std::shared_ptr<ElasticOutEase> create(std::shared_ptr<TimedAction> inner, float period = 0.3f) {
+        return std::make_shared<ElasticOutEase>(std::move(inner), period);
     }
-    EaseElasticOut(std::shared_ptr<IntervalAction> inner, float period) : EaseAction(std::move(inner)), period_(period) {}
+    ElasticOutEase(std::shared_ptr<TimedAction> inner, float period) : Eased(std::move(inner)), period_(period) {}
     float ease(float t) const override { return ease::elasticOut(t, period_); }
     ActionPtr clone() const override;
 
@@ -195,10 +195,10 @@ private:
 };
 
 /// Calls a function once. The function may remove the node or stop its actions.
-class CallFunc final : public Action {
+class Call final : public Action {
 public:
-    static std::shared_ptr<CallFunc> create(std::function<void()> fn) { return std::make_shared<CallFunc>(std::move(fn)); }
-    explicit CallFunc(std::function<void()> fn) : fn_(std::move(fn)) {}
+    static std::shared_ptr<Call> create(std::function<void()> fn) { return std::make_shared<Call>(std::move(fn)); }
+    explicit Call(std::function<void()> fn) : fn_(std::move(fn)) {}
     float step(float dt) override;
     ActionPtr clone() const override { return create(fn_); }
 
@@ -207,9 +207,9 @@ private:
 };
 
 /// Removes the node from its parent (it is released when the frame ends).
-class RemoveSelf final : public Action {
+class RemoveFromParent final : public Action {
 public:
-    static std::shared_ptr<RemoveSelf> create() { return std::make_shared<RemoveSelf>(); }
+    static std::shared_ptr<RemoveFromParent> create() { return std::make_shared<RemoveFromParent>(); }
     float step(float dt) override;
     ActionPtr clone() const override { return create(); }
 };
@@ -265,12 +265,12 @@ private:
 
 /// Runs an action on another node, from within this node's sequence. When the other node
 /// has been released, the action ends at once.
-class TargetedAction final : public Action {
+class AimedAction final : public Action {
 public:
-    static std::shared_ptr<TargetedAction> create(Node* other, ActionPtr action) {
-        return std::make_shared<TargetedAction>(other, std::move(action));
+    static std::shared_ptr<AimedAction> create(Node* other, ActionPtr action) {
+        return std::make_shared<AimedAction>(other, std::move(action));
     }
-    TargetedAction(Node* other, ActionPtr action);
+    AimedAction(Node* other, ActionPtr action);
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     ActionPtr clone() const override { return create(other_.get(), action_ ? action_->clone() : nullptr); }

@@ -10,7 +10,7 @@ namespace Common {
 
 /// Runs action after a delay (2 s by default), on the engine's clock: a timed sequence on
 /// the running scene, so a pending call is dropped when its scene is replaced. With no
-/// running scene it waits on the director's own node.
+/// running scene it waits on the app's own node.
 void delayCallFunc(std::function<void()> action, float seconds = 2.0f);
 
 /// The same, tied to owner: the call is dropped when owner is removed or released.

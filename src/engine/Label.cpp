@@ -86,7 +86,7 @@ Label* Label::create(const LabelDef& def) {
     return label;
 }
 
-Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize, Size box,
+Label* Label::createWithFont(const std::string& text, const std::string& fontFile, float fontSize, Size box,
                             TextHAlign h, TextVAlign v) {
     LabelDef def;
     def.text = text;
@@ -98,7 +98,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     return create(def);
 }
 
-Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize, Size box,
+Label* Label::createInSystemFont(const std::string& text, const std::string& fontName, float fontSize, Size box,
                                    TextHAlign h, TextVAlign v) {
     LabelDef def;
     def.text = text;

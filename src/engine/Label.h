@@ -32,11 +32,11 @@ struct LabelDef {
 class Label : public Node {
 public:
     static Label* create(const LabelDef& def);
-    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+    static Label* createWithFont(const std::string& text, const std::string& fontFile, float fontSize,
                                 Size box = {}, TextHAlign h = TextHAlign::Left, TextVAlign v = TextVAlign::Top);
-    /// A label in a font known to the system by name (or by file, like createWithTTF);
+    /// A label in a font known to the system by name (or by file, like createWithFont);
     /// the system's Japanese font when the name is not found.
-    static Label* createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+    static Label* createInSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                        Size box = {}, TextHAlign h = TextHAlign::Left,
                                        TextVAlign v = TextVAlign::Top);
     Label();

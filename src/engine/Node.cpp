@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "engine/Action.h"
-#include "engine/Director.h"
+#include "engine/App.h"
 #include "engine/Render.h"
 
 namespace engine {
@@ -21,7 +21,7 @@ std::vector<std::unique_ptr<Node>>& pool() {
     return nodes;
 }
 
-// Takes node out of the pool (it is being adopted by a parent or the director).
+// Takes node out of the pool (it is being adopted by a parent or the app).
 std::unique_ptr<Node> takeFromPool(Node* node) {
     auto& nodes = pool();
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
@@ -55,7 +55,7 @@ void releasePendingNodes() {
 std::size_t pendingNodeCount() { return pool().size(); }
 
 namespace detail {
-// The director adopts scenes from the pool and hands them back when they are done.
+// The app adopts scenes from the pool and hands them back when they are done.
 std::unique_ptr<Node> adoptPooled(Node* node) {
     auto owned = takeFromPool(node);
     owned->pooled_ = false;
@@ -213,7 +213,7 @@ void Node::setRunningInTree(bool running) {
 
 // --- Actions ------------------------------------------------------------------------------
 
-Action* Node::runAction(ActionPtr action) {
+Action* Node::run(ActionPtr action) {
     if (!action) return nullptr;
     action->startWithTarget(this);
     actions_.push_back(action);
@@ -233,17 +233,17 @@ void Node::stopAction(Action* action) {
 }
 
 void Node::stopActionByTag(int tag) {
-    if (Action* a = getActionByTag(tag)) stopAction(a);
+    if (Action* a = findActionByTag(tag)) stopAction(a);
 }
 
-Action* Node::getActionByTag(int tag) const {
+Action* Node::findActionByTag(int tag) const {
     for (const auto& a : actions_) {
         if (a->getTag() == tag) return a.get();
     }
     return nullptr;
 }
 
-std::size_t Node::getNumberOfRunningActions() const { return actions_.size(); }
+std::size_t Node::runningActionCount() const { return actions_.size(); }
 
 void Node::stepActions(float dt) {
     if (actions_.empty()) return;
@@ -347,29 +347,29 @@ void Node::collectInDrawOrder(std::vector<Node*>& out) {
 // --- Scene and layers --------------------------------------------------------------------
 
 Scene* Scene::create() { return makeNode<Scene>(); }
-Scene::Scene() { setContentSize(Director::shared().getVisibleSize()); }
+Scene::Scene() { setContentSize(App::shared().visibleSize()); }
 
 Layer* Layer::create() { return makeNode<Layer>(); }
-Layer::Layer() { setContentSize(Director::shared().getVisibleSize()); }
+Layer::Layer() { setContentSize(App::shared().visibleSize()); }
 
-LayerColor* LayerColor::create(Color4B color) {
-    auto* layer = makeNode<LayerColor>();
-    layer->initWithColor(color);
+ColorLayer* ColorLayer::create(Color4B color) {
+    auto* layer = makeNode<ColorLayer>();
+    layer->initColor(color);
     return layer;
 }
 
-LayerColor* LayerColor::create(Color4B color, float width, float height) {
+ColorLayer* ColorLayer::create(Color4B color, float width, float height) {
     auto* layer = create(color);
     layer->setContentSize({width, height});
     return layer;
 }
 
-void LayerColor::initWithColor(Color4B color) {
+void ColorLayer::initColor(Color4B color) {
     setColor({color.r, color.g, color.b});
     setOpacity(color.a);
 }
 
-void LayerColor::draw(RenderContext& ctx, const Affine& world, float alpha, Color3B color) {
+void ColorLayer::draw(RenderContext& ctx, const Affine& world, float alpha, Color3B color) {
     ctx.fillRect(getContentSize(), world, {color.r, color.g, color.b, 255}, alpha);
 }
 

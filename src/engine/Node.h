@@ -56,9 +56,9 @@ struct TouchListener {
 template <class T, class... Args>
 T* makeNode(Args&&... args);
 
-/// Releases every pooled node (removed from its parent, or never added). The director
+/// Releases every pooled node (removed from its parent, or never added). The app
 /// does this after each frame and each touch event, when no dispatch is running; tests
-/// that drive nodes without a director may call it themselves.
+/// that drive nodes without a app may call it themselves.
 void releasePendingNodes();
 /// Pooled nodes waiting to be released.
 std::size_t pendingNodeCount();
@@ -120,8 +120,8 @@ public:
     /// From this node's space to the scene's (design coordinates).
     Affine nodeToWorldTransform() const;
     Affine worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
-    Vec2 convertToWorldSpace(Vec2 p) const { return nodeToWorldTransform().apply(p); }
-    Vec2 convertToNodeSpace(Vec2 world) const { return worldToNodeTransform().apply(world); }
+    Vec2 nodeToWorld(Vec2 p) const { return nodeToWorldTransform().apply(p); }
+    Vec2 worldToNode(Vec2 world) const { return worldToNodeTransform().apply(world); }
     /// The box around the content in the parent's coordinates.
     Rect getBoundingBox() const;
 
@@ -136,9 +136,9 @@ public:
     Color3B getColor() const { return color_; }
     /// When on, children's opacity is multiplied by this node's (off by default; buttons
     /// and menus turn it on).
-    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
-    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
-    void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
+    void setOpacityCascades(bool on) { cascadeOpacity_ = on; }
+    bool opacityCascades() const { return cascadeOpacity_; }
+    void setColorCascades(bool on) { cascadeColor_ = on; }
 
     // --- Tree ---------------------------------------------------------------------------
     /// Takes ownership of child (which must not have a parent). Returns child.
@@ -173,17 +173,17 @@ public:
 
     // --- Actions ------------------------------------------------------------------------
     /// Starts action on this node. Returns it (null when action is null).
-    Action* runAction(ActionPtr action);
+    Action* run(ActionPtr action);
     void stopAllActions();
     void stopAction(Action* action);
     void stopActionByTag(int tag);
-    Action* getActionByTag(int tag) const;
-    std::size_t getNumberOfRunningActions() const;
+    Action* findActionByTag(int tag) const;
+    std::size_t runningActionCount() const;
 
     // --- Scheduling ---------------------------------------------------------------------
     /// Calls update(dt) every frame while the node is running.
-    void scheduleUpdate() { updateScheduled_ = true; }
-    void unscheduleUpdate() { updateScheduled_ = false; }
+    void enableUpdate() { updateScheduled_ = true; }
+    void disableUpdate() { updateScheduled_ = false; }
     virtual void update(float /*dt*/) {}
     /// Calls fn every interval seconds (0: every frame) with the time since its last call,
     /// until unscheduled. Scheduling the same key again replaces it.
@@ -199,7 +199,7 @@ public:
     void removeAllTouchListeners() { listeners_.clear(); }
     const std::vector<std::shared_ptr<TouchListener>>& touchListeners() const { return listeners_; }
     /// Mouse wheel over this node (world point, dy > 0 is a turn away from the player).
-    /// Return true when handled; the director offers it front-most first.
+    /// Return true when handled; the app offers it front-most first.
     virtual bool onMouseWheel(Vec2 /*world*/, float /*dy*/) { return false; }
 
     // --- Lifecycle hooks --------------------------------------------------------------
@@ -207,7 +207,7 @@ public:
     virtual void onEnter() {}
     virtual void onExit() {}
 
-    // --- Engine internals (the director's frame) --------------------------------------
+    // --- Engine internals (the app's frame) --------------------------------------
     virtual void visit(RenderContext& ctx, const Affine& parentWorld, float parentAlpha, Color3B parentColor);
     /// True when children are only shown (and touchable) inside this node's box.
     virtual bool clipsChildren() const { return false; }
@@ -266,7 +266,7 @@ private:
 void adoptIntoPool(Node* node);
 
 namespace detail {
-/// The director's side of the pool: scenes are taken out when they run and handed back
+/// The app's side of the pool: scenes are taken out when they run and handed back
 /// when replaced.
 std::unique_ptr<Node> adoptPooled(Node* node);
 void returnToPool(std::unique_ptr<Node> node);
@@ -295,14 +295,14 @@ public:
 
 /// A layer filled with one colour (alpha is the layer's opacity): the modal veils are
 /// black at 178.
-class LayerColor : public Layer {
+class ColorLayer : public Layer {
 public:
     /// The size of the visible area.
-    static LayerColor* create(Color4B color);
-    static LayerColor* create(Color4B color, float width, float height);
-    LayerColor() = default;
+    static ColorLayer* create(Color4B color);
+    static ColorLayer* create(Color4B color, float width, float height);
+    ColorLayer() = default;
     /// Sets colour and opacity at once.
-    void initWithColor(Color4B color);
+    void initColor(Color4B color);
 
 protected:
     void draw(RenderContext& ctx, const Affine& world, float alpha, Color3B color) override;

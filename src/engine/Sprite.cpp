@@ -14,9 +14,9 @@ Sprite* Sprite::create(const std::string& file) {
     return sprite;
 }
 
-Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
+Sprite* Sprite::createWithFrame(const std::string& frameName) {
     const std::string name = !frameName.empty() && frameName[0] == '#' ? frameName.substr(1) : frameName;
-    const SpriteFrame* frame = SpriteFrameCache::shared().getSpriteFrame(name);
+    const SpriteFrame* frame = SpriteSheets::shared().getSpriteFrame(name);
     if (frame == nullptr) return nullptr;
     auto* sprite = makeNode<Sprite>();
     sprite->setFrame(*frame);
@@ -31,7 +31,7 @@ bool Sprite::setTexture(const std::string& file) {
 }
 
 bool Sprite::setSpriteFrame(const std::string& frameName) {
-    const SpriteFrame* frame = SpriteFrameCache::shared().getSpriteFrame(frameName);
+    const SpriteFrame* frame = SpriteSheets::shared().getSpriteFrame(frameName);
     if (frame == nullptr) return false;
     setFrame(*frame);
     return true;

@@ -15,7 +15,7 @@ public:
     /// From an image file found through the search paths; null when the file is missing.
     static Sprite* create(const std::string& file);
     /// From a frame of a loaded sheet ("#name" also accepted); null when no sheet has it.
-    static Sprite* createWithSpriteFrameName(const std::string& frameName);
+    static Sprite* createWithFrame(const std::string& frameName);
     /// An empty sprite that shows nothing until given a picture.
     static Sprite* create();
     Sprite();

@@ -1,6 +1,6 @@
 #include "engine/StartUp.h"
 
-#include "engine/Director.h"
+#include "engine/App.h"
 #include "engine/Files.h"
 #include "engine/Texture.h"
 
@@ -12,7 +12,7 @@ const std::vector<std::string>& startUpSpriteSheets() {
     return sheets;
 }
 
-void applyViewSettings(Director& director) { director.setDesignResolution(kDesignResolution, FitPolicy::ShowAll); }
+void applyViewSettings(App& app) { app.setDesignResolution(kDesignResolution, FitPolicy::ShowAll); }
 
 void registerFontFallbacks(Files& files) {
     // Face 0 of the Noto CJK collections is the Japanese face, which labels open.
@@ -30,15 +30,15 @@ int applyResourceSettings() {
     registerFontFallbacks(files);
     int loaded = 0;
     for (const std::string& sheet : startUpSpriteSheets()) {
-        if (SpriteFrameCache::shared().addSpriteFramesWithFile(sheet)) ++loaded;
+        if (SpriteSheets::shared().loadSheet(sheet)) ++loaded;
     }
     return loaded;
 }
 
-int applyStartUpSettings(Director& director) {
-    applyViewSettings(director);
+int applyStartUpSettings(App& app) {
+    applyViewSettings(app);
     const int loaded = applyResourceSettings();
-    director.setFrameInterval(kFrameInterval);
+    app.setFrameInterval(kFrameInterval);
     return loaded;
 }
 

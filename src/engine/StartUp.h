@@ -7,7 +7,7 @@
 
 namespace engine {
 
-class Director;
+class App;
 class Files;
 
 /// The portrait design area every position of the game is given in.
@@ -20,13 +20,13 @@ inline constexpr const char* kGameFontName = "U-OTF-ShinMGoUpr-Medium.otf";
 const std::vector<std::string>& startUpSpriteSheets();
 
 /// Design resolution 640 × 1136 with the show-all fit.
-void applyViewSettings(Director& director);
+void applyViewSettings(App& app);
 /// On the shared Files: the game's search paths, the stand-in for the game font, then
 /// the four sheets (a missing sheet is skipped). Returns how many sheets were loaded.
 int applyResourceSettings();
 /// Maps the game font's name to the system's Japanese font when the resources lack it.
 void registerFontFallbacks(Files& files);
 /// Everything above, then the 1/60 s frame interval, in the game's start-up order.
-int applyStartUpSettings(Director& director);
+int applyStartUpSettings(App& app);
 
 }  // namespace engine

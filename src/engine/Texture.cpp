@@ -147,18 +147,18 @@ SDL_Texture* Texture::forRenderer(SDL_Renderer* renderer) {
     return texture_;
 }
 
-TextureCache& TextureCache::shared() {
-    static TextureCache cache;
+TextureStore& TextureStore::shared() {
+    static TextureStore cache;
     return cache;
 }
 
-std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
+std::shared_ptr<Texture> TextureStore::get(const std::string& name) {
     const auto path = Files::shared().fullPathFor(name);
     if (!path) return nullptr;
     return getPath(*path);
 }
 
-std::shared_ptr<Texture> TextureCache::getPath(const std::filesystem::path& path) {
+std::shared_ptr<Texture> TextureStore::getPath(const std::filesystem::path& path) {
     const std::string key = path.string();
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     auto texture = Texture::fromSurface(IMG_Load(key.c_str()));
@@ -166,12 +166,12 @@ std::shared_ptr<Texture> TextureCache::getPath(const std::filesystem::path& path
     return texture;
 }
 
-SpriteFrameCache& SpriteFrameCache::shared() {
-    static SpriteFrameCache cache;
+SpriteSheets& SpriteSheets::shared() {
+    static SpriteSheets cache;
     return cache;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
+bool SpriteSheets::loadSheet(const std::string& plistName) {
     const auto path = Files::shared().fullPathFor(plistName);
     if (!path) return false;
     pugi::xml_document doc;
@@ -191,8 +191,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     }
     if (textureName.empty()) textureName = path->stem().string() + ".png";
     // The texture sits beside its sheet; a bare name elsewhere in the search paths too.
-    std::shared_ptr<Texture> texture = TextureCache::shared().getPath(path->parent_path() / textureName);
-    if (!texture) texture = TextureCache::shared().get(textureName);
+    std::shared_ptr<Texture> texture = TextureStore::shared().getPath(path->parent_path() / textureName);
+    if (!texture) texture = TextureStore::shared().get(textureName);
     if (!texture) {
         std::fprintf(stderr, "mahjong: sprite sheet %s has no texture %s\n", plistName.c_str(), textureName.c_str());
         return false;
@@ -240,20 +240,20 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     return true;
 }
 
-const SpriteFrame* SpriteFrameCache::getSpriteFrame(const std::string& frameName) const {
+const SpriteFrame* SpriteSheets::getSpriteFrame(const std::string& frameName) const {
     auto it = frames_.find(frameName);
     return it == frames_.end() ? nullptr : &it->second;
 }
 
 SpriteFrame frameForPicture(const std::string& name) {
     SpriteFrame frame;
-    if (auto texture = TextureCache::shared().get(name)) {
+    if (auto texture = TextureStore::shared().get(name)) {
         frame.rect = {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
         frame.originalSize = frame.rect.size;
         frame.texture = std::move(texture);
         return frame;
     }
-    if (const SpriteFrame* sheet = SpriteFrameCache::shared().getSpriteFrame(name)) return *sheet;
+    if (const SpriteFrame* sheet = SpriteSheets::shared().getSpriteFrame(name)) return *sheet;
     return frame;
 }
 

@@ -69,9 +69,9 @@ struct SpriteFrame {
 };
 
 /// Loaded pictures by full path, found through the resource search paths.
-class TextureCache {
+class TextureStore {
 public:
-    static TextureCache& shared();
+    static TextureStore& shared();
     /// The picture of that resource name; null when the file is missing or unreadable.
     std::shared_ptr<Texture> get(const std::string& name);
     std::shared_ptr<Texture> getPath(const std::filesystem::path& path);
@@ -82,13 +82,13 @@ private:
 };
 
 /// Frames of the loaded property-list sprite sheets, by frame name.
-class SpriteFrameCache {
+class SpriteSheets {
 public:
-    static SpriteFrameCache& shared();
+    static SpriteSheets& shared();
     /// Loads every frame of a property-list sheet (its texture named by the sheet's
     /// metadata, else the sheet's name with ".png"). False, and nothing added, when the
     /// sheet or its texture is missing or malformed.
-    bool addSpriteFramesWithFile(const std::string& plistName);
+    bool loadSheet(const std::string& plistName);
     /// The frame of that name; null when no loaded sheet has it.
     const SpriteFrame* getSpriteFrame(const std::string& frameName) const;
     void clear() { frames_.clear(); }
@@ -102,7 +102,7 @@ private:
 /// first). Empty texture when neither exists.
 SpriteFrame frameForPicture(const std::string& name);
 
-/// Bumped whenever the director makes a new renderer, so textures remake their copies.
+/// Bumped whenever the app makes a new renderer, so textures remake their copies.
 unsigned currentRendererGeneration();
 void bumpRendererGeneration();
 

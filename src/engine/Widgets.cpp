@@ -9,11 +9,11 @@ namespace {
 // Inside the node's box, and inside the box of every clipping ancestor.
 bool hitsNode(const Node* node, Vec2 world) {
     const Size s = node->getContentSize();
-    if (!Rect(0, 0, s.width, s.height).containsPoint(node->convertToNodeSpace(world))) return false;
+    if (!Rect(0, 0, s.width, s.height).containsPoint(node->worldToNode(world))) return false;
     for (const Node* p = node->getParent(); p != nullptr; p = p->getParent()) {
         if (!p->clipsChildren()) continue;
         const Size ps = p->getContentSize();
-        if (!Rect(0, 0, ps.width, ps.height).containsPoint(p->convertToNodeSpace(world))) return false;
+        if (!Rect(0, 0, ps.width, ps.height).containsPoint(p->worldToNode(world))) return false;
     }
     return true;
 }
@@ -24,7 +24,7 @@ bool hitsNode(const Node* node, Vec2 world) {
 
 Button::Button() {
     setAnchorPoint({0.5f, 0.5f});
-    setCascadeOpacityEnabled(true);
+    setOpacityCascades(true);
     TouchListener l;
     l.swallow = true;
     l.onBegan = [this](const Touch& t) {
@@ -72,18 +72,18 @@ void Button::draw(RenderContext& ctx, const Affine& world, float alpha, Color3B 
     ctx.drawFrame(*frame, world, alpha, color, BlendMode::Normal);
 }
 
-// --- Menu ---------------------------------------------------------------------------------
+// --- ImageMenu ---------------------------------------------------------------------------------
 
-MenuItemImage::MenuItemImage() {
+ImageMenuItem::ImageMenuItem() {
     setAnchorPoint({0.5f, 0.5f});
-    setCascadeOpacityEnabled(true);
+    setOpacityCascades(true);
 }
 
-MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected,
+ImageMenuItem* ImageMenuItem::create(const std::string& normal, const std::string& selected,
                                      const std::string& disabled, Callback callback) {
     SpriteFrame frame = frameForPicture(normal);
     if (!frame.texture) return nullptr;
-    auto* item = makeNode<MenuItemImage>();
+    auto* item = makeNode<ImageMenuItem>();
     item->normal_ = frame;
     item->selected_frame_ = selected.empty() ? SpriteFrame{} : frameForPicture(selected);
     item->disabled_ = disabled.empty() ? SpriteFrame{} : frameForPicture(disabled);
@@ -92,31 +92,31 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
     return item;
 }
 
-void MenuItemImage::activate() {
+void ImageMenuItem::activate() {
     if (enabled_ && callback_) callback_(this);
 }
 
-void MenuItemImage::draw(RenderContext& ctx, const Affine& world, float alpha, Color3B color) {
+void ImageMenuItem::draw(RenderContext& ctx, const Affine& world, float alpha, Color3B color) {
     const SpriteFrame* frame = &normal_;
     if (!enabled_ && disabled_.texture) frame = &disabled_;
     if (enabled_ && selected_ && selected_frame_.texture) frame = &selected_frame_;
     ctx.drawFrame(*frame, world, alpha, color, BlendMode::Normal);
 }
 
-Menu* Menu::create(std::vector<MenuItemImage*> items) {
-    auto* menu = makeNode<Menu>();
-    for (MenuItemImage* item : items) {
+ImageMenu* ImageMenu::create(std::vector<ImageMenuItem*> items) {
+    auto* menu = makeNode<ImageMenu>();
+    for (ImageMenuItem* item : items) {
         if (item != nullptr) menu->addChild(item);
     }
     return menu;
 }
 
-Menu::Menu() {
-    setCascadeOpacityEnabled(true);
+ImageMenu::ImageMenu() {
+    setOpacityCascades(true);
     TouchListener l;
     l.swallow = true;
     l.onBegan = [this](const Touch& t) {
-        MenuItemImage* item = itemAt(t.location);
+        ImageMenuItem* item = itemAt(t.location);
         if (item == nullptr) return false;
         current_ = item;
         currentRef_ = item->ref();
@@ -124,8 +124,8 @@ Menu::Menu() {
         return true;
     };
     l.onMoved = [this](const Touch& t) {
-        MenuItemImage* item = itemAt(t.location);
-        MenuItemImage* current = currentRef_.get() != nullptr ? current_ : nullptr;
+        ImageMenuItem* item = itemAt(t.location);
+        ImageMenuItem* current = currentRef_.get() != nullptr ? current_ : nullptr;
         if (item == current) return;
         if (current != nullptr) current->unselected();
         current_ = item;
@@ -133,7 +133,7 @@ Menu::Menu() {
         if (item != nullptr) item->selected();
     };
     l.onEnded = [this](const Touch& t) {
-        MenuItemImage* current = currentRef_.get() != nullptr ? current_ : nullptr;
+        ImageMenuItem* current = currentRef_.get() != nullptr ? current_ : nullptr;
         current_ = nullptr;
         currentRef_ = NodeRef();
         if (current == nullptr) return;
@@ -148,10 +148,10 @@ Menu::Menu() {
     addTouchListener(std::move(l));
 }
 
-MenuItemImage* Menu::itemAt(Vec2 world) const {
+ImageMenuItem* ImageMenu::itemAt(Vec2 world) const {
     const auto children = getChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        auto* item = dynamic_cast<MenuItemImage*>(*it);
+        auto* item = dynamic_cast<ImageMenuItem*>(*it);
         if (item != nullptr && item->isVisible() && item->isEnabled() && hitsNode(item, world)) return item;
     }
     return nullptr;
@@ -166,8 +166,8 @@ ScrollView::ScrollView() {
     l.onBegan = [this](const Touch& t) { return containsWorld(t.location); };
     l.onMoved = [this](const Touch& t) {
         // Drag in the view's own units, whatever its scale.
-        const Vec2 now = convertToNodeSpace(t.location);
-        const Vec2 before = convertToNodeSpace(t.previous);
+        const Vec2 now = worldToNode(t.location);
+        const Vec2 before = worldToNode(t.previous);
         scrollBy(now.y - before.y);
     };
     addTouchListener(std::move(l));

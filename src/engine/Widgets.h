@@ -45,17 +45,17 @@ private:
     bool highlighted_ = false;
 };
 
-/// One picture button of a Menu. Anchored at its centre.
-class MenuItemImage : public Node {
+/// One picture button of a ImageMenu. Anchored at its centre.
+class ImageMenuItem : public Node {
 public:
-    using Callback = std::function<void(MenuItemImage*)>;
+    using Callback = std::function<void(ImageMenuItem*)>;
     /// Null when the normal picture is missing.
-    static MenuItemImage* create(const std::string& normal, const std::string& selected,
+    static ImageMenuItem* create(const std::string& normal, const std::string& selected,
                                  const std::string& disabled, Callback callback);
-    static MenuItemImage* create(const std::string& normal, const std::string& selected, Callback callback) {
+    static ImageMenuItem* create(const std::string& normal, const std::string& selected, Callback callback) {
         return create(normal, selected, "", std::move(callback));
     }
-    MenuItemImage();
+    ImageMenuItem();
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
     void setCallback(Callback callback) { callback_ = std::move(callback); }
@@ -77,14 +77,14 @@ private:
 
 /// Holds menu items and gives them touches: an item is activated when a touch that
 /// began on it ends on it. Placed by its origin (anchor (0, 0), no size of its own).
-class Menu : public Node {
+class ImageMenu : public Node {
 public:
-    static Menu* create(std::vector<MenuItemImage*> items = {});
-    Menu();
+    static ImageMenu* create(std::vector<ImageMenuItem*> items = {});
+    ImageMenu();
 
 private:
-    MenuItemImage* itemAt(Vec2 world) const;
-    MenuItemImage* current_ = nullptr;
+    ImageMenuItem* itemAt(Vec2 world) const;
+    ImageMenuItem* current_ = nullptr;
     NodeRef currentRef_;
 };
 

@@ -3,29 +3,29 @@
 #include <cstdio>
 
 #include "engine/Action.h"
-#include "engine/Director.h"
+#include "engine/App.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/StartUp.h"
 
 int main(int argc, char** argv) {
     using namespace engine;
-    Director& director = Director::shared();
+    App& app = App::shared();
     const DisplayDef display = DisplayDef::fromEnvironment();
-    if (!director.init(display)) return 1;
-    applyStartUpSettings(director);
+    if (!app.init(display)) return 1;
+    applyStartUpSettings(app);
 
     Scene* scene = Scene::create();
-    scene->addChild(LayerColor::create({20, 90, 40, 255}));
-    auto* square = LayerColor::create({250, 200, 40, 255}, 120, 120);
+    scene->addChild(ColorLayer::create({20, 90, 40, 255}));
+    auto* square = ColorLayer::create({250, 200, 40, 255}, 120, 120);
     square->setAnchorPoint({0.5f, 0.5f});
     square->setPosition(320, 700);
-    square->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 1.4f), ScaleTo::create(0.5f, 1.0f))));
+    square->run(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 1.4f), ScaleTo::create(0.5f, 1.0f))));
     scene->addChild(square);
-    auto* label = Label::createWithTTF("東1局  残り70", kGameFontName, 40);
+    auto* label = Label::createWithFont("東1局  残り70", kGameFontName, 40);
     label->setPosition(320, 900);
     scene->addChild(label);
-    auto* veil = LayerColor::create({0, 0, 0, 178}, 640, 200);
+    auto* veil = ColorLayer::create({0, 0, 0, 178}, 640, 200);
     scene->addChild(veil);
     TouchListener touch;
     touch.onBegan = [label](const Touch& t) {
@@ -33,15 +33,15 @@ int main(int argc, char** argv) {
         return true;
     };
     scene->addTouchListener(touch);
-    director.runWithScene(scene);
+    app.runFirstScene(scene);
     if (argc > 1) {  // a screenshot after a few frames, then quit
-        director.stepFrames(10);
-        const bool ok = director.saveScreenshot(argv[1]);
+        app.stepFrames(10);
+        const bool ok = app.saveScreenshot(argv[1]);
         std::printf("screenshot %s: %s\n", argv[1], ok ? "written" : "failed");
-        director.shutdown();
+        app.shutdown();
         return ok ? 0 : 1;
     }
-    const int code = director.runMainLoop();
-    director.shutdown();
+    const int code = app.runMainLoop();
+    app.shutdown();
     return code;
 }

@@ -53,10 +53,10 @@ TEST_F(Actions, TimedActionsReachTheirEndValuesExactlyAtTheirDuration) {
         {"fade out", [](Node* n) { n->setOpacity(255); }, [] { return FadeOut::create(1.5f); }, opacity, 1.5f, 128, 0},
         {"fade in", [](Node* n) { n->setOpacity(0); }, [] { return FadeIn::create(0.5f); }, opacity, 0.5f, 128, 255},
         // Eased: the halfway value is the curve's, the end is exact.
-        {"back out", [](Node* n) { n->setScale(0); }, [] { return EaseBackOut::create(ScaleTo::create(1.0f, 1.0f)); },
+        {"back out", [](Node* n) { n->setScale(0); }, [] { return BackOutEase::create(ScaleTo::create(1.0f, 1.0f)); },
          scale, 1.0f, ease::backOut(0.5f), 1.0f},
         {"elastic out", [](Node* n) { n->setScale(1.5f); },
-         [] { return EaseElasticOut::create(ScaleTo::create(1.0f, 1.0f), 0.3f); }, scale, 1.0f,
+         [] { return ElasticOutEase::create(ScaleTo::create(1.0f, 1.0f), 0.3f); }, scale, 1.0f,
          1.5f + (1.0f - 1.5f) * ease::elasticOut(0.5f, 0.3f), 1.0f},
     };
     for (const float dt : {1.0f / 60.0f, 1.0f / 30.0f, 0.1f}) {
@@ -64,7 +64,7 @@ TEST_F(Actions, TimedActionsReachTheirEndValuesExactlyAtTheirDuration) {
             SCOPED_TRACE(std::string(c.name) + " at dt " + std::to_string(dt));
             Node* n = scene->addChild(Node::create());
             c.prepare(n);
-            n->runAction(c.make());
+            n->run(c.make());
             const int frames = static_cast<int>(std::ceil(c.duration / dt - 1e-3f));
             const int half = frames / 2;
             for (int i = 0; i < half; ++i) frame(dt);
@@ -73,10 +73,10 @@ TEST_F(Actions, TimedActionsReachTheirEndValuesExactlyAtTheirDuration) {
                 EXPECT_NEAR(c.read(n), c.atHalf, tolerance);
             }
             for (int i = half; i < frames - 1; ++i) frame(dt);
-            EXPECT_EQ(n->getNumberOfRunningActions(), 1u) << "still running one frame before the end";
+            EXPECT_EQ(n->runningActionCount(), 1u) << "still running one frame before the end";
             frame(dt);
             EXPECT_EQ(c.read(n), c.atEnd);
-            EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+            EXPECT_EQ(n->runningActionCount(), 0u);
         }
     }
 }
@@ -97,7 +97,7 @@ TEST_F(Actions, SequenceCarriesTheRestOfAFrameIntoItsNextStep) {
     n->setPosition(0, 0);
     std::vector<float> callTimes;
     float clock = 0;
-    n->runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([&] { callTimes.push_back(clock); }),
+    n->run(Sequence::create(Delay::create(0.3f), Call::create([&] { callTimes.push_back(clock); }),
                                   MoveBy::create(0.2f, {100, 0})));
     clock = 0.25f;
     frame(0.25f);
@@ -106,7 +106,7 @@ TEST_F(Actions, SequenceCarriesTheRestOfAFrameIntoItsNextStep) {
     frame(0.25f);  // 0.05 finishes the delay, 0.2 is exactly the move
     EXPECT_EQ(callTimes.size(), 1u);
     EXPECT_EQ(n->getPositionX(), 100.0f);
-    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(n->runningActionCount(), 0u);
 }
 
 TEST_F(Actions, SpawnRunsSideBySideAndEndsWithItsLongestPart) {
@@ -115,8 +115,8 @@ TEST_F(Actions, SpawnRunsSideBySideAndEndsWithItsLongestPart) {
     n->setScale(1);
     bool called = false;
     // The button glow: grow and fade together, then a call.
-    n->runAction(Sequence::create(Spawn::create(ScaleTo::create(1.5f, 1.5f), FadeOut::create(0.75f)),
-                                  CallFunc::create([&] { called = true; })));
+    n->run(Sequence::create(Spawn::create(ScaleTo::create(1.5f, 1.5f), FadeOut::create(0.75f)),
+                                  Call::create([&] { called = true; })));
     run(0.75f, 0.25f);
     EXPECT_EQ(n->getOpacity(), 0);
     EXPECT_NEAR(n->getScale(), 1.25f, 1e-4f);
@@ -124,32 +124,32 @@ TEST_F(Actions, SpawnRunsSideBySideAndEndsWithItsLongestPart) {
     run(0.75f, 0.25f);
     EXPECT_EQ(n->getScale(), 1.5f);
     EXPECT_TRUE(called);
-    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(n->runningActionCount(), 0u);
 }
 
 TEST_F(Actions, RepeatForeverLoopsWithExactTimingUntilStopped) {
     Node* n = node();
     n->setOpacity(255);
     // The blinking river tile.
-    Action* blink = n->runAction(RepeatForever::create(Sequence::create(FadeTo::create(0.25f, 127), FadeTo::create(0.25f, 255))));
+    Action* blink = n->run(RepeatForever::create(Sequence::create(FadeTo::create(0.25f, 127), FadeTo::create(0.25f, 255))));
     blink->setTag(7);
     frame(0.2f);
     frame(0.2f);
     frame(0.2f);  // 0.6 s: two fades done, 0.1 s into the third
     EXPECT_EQ(n->getOpacity(), 204);
     run(10.0f, 0.25f);
-    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
-    EXPECT_EQ(n->getActionByTag(7), blink);
+    EXPECT_EQ(n->runningActionCount(), 1u);
+    EXPECT_EQ(n->findActionByTag(7), blink);
     n->stopAllActions();
     n->setOpacity(127);
     frame(0.3f);
     EXPECT_EQ(n->getOpacity(), 127);
-    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
-    EXPECT_EQ(n->getActionByTag(7), nullptr);
+    EXPECT_EQ(n->runningActionCount(), 0u);
+    EXPECT_EQ(n->findActionByTag(7), nullptr);
 
     // A round of instant calls runs once a frame rather than spinning for ever.
     int calls = 0;
-    n->runAction(RepeatForever::create(CallFunc::create([&] { ++calls; })));
+    n->run(RepeatForever::create(Call::create([&] { ++calls; })));
     frame();
     frame();
     EXPECT_EQ(calls, 2);
@@ -157,12 +157,12 @@ TEST_F(Actions, RepeatForeverLoopsWithExactTimingUntilStopped) {
 
 TEST_F(Actions, StopByTagLeavesTheOthersRunning) {
     Node* n = node();
-    n->runAction(MoveBy::create(1, {10, 0}))->setTag(1);
-    n->runAction(FadeOut::create(1))->setTag(2);
+    n->run(MoveBy::create(1, {10, 0}))->setTag(1);
+    n->run(FadeOut::create(1))->setTag(2);
     n->stopActionByTag(1);
-    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
-    EXPECT_EQ(n->getActionByTag(1), nullptr);
-    EXPECT_NE(n->getActionByTag(2), nullptr);
+    EXPECT_EQ(n->runningActionCount(), 1u);
+    EXPECT_EQ(n->findActionByTag(1), nullptr);
+    EXPECT_NE(n->findActionByTag(2), nullptr);
 }
 
 TEST_F(Actions, ACallMayStopItsOwnSequenceOrRemoveItsOwnNode) {
@@ -176,11 +176,11 @@ TEST_F(Actions, ACallMayStopItsOwnSequenceOrRemoveItsOwnNode) {
     scene->addChild(probe);
     bool afterRemove = false;
     bool stillAlive = false;
-    probe->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] {
+    probe->run(Sequence::create(Delay::create(0.1f), Call::create([&] {
                                           probe->removeFromParent();
                                           stillAlive = !destroyed && probe->getParent() == nullptr;
                                       }),
-                                      CallFunc::create([&] { afterRemove = true; })));
+                                      Call::create([&] { afterRemove = true; })));
     frame(0.2f);
     EXPECT_TRUE(stillAlive);
     EXPECT_TRUE(afterRemove) << "the rest of the sequence still runs in that step";
@@ -189,25 +189,25 @@ TEST_F(Actions, ACallMayStopItsOwnSequenceOrRemoveItsOwnNode) {
 
     Node* n = node();
     bool secondRan = false;
-    n->runAction(Sequence::create(CallFunc::create([&] { n->stopAllActions(); }),
-                                  CallFunc::create([&] { secondRan = true; })));
+    n->run(Sequence::create(Call::create([&] { n->stopAllActions(); }),
+                                  Call::create([&] { secondRan = true; })));
     frame();
     EXPECT_FALSE(secondRan);
-    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(n->runningActionCount(), 0u);
 }
 
 TEST_F(Actions, TargetedActionDrivesAnotherNodeAndEndsWhenThatNodeIsGone) {
     Node* a = scene->addChild(Node::create());
     Node* b = scene->addChild(Node::create());
     bool done = false;
-    a->runAction(Sequence::create(TargetedAction::create(b, FadeOut::create(0.5f)), CallFunc::create([&] { done = true; })));
+    a->run(Sequence::create(AimedAction::create(b, FadeOut::create(0.5f)), Call::create([&] { done = true; })));
     run(0.5f, 0.25f);
     EXPECT_EQ(b->getOpacity(), 0);
     EXPECT_TRUE(done);
 
     Node* c = scene->addChild(Node::create());
     done = false;
-    a->runAction(Sequence::create(TargetedAction::create(c, MoveBy::create(1.0f, {50, 0})), CallFunc::create([&] { done = true; })));
+    a->run(Sequence::create(AimedAction::create(c, MoveBy::create(1.0f, {50, 0})), Call::create([&] { done = true; })));
     frame(0.25f);
     c->removeFromParent();
     frame(0.25f);  // c is released at the end of this frame
@@ -222,7 +222,7 @@ TEST_F(Actions, AnimateShowsEachPictureInTurnAndSkipsMissingOnes) {
     Sprite* icon = Sprite::create(files[0]);
     ASSERT_NE(icon, nullptr);
     scene->addChild(icon);
-    icon->runAction(RepeatForever::create(Animate::create(files, 0.03f)));
+    icon->run(RepeatForever::create(FrameAnimation::create(files, 0.03f)));
     frame(0.045f);  // second slot: the missing file keeps the first picture
     EXPECT_EQ(icon->getContentSize(), Size(10, 10));
     frame(0.03f);  // third slot

@@ -9,14 +9,14 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Director.h"
+#include "engine/App.h"
 #include "engine/Node.h"
 #include "engine/Texture.h"
 #include "support/TestSupport.h"
 
 namespace engine_testing {
 
-/// A headless director (the software renderer on an offscreen surface) with a fresh
+/// A headless app (the software renderer on an offscreen surface) with a fresh
 /// running scene, and a folder for pictures made in the test.
 class EngineTest : public ::testing::Test {
 protected:
@@ -27,22 +27,22 @@ protected:
         def.headless = true;
         def.width = outputWidth();
         def.height = outputHeight();
-        auto& director = engine::Director::shared();
-        director.setDesignResolution({640, 1136}, engine::FitPolicy::ShowAll);
-        ASSERT_TRUE(director.init(def));
+        auto& app = engine::App::shared();
+        app.setDesignResolution({640, 1136}, engine::FitPolicy::ShowAll);
+        ASSERT_TRUE(app.init(def));
         scene = engine::Scene::create();
-        director.runWithScene(scene);
+        app.runFirstScene(scene);
     }
     void TearDown() override {
-        engine::Director::shared().shutdown();
-        engine::TextureCache::shared().clear();
-        engine::SpriteFrameCache::shared().clear();
+        engine::App::shared().shutdown();
+        engine::TextureStore::shared().clear();
+        engine::SpriteSheets::shared().clear();
     }
     virtual int outputWidth() const { return 320; }
     virtual int outputHeight() const { return 568; }
 
-    engine::Director& director() { return engine::Director::shared(); }
-    void frame(float dt = 1.0f / 60.0f) { director().step(dt); }
+    engine::App& app() { return engine::App::shared(); }
+    void frame(float dt = 1.0f / 60.0f) { app().step(dt); }
 
     /// Writes a w × h PNG of one colour and returns its full path.
     std::string makePicture(const std::string& name, int w, int h, SDL_Color c) {

@@ -28,9 +28,9 @@ TEST(NodeGeometry, ConvertsThroughAnchorsNestedScaleAndRotation) {
     Node* panel = sized(100, 50, {0.5f, 0.5f}, {320, 568});
     panel->setScale(2);
     Node* tile = panel->addChild(sized(10, 20, {0.5f, 0.5f}, {25, 10}));
-    expectNear(panel->convertToWorldSpace({0, 0}), {220, 518});
-    expectNear(tile->convertToWorldSpace({5, 10}), {320 - 100 + 50, 568 - 50 + 20});
-    expectNear(tile->convertToNodeSpace({270, 538}), {5, 10});
+    expectNear(panel->nodeToWorld({0, 0}), {220, 518});
+    expectNear(tile->nodeToWorld({5, 10}), {320 - 100 + 50, 568 - 50 + 20});
+    expectNear(tile->worldToNode({270, 538}), {5, 10});
     EXPECT_EQ(tile->getBoundingBox(), Rect(20, 0, 10, 20));
     EXPECT_EQ(panel->getBoundingBox(), Rect(220, 518, 200, 100));
 
@@ -40,8 +40,8 @@ TEST(NodeGeometry, ConvertsThroughAnchorsNestedScaleAndRotation) {
     panel->setScale(1);
     panel->setRotation(90);
     // The panel's bottom-left corner turns to its top-left about the centre.
-    expectNear(panel->convertToWorldSpace({0, 0}), {295, 618});
-    expectNear(panel->convertToNodeSpace(panel->convertToWorldSpace({12, 34})), {12, 34});
+    expectNear(panel->nodeToWorld({0, 0}), {295, 618});
+    expectNear(panel->worldToNode(panel->nodeToWorld({12, 34})), {12, 34});
     const Rect turned = panel->getBoundingBox();
     EXPECT_NEAR(turned.size.width, 50, 1e-3f);
     EXPECT_NEAR(turned.size.height, 100, 1e-3f);

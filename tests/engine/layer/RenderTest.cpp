@@ -18,7 +18,7 @@ using engine_testing::EngineTest;
 class Rendering : public EngineTest {
 protected:
     Color4B at(Vec2 p) {
-        auto c = director().pixelAt(p);
+        auto c = app().pixelAt(p);
         EXPECT_TRUE(c.has_value());
         return c.value_or(Color4B{});
     }
@@ -50,7 +50,7 @@ TEST_F(Rendering, SpritesShowTheirPictureTintedFadedRotatedAndAdditive) {
     turned->setRotation(45);
     scene->addChild(turned);
     // The glow: added on a grey button, it brightens it.
-    auto* grey = LayerColor::create({100, 100, 100, 255}, 60, 60);
+    auto* grey = ColorLayer::create({100, 100, 100, 255}, 60, 60);
     grey->setPosition(470, 70);
     scene->addChild(grey);
     Sprite* glow = Sprite::create(makePicture("glow.png", 40, 40, {100, 100, 100, 255}));
@@ -74,8 +74,8 @@ TEST_F(Rendering, SpritesShowTheirPictureTintedFadedRotatedAndAdditive) {
 }
 
 TEST_F(Rendering, AVeilAt178DimsWhatIsBeneathAndChildrenKeepTheirOwnOpacity) {
-    scene->addChild(LayerColor::create({255, 255, 255, 255}));
-    auto* veil = LayerColor::create({0, 0, 0, 178});
+    scene->addChild(ColorLayer::create({255, 255, 255, 255}));
+    auto* veil = ColorLayer::create({0, 0, 0, 178});
     scene->addChild(veil);
     Sprite* plate = Sprite::create(makePicture("plate.png", 100, 100, {0, 200, 0, 255}));
     plate->setPosition(320, 568);
@@ -112,16 +112,16 @@ TEST_F(Rendering, SheetFramesDrawTheirPartOfTheSheetEvenWhenStoredTurned) {
             frameEntry("r.png", "{{40,0},{20,10}}", true, "{20,10}") +
             "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
             "<string>sheet.png</string></dict></dict></plist>");
-    auto& frames = SpriteFrameCache::shared();
-    ASSERT_TRUE(frames.addSpriteFramesWithFile((dir.path() / "sheet.plist").string()));
+    auto& frames = SpriteSheets::shared();
+    ASSERT_TRUE(frames.loadSheet((dir.path() / "sheet.plist").string()));
     EXPECT_EQ(frames.size(), 3u);
 
-    Sprite* b = Sprite::createWithSpriteFrameName("b.png");
+    Sprite* b = Sprite::createWithFrame("b.png");
     ASSERT_NE(b, nullptr);
     b->setPosition(100, 100);
     b->setScale(3);
     scene->addChild(b);
-    Sprite* r = Sprite::createWithSpriteFrameName("r.png");
+    Sprite* r = Sprite::createWithFrame("r.png");
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->getContentSize(), Size(20, 10));
     r->setPosition(300, 100);
@@ -132,31 +132,31 @@ TEST_F(Rendering, SheetFramesDrawTheirPartOfTheSheetEvenWhenStoredTurned) {
     expectColour({280, 100}, 0, 255, 0);
     expectColour({320, 100}, 255, 255, 0);
 
-    EXPECT_EQ(Sprite::createWithSpriteFrameName("missing.png"), nullptr);
-    EXPECT_FALSE(frames.addSpriteFramesWithFile((dir.path() / "none.plist").string()));
+    EXPECT_EQ(Sprite::createWithFrame("missing.png"), nullptr);
+    EXPECT_FALSE(frames.loadSheet((dir.path() / "none.plist").string()));
     testing_support::writeFile(dir.path() / "broken.plist", "<plist><dict><key>frames</key>");
-    EXPECT_FALSE(frames.addSpriteFramesWithFile((dir.path() / "broken.plist").string()));
+    EXPECT_FALSE(frames.loadSheet((dir.path() / "broken.plist").string()));
     // A frame reaching outside its sheet is refused with the whole sheet.
     testing_support::writeFile(dir.path() / "outside.plist",
                                "<plist><dict><key>frames</key><dict>" + frameEntry("x.png", "{{60,0},{16,16}}", false, "{16,16}") +
                                    "</dict><key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string>"
                                    "</dict></dict></plist>");
-    EXPECT_FALSE(frames.addSpriteFramesWithFile((dir.path() / "outside.plist").string()));
+    EXPECT_FALSE(frames.loadSheet((dir.path() / "outside.plist").string()));
     EXPECT_EQ(frames.getSpriteFrame("x.png"), nullptr);
 }
 
 TEST_F(Rendering, JapaneseLabelsDrawRealGlyphsAlignedInTheirBoxAndAreCachedOnce) {
     registerFontFallbacks(Files::shared());
     ASSERT_TRUE(Files::shared().fullPathFor(kGameFontName).has_value()) << "fonts-noto-cjk is needed";
-    Label* east = Label::createWithTTF("東", kGameFontName, 96);
-    Label* south = Label::createWithTTF("南", kGameFontName, 96);
+    Label* east = Label::createWithFont("東", kGameFontName, 96);
+    Label* south = Label::createWithFont("南", kGameFontName, 96);
     ASSERT_TRUE(east->hasFont());
     east->setPosition(160, 568);
     south->setPosition(480, 568);
     scene->addChild(east);
     scene->addChild(south);
     // A right-aligned label in a wide box: its ink is at the box's right end.
-    Label* han = Label::createWithTTF("3翻", kGameFontName, 30, {400, 60}, TextHAlign::Right, TextVAlign::Center);
+    Label* han = Label::createWithFont("3翻", kGameFontName, 30, {400, 60}, TextHAlign::Right, TextVAlign::Center);
     EXPECT_EQ(han->getContentSize(), Size(400, 60));
     han->setPosition(320, 200);
     scene->addChild(han);
@@ -188,11 +188,11 @@ TEST_F(Rendering, JapaneseLabelsDrawRealGlyphsAlignedInTheirBoxAndAreCachedOnce)
     EXPECT_EQ(east->renderCount(), 2);
 
     // A font that exists nowhere: an empty label, no crash.
-    Label* lost = Label::createWithTTF("x", "no_such_font.otf", 20);
+    Label* lost = Label::createWithFont("x", "no_such_font.otf", 20);
     ASSERT_NE(lost, nullptr);
     EXPECT_FALSE(lost->hasFont());
     // The system font stands in for a name it does not know.
-    EXPECT_TRUE(Label::createWithSystemFont("☓0", "UnknownSans", 24)->hasFont());
+    EXPECT_TRUE(Label::createInSystemFont("☓0", "UnknownSans", 24)->hasFont());
 }
 
 TEST_F(Rendering, ScrollViewsShowOnlyWhatIsInsideThem) {
@@ -201,7 +201,7 @@ TEST_F(Rendering, ScrollViewsShowOnlyWhatIsInsideThem) {
     list->setInnerContainerSize({200, 1000});
     list->jumpToTop();
     scene->addChild(list);
-    auto* column = LayerColor::create({255, 0, 0, 255}, 200, 1000);
+    auto* column = ColorLayer::create({255, 0, 0, 255}, 200, 1000);
     list->addChild(column);
     frame();
     expectColour({200, 200}, 255, 0, 0);
@@ -210,10 +210,10 @@ TEST_F(Rendering, ScrollViewsShowOnlyWhatIsInsideThem) {
 }
 
 TEST_F(Rendering, ScreenshotsAreWrittenAsPng) {
-    scene->addChild(LayerColor::create({10, 20, 30, 255}));
+    scene->addChild(ColorLayer::create({10, 20, 30, 255}));
     frame();
     const auto file = dir.path() / "shot.png";
-    ASSERT_TRUE(director().saveScreenshot(file));
+    ASSERT_TRUE(app().saveScreenshot(file));
     SDL_Surface* shot = IMG_Load(file.c_str());
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->w, 320);
@@ -235,21 +235,21 @@ protected:
 };
 
 TEST_F(Letterbox, ShowAllKeepsTheWholeDesignAreaWithBordersAtTheSides) {
-    EXPECT_EQ(director().getVisibleSize(), Size(640, 1136));
-    scene->addChild(LayerColor::create({255, 255, 255, 255}));
-    auto* outside = LayerColor::create({255, 0, 0, 255}, 100, 100);
+    EXPECT_EQ(app().visibleSize(), Size(640, 1136));
+    scene->addChild(ColorLayer::create({255, 255, 255, 255}));
+    auto* outside = ColorLayer::create({255, 0, 0, 255}, 100, 100);
     outside->setPosition(-100, 500);  // off the design area: must not paint the border
     scene->addChild(outside);
     frame();
     const float scale = 400.0f / 1136.0f;
-    const Vec2 centre = director().designToScreen({320, 568});
+    const Vec2 centre = app().designToScreen({320, 568});
     EXPECT_NEAR(centre.x, 200, 0.5f);
     EXPECT_NEAR(centre.y, 200, 0.5f);
     expectColour({0.5f, 0.5f}, 255, 255, 255);
     expectColour({635, 1131}, 255, 255, 255);
     expectColour({-50, 550}, 0, 0, 0);
     expectColour({700, 568}, 0, 0, 0);
-    const Vec2 back = director().screenToDesign({200 + 100 * scale, 200});
+    const Vec2 back = app().screenToDesign({200 + 100 * scale, 200});
     EXPECT_NEAR(back.x, 420, 0.01f);
     EXPECT_NEAR(back.y, 568, 0.01f);
 }

@@ -46,13 +46,13 @@ using Log = std::vector<std::string>;
 TEST_F(Touches, FrontMostGoesFirstAndASwallowedTouchStopsThere) {
     logger("back", false, 0, 0);
     Node* front = logger("front", false, 0, 1);
-    director().tap({100, 100});
+    app().tap({100, 100});
     EXPECT_EQ(log, (Log{"front", "back", "front ended", "back ended"}));
 
     log.clear();
     front->removeAllTouchListeners();
     logger("top", true, 0, 2);
-    director().tap({100, 100});
+    app().tap({100, 100});
     EXPECT_EQ(log, (Log{"top", "top ended"}));
 }
 
@@ -61,13 +61,13 @@ TEST_F(Touches, NegativeFixedPrioritiesGoBeforeTheSceneGraphAndPositiveOnesAfter
     logger("scene", false, 0, 2);
     logger("early", false, -1, 0);
     logger("earliest", false, -2, 0);
-    director().touchBegan({10, 10});
+    app().touchBegan({10, 10});
     EXPECT_EQ(log, (Log{"earliest", "early", "scene", "late"}));
 }
 
 TEST_F(Touches, AModalPanelBlocksEverythingButItsOwnButtons) {
     Button* start = button("start", scene, {320, 200});
-    auto* modal = LayerColor::create({0, 0, 0, 178});
+    auto* modal = ColorLayer::create({0, 0, 0, 178});
     scene->addChild(modal, 10);
     TouchListener veil;
     veil.swallow = true;
@@ -84,41 +84,41 @@ TEST_F(Touches, AModalPanelBlocksEverythingButItsOwnButtons) {
         EXPECT_TRUE(self->isHighlighted() == false);
     });
 
-    director().tap({320, 200});
-    director().tap({320, 1000});
+    app().tap({320, 200});
+    app().tap({320, 1000});
     EXPECT_TRUE(log.empty()) << "nothing beneath or beside the panel reacts";
     const NodeRef modalRef = modal->ref();
-    director().tap({320, 600});
+    app().tap({320, 600});
     EXPECT_EQ(log, (Log{"close ended"}));
     EXPECT_EQ(modalRef.get(), nullptr) << "released once the touch was handled";
     frame();
     log.clear();
-    director().tap(start->getPosition());
+    app().tap(start->getPosition());
     EXPECT_EQ(log, (Log{"start began", "start ended"}));
 }
 
 TEST_F(Touches, ButtonsReportEveryPhaseAndIgnoreTouchesWhenDisabledOrHidden) {
     Button* b = button("b", scene, {320, 568});
-    director().touchBegan({320, 568});
+    app().touchBegan({320, 568});
     EXPECT_TRUE(b->isHighlighted());
-    director().touchMoved({600, 100});
+    app().touchMoved({600, 100});
     EXPECT_FALSE(b->isHighlighted());
-    director().touchEnded({600, 100});
+    app().touchEnded({600, 100});
     EXPECT_EQ(log, (Log{"b began", "b moved", "b cancelled"}));
 
     log.clear();
-    director().touchBegan({280, 545});  // near the corner, still on it
-    director().touchEnded({281, 546});
+    app().touchBegan({280, 545});  // near the corner, still on it
+    app().touchEnded({281, 546});
     EXPECT_EQ(log, (Log{"b began", "b ended"}));
 
     log.clear();
     b->setEnabled(false);
-    director().tap({320, 568});
+    app().tap({320, 568});
     b->setEnabled(true);
     Node* holder = scene->addChild(Node::create());
     Button* hidden = button("hidden", holder, {320, 900});
     holder->setVisible(false);
-    director().tap(hidden->getPosition());
+    app().tap(hidden->getPosition());
     EXPECT_TRUE(log.empty());
 }
 
@@ -131,35 +131,35 @@ TEST_F(Touches, ANodeRemovedInItsOwnHandlerHearsNothingMoreAndStaysValidMeanwhil
         log.push_back("removed");
         return true;
     };
-    director().touchBegan({5, 5});
-    director().touchMoved({6, 6});
-    director().touchEnded({6, 6});
+    app().touchBegan({5, 5});
+    app().touchMoved({6, 6});
+    app().touchEnded({6, 6});
     EXPECT_EQ(log, (Log{"removed"}));
 }
 
 TEST_F(Touches, MenusActivateTheEnabledItemATouchEndsOn) {
     const std::string pic = makePicture("item.png", 80, 40, {90, 90, 90, 255});
     std::vector<std::string> hits;
-    auto* chi = MenuItemImage::create(pic, pic, [&](MenuItemImage*) { hits.push_back("chi"); });
-    auto* pon = MenuItemImage::create(pic, pic, [&](MenuItemImage*) { hits.push_back("pon"); });
-    auto* kan = MenuItemImage::create(pic, pic, pic, [&](MenuItemImage*) { hits.push_back("kan"); });
+    auto* chi = ImageMenuItem::create(pic, pic, [&](ImageMenuItem*) { hits.push_back("chi"); });
+    auto* pon = ImageMenuItem::create(pic, pic, [&](ImageMenuItem*) { hits.push_back("pon"); });
+    auto* kan = ImageMenuItem::create(pic, pic, pic, [&](ImageMenuItem*) { hits.push_back("kan"); });
     chi->setPosition(40, 45);
     pon->setPosition(120, 45);
     kan->setPosition(200, 45);
     kan->setEnabled(false);
-    Menu* menu = Menu::create({chi, pon, kan});
+    ImageMenu* menu = ImageMenu::create({chi, pon, kan});
     menu->setPosition(100, 300);
     scene->addChild(menu);
-    director().tap({140, 345});
-    director().tap({300, 345});  // disabled kan
-    director().touchBegan({140, 345});
-    director().touchEnded({140, 500});  // slid off every item
-    director().touchBegan({140, 345});
-    director().touchMoved({220, 345});
-    director().touchEnded({220, 345});  // slid from chi onto pon: pon it is
+    app().tap({140, 345});
+    app().tap({300, 345});  // disabled kan
+    app().touchBegan({140, 345});
+    app().touchEnded({140, 500});  // slid off every item
+    app().touchBegan({140, 345});
+    app().touchMoved({220, 345});
+    app().touchEnded({220, 345});  // slid from chi onto pon: pon it is
     EXPECT_EQ(hits, (std::vector<std::string>{"chi", "pon"}));
     EXPECT_FALSE(chi->isSelected());
-    EXPECT_EQ(MenuItemImage::create("missing.png", "", nullptr), nullptr);
+    EXPECT_EQ(ImageMenuItem::create("missing.png", "", nullptr), nullptr);
 }
 
 TEST_F(Touches, ScrollViewsDragWithinTheirContentAndClipTheirChildren) {
@@ -171,25 +171,25 @@ TEST_F(Touches, ScrollViewsDragWithinTheirContentAndClipTheirChildren) {
     Button* row = button("row", list, {300, 3090});  // the first line, at the top
     EXPECT_EQ(row->getParent(), list->getInnerContainer());
     EXPECT_EQ(list->getScrollOffset(), 0.0f);
-    EXPECT_NEAR(row->convertToWorldSpace({50, 30}).y, 100 + 400 - 30, 1e-3f);
+    EXPECT_NEAR(row->nodeToWorld({50, 30}).y, 100 + 400 - 30, 1e-3f);
 
     // Drag up by 300: the content follows; far past the end it stops at the last line.
-    director().touchBegan({300, 150});
-    director().touchMoved({300, 450});
+    app().touchBegan({300, 150});
+    app().touchMoved({300, 450});
     EXPECT_EQ(list->getScrollOffset(), 300.0f);
-    director().touchMoved({300, 5000});
-    director().touchEnded({300, 5000});
+    app().touchMoved({300, 5000});
+    app().touchEnded({300, 5000});
     EXPECT_EQ(list->getScrollOffset(), 3120.0f - 400.0f);
-    director().touchBegan({300, 450});
-    director().touchMoved({300, -9000});
-    director().touchEnded({300, -9000});
+    app().touchBegan({300, 450});
+    app().touchMoved({300, -9000});
+    app().touchEnded({300, -9000});
     EXPECT_EQ(list->getScrollOffset(), 0.0f);
 
     // The wheel scrolls too; then the first row is out of view and cannot be pressed.
-    director().mouseWheel({300, 300}, -2);
+    app().mouseWheel({300, 300}, -2);
     EXPECT_EQ(list->getScrollOffset(), 120.0f);
     log.clear();
-    director().tap(row->convertToWorldSpace({50, 30}));
+    app().tap(row->nodeToWorld({50, 30}));
     EXPECT_TRUE(log.empty());
 }
 

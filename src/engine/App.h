@@ -23,7 +23,7 @@ enum class FitPolicy {
     ShowAll,
 };
 
-/// How the director draws. Defaults describe the real game window.
+/// How the app draws. Defaults describe the real game window.
 struct DisplayDef {
     /// No window: draw into an offscreen surface with the software renderer. Needs no
     /// display and no video driver (tests, CI, screenshots).
@@ -42,10 +42,10 @@ struct DisplayDef {
 
 /// Runs the scenes: one running scene, per-frame updates and actions, touch dispatch and
 /// drawing. The game's single clock: every update and action advances by the dt the
-/// director passes, and tests advance it themselves with step().
-class Director {
+/// app passes, and tests advance it themselves with step().
+class App {
 public:
-    static Director& shared();
+    static App& shared();
 
     /// Opens the output (window or offscreen surface). Calling it again replaces the
     /// output. False, with one message, when SDL cannot make it.
@@ -58,29 +58,29 @@ public:
     void setDesignResolution(Size design, FitPolicy policy);
     Size getDesignResolution() const { return design_; }
     /// The part of the design area on screen: under show-all the whole design area.
-    Size getVisibleSize() const { return design_; }
-    Vec2 getVisibleOrigin() const { return {0, 0}; }
+    Size visibleSize() const { return design_; }
+    Vec2 visibleOrigin() const { return {0, 0}; }
     void setFrameInterval(float seconds) { frameInterval_ = seconds > 0 ? seconds : 1.0f / 60.0f; }
     float getFrameInterval() const { return frameInterval_; }
 
     // --- Scenes -------------------------------------------------------------------------
     /// Runs the first scene (or replaces the running one without a transition).
-    void runWithScene(Scene* scene) { replaceScene(scene); }
+    void runFirstScene(Scene* scene) { switchScene(scene); }
     /// The new scene runs at once; the old one leaves the tree now and is released when
     /// the current dispatch ends.
-    void replaceScene(Scene* scene);
+    void switchScene(Scene* scene);
     /// Cross-fades from the running scene to the new one over seconds. The new scene runs
     /// (updates, actions, touches) at once; the old one is only drawn, fading out.
-    void replaceScene(Scene* scene, float fadeSeconds);
-    Scene* getRunningScene() const { return running_.get() ? static_cast<Scene*>(running_.get()) : nullptr; }
+    void switchScene(Scene* scene, float fadeSeconds);
+    Scene* currentScene() const { return running_.get() ? static_cast<Scene*>(running_.get()) : nullptr; }
     bool isInTransition() const { return outgoing_ != nullptr; }
 
     // --- Clock --------------------------------------------------------------------------
     /// Stops the animation loop: step() does nothing (no updates, no actions, no drawing)
-    /// until startAnimation.
-    void stopAnimation() { animating_ = false; }
-    void startAnimation() { animating_ = true; }
-    bool isAnimating() const { return animating_; }
+    /// until resumeLoop.
+    void pauseLoop() { animating_ = false; }
+    void resumeLoop() { animating_ = true; }
+    bool isLoopRunning() const { return animating_; }
     /// One frame of dt seconds: actions, scheduled calls, the transition, drawing; then
     /// removed nodes are released. The dt is taken as given (the real loop caps a stalled
     /// frame at 0.25 s before passing it).
@@ -122,7 +122,7 @@ public:
     Node* systemNode();
 
 private:
-    Director() = default;
+    App() = default;
     void layoutOutput();
     void drawFrame();
     void dispatchBegan(const Touch& touch);

@@ -1,4 +1,4 @@
-#include "engine/Director.h"
+#include "engine/App.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -36,12 +36,12 @@ DisplayDef DisplayDef::fromEnvironment() {
     return def;
 }
 
-Director& Director::shared() {
-    static Director director;
-    return director;
+App& App::shared() {
+    static App app;
+    return app;
 }
 
-bool Director::init(const DisplayDef& def) {
+bool App::init(const DisplayDef& def) {
     // Tear down an earlier output, keeping the scenes.
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -92,7 +92,7 @@ bool Director::init(const DisplayDef& def) {
     return true;
 }
 
-void Director::shutdown() {
+void App::shutdown() {
     claims_.clear();
     touches_.clear();
     if (running_) running_->setRunningInTree(false);
@@ -112,12 +112,12 @@ void Director::shutdown() {
     animating_ = true;
 }
 
-void Director::setDesignResolution(Size design, FitPolicy /*policy: show all is the only one*/) {
+void App::setDesignResolution(Size design, FitPolicy /*policy: show all is the only one*/) {
     if (design.width > 0 && design.height > 0) design_ = design;
     layoutOutput();
 }
 
-void Director::layoutOutput() {
+void App::layoutOutput() {
     if (renderer_ == nullptr) return;
     SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
     scale_ = std::min(static_cast<float>(outputW_) / design_.width, static_cast<float>(outputH_) / design_.height);
@@ -125,16 +125,16 @@ void Director::layoutOutput() {
     offsetY_ = (static_cast<float>(outputH_) - design_.height * scale_) / 2;
 }
 
-Vec2 Director::designToScreen(Vec2 design) const {
+Vec2 App::designToScreen(Vec2 design) const {
     return {offsetX_ + design.x * scale_, offsetY_ + (design_.height - design.y) * scale_};
 }
 
-Vec2 Director::screenToDesign(Vec2 screen) const {
+Vec2 App::screenToDesign(Vec2 screen) const {
     if (scale_ <= 0) return {};
     return {(screen.x - offsetX_) / scale_, design_.height - (screen.y - offsetY_) / scale_};
 }
 
-Node* Director::systemNode() {
+Node* App::systemNode() {
     if (!system_) {
         system_ = std::make_unique<Node>();
         system_->setRunningInTree(true);
@@ -142,16 +142,16 @@ Node* Director::systemNode() {
     return system_.get();
 }
 
-void Director::setLifecycleHandlers(std::function<void()> onBackground, std::function<void()> onForeground) {
+void App::setLifecycleHandlers(std::function<void()> onBackground, std::function<void()> onForeground) {
     onBackground_ = std::move(onBackground);
     onForeground_ = std::move(onForeground);
 }
 
 // --- Scenes -------------------------------------------------------------------------------
 
-void Director::replaceScene(Scene* scene) { replaceScene(scene, 0.0f); }
+void App::switchScene(Scene* scene) { switchScene(scene, 0.0f); }
 
-void Director::replaceScene(Scene* scene, float fadeSeconds) {
+void App::switchScene(Scene* scene, float fadeSeconds) {
     if (scene == nullptr || scene == running_.get()) return;
     std::unique_ptr<Node> incoming = detail::adoptPooled(scene);
     std::unique_ptr<Node> old = std::move(running_);
@@ -170,7 +170,7 @@ void Director::replaceScene(Scene* scene, float fadeSeconds) {
 
 // --- Clock --------------------------------------------------------------------------------
 
-void Director::step(float dt) {
+void App::step(float dt) {
     if (!animating_) return;
     dt = std::max(dt, 0.0f);
     ++frames_;
@@ -203,11 +203,11 @@ void Director::step(float dt) {
     if (--dispatchDepth_ == 0) releasePendingNodes();
 }
 
-void Director::stepFrames(int frames) {
+void App::stepFrames(int frames) {
     for (int i = 0; i < frames; ++i) step(frameInterval_);
 }
 
-void Director::drawFrame() {
+void App::drawFrame() {
     if (renderer_ == nullptr) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -255,7 +255,7 @@ void Director::drawFrame() {
 
 // --- Touch --------------------------------------------------------------------------------
 
-std::vector<Node*> Director::listenerNodesInOrder() {
+std::vector<Node*> App::listenerNodesInOrder() {
     std::vector<Node*> order;
     if (running_) running_->collectInDrawOrder(order);
     std::vector<Node*> front;
@@ -265,7 +265,7 @@ std::vector<Node*> Director::listenerNodesInOrder() {
     return front;
 }
 
-void Director::dispatchBegan(const Touch& touch) {
+void App::dispatchBegan(const Touch& touch) {
     struct Entry {
         int group;           // 0: fixed below zero, 1: scene graph, 2: fixed above zero
         int priority;        // the fixed priority within its group
@@ -322,7 +322,7 @@ void Director::dispatchBegan(const Touch& touch) {
     }
 }
 
-void Director::touchBegan(Vec2 design, int id) {
+void App::touchBegan(Vec2 design, int id) {
     ++dispatchDepth_;
     Touch touch{id, design, design, design};
     touches_[id] = touch;
@@ -330,7 +330,7 @@ void Director::touchBegan(Vec2 design, int id) {
     if (--dispatchDepth_ == 0) releasePendingNodes();
 }
 
-void Director::touchMoved(Vec2 design, int id) {
+void App::touchMoved(Vec2 design, int id) {
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
     ++dispatchDepth_;
@@ -345,7 +345,7 @@ void Director::touchMoved(Vec2 design, int id) {
     if (--dispatchDepth_ == 0) releasePendingNodes();
 }
 
-void Director::touchEnded(Vec2 design, int id) {
+void App::touchEnded(Vec2 design, int id) {
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
     ++dispatchDepth_;
@@ -362,7 +362,7 @@ void Director::touchEnded(Vec2 design, int id) {
     if (--dispatchDepth_ == 0) releasePendingNodes();
 }
 
-void Director::touchCancelled(int id) {
+void App::touchCancelled(int id) {
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
     ++dispatchDepth_;
@@ -377,12 +377,12 @@ void Director::touchCancelled(int id) {
     if (--dispatchDepth_ == 0) releasePendingNodes();
 }
 
-void Director::tap(Vec2 design, int id) {
+void App::tap(Vec2 design, int id) {
     touchBegan(design, id);
     touchEnded(design, id);
 }
 
-void Director::mouseWheel(Vec2 design, float dy) {
+void App::mouseWheel(Vec2 design, float dy) {
     ++dispatchDepth_;
     std::vector<Node*> order;
     if (running_) running_->collectInDrawOrder(order);
@@ -395,7 +395,7 @@ void Director::mouseWheel(Vec2 design, float dy) {
 
 // --- Output -------------------------------------------------------------------------------
 
-bool Director::saveScreenshot(const std::filesystem::path& file) {
+bool App::saveScreenshot(const std::filesystem::path& file) {
     if (renderer_ == nullptr) return false;
     if (surface_ != nullptr) return IMG_SavePNG(surface_, file.c_str()) == 0;
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, outputW_, outputH_, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -406,7 +406,7 @@ bool Director::saveScreenshot(const std::filesystem::path& file) {
     return ok;
 }
 
-std::optional<Color4B> Director::pixelAt(Vec2 design) {
+std::optional<Color4B> App::pixelAt(Vec2 design) {
     if (renderer_ == nullptr) return std::nullopt;
     const Vec2 s = designToScreen(design);
     const int x = static_cast<int>(std::floor(s.x));
@@ -427,7 +427,7 @@ std::optional<Color4B> Director::pixelAt(Vec2 design) {
 
 // --- The real loop ------------------------------------------------------------------------
 
-int Director::runMainLoop() {
+int App::runMainLoop() {
     if (renderer_ == nullptr) return 1;
     quitRequested_ = false;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());

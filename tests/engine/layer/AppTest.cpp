@@ -28,25 +28,25 @@ TEST_F(Directing, ACrossFadeBlendsBothScenesAndEndsOnTheNewOne) {
     bool oldReleased = false;
     auto* first = makeNode<Probe>();
     first->released = &oldReleased;
-    first->addChild(LayerColor::create({255, 0, 0, 255}));
-    director().replaceScene(first);
+    first->addChild(ColorLayer::create({255, 0, 0, 255}));
+    app().switchScene(first);
     frame();
     Scene* second = Scene::create();
-    second->addChild(LayerColor::create({0, 0, 255, 255}));
-    director().replaceScene(second, 0.2f);
-    EXPECT_EQ(director().getRunningScene(), second);
-    EXPECT_TRUE(director().isInTransition());
+    second->addChild(ColorLayer::create({0, 0, 255, 255}));
+    app().switchScene(second, 0.2f);
+    EXPECT_EQ(app().currentScene(), second);
+    EXPECT_TRUE(app().isInTransition());
 
     frame(0.1f);
-    const Color4B mid = director().pixelAt({320, 568}).value();
+    const Color4B mid = app().pixelAt({320, 568}).value();
     EXPECT_NEAR(mid.r, 128, 3);
     EXPECT_NEAR(mid.b, 128, 3);
     EXPECT_FALSE(oldReleased);
     frame(0.1f);
     frame(0.1f);
-    EXPECT_FALSE(director().isInTransition());
+    EXPECT_FALSE(app().isInTransition());
     EXPECT_TRUE(oldReleased);
-    const Color4B end = director().pixelAt({320, 568}).value();
+    const Color4B end = app().pixelAt({320, 568}).value();
     EXPECT_EQ(end.r, 0);
     EXPECT_EQ(end.b, 255);
 }
@@ -57,17 +57,17 @@ TEST_F(Directing, AStoppedLoopRunsNoFramesUpdatesOrActions) {
         void update(float dt) override { total += dt; }
     };
     auto* counter = makeNode<Counter>();
-    counter->scheduleUpdate();
+    counter->enableUpdate();
     scene->addChild(counter);
-    counter->runAction(MoveBy::create(1.0f, {100, 0}));
+    counter->run(MoveBy::create(1.0f, {100, 0}));
     frame(0.25f);
-    director().stopAnimation();
-    const auto frames = director().frameCount();
+    app().pauseLoop();
+    const auto frames = app().frameCount();
     for (int i = 0; i < 10; ++i) frame(0.25f);
-    EXPECT_EQ(director().frameCount(), frames);
+    EXPECT_EQ(app().frameCount(), frames);
     EXPECT_EQ(counter->total, 0.25f);
     EXPECT_EQ(counter->getPositionX(), 25.0f);
-    director().startAnimation();
+    app().resumeLoop();
     frame(0.25f);
     EXPECT_EQ(counter->total, 0.5f);
     EXPECT_EQ(counter->getPositionX(), 50.0f);
@@ -87,9 +87,9 @@ TEST_F(Directing, RepeatingCallsComeOncePerIntervalAndStopWhenUnscheduled) {
 TEST_F(Directing, DelayedCallsWaitOnTheClockAndDieWithTheirScene) {
     int calls = 0;
     Common::delayCallFunc([&] { ++calls; });
-    director().stepFrames(119);
+    app().stepFrames(119);
     EXPECT_EQ(calls, 0);
-    director().stepFrames(1);
+    app().stepFrames(1);
     EXPECT_EQ(calls, 1) << "two seconds: 120 frames";
 
     Common::delayCallFunc([&] { ++calls; }, 0.5f);
@@ -101,16 +101,16 @@ TEST_F(Directing, DelayedCallsWaitOnTheClockAndDieWithTheirScene) {
     Node* owner = scene->addChild(Node::create());
     Common::delayCallFunc([&] { ++calls; }, 0.5f, owner);
     owner->removeFromParent();
-    director().replaceScene(Scene::create());
+    app().switchScene(Scene::create());
     frame(1.0f);
     frame(1.0f);
     EXPECT_EQ(calls, 2);
 
-    // With no scene at all the director's own node keeps the time.
-    director().shutdown();
+    // With no scene at all the app's own node keeps the time.
+    app().shutdown();
     DisplayDef def;
     def.headless = true;
-    ASSERT_TRUE(director().init(def));
+    ASSERT_TRUE(app().init(def));
     Common::delayCallFunc([&] { ++calls; }, 0.1f);
     frame(0.1f);
     EXPECT_EQ(calls, 3);
@@ -126,14 +126,14 @@ TEST_F(Directing, StartUpSetsTheViewPathsFontAndLoadsTheSheetsThatExist) {
     testing_support::writeFile(dir.path() / "pi/trash/trash_front.plist",
                                "<plist><dict><key>frames</key><dict><key>trash_front_m1.png</key><dict>"
                                "<key>frame</key><string>{{0,0},{8,8}}</string></dict></dict></dict></plist>");
-    director().setDesignResolution({320, 480}, FitPolicy::ShowAll);
-    director().setFrameInterval(0.5f);
+    app().setDesignResolution({320, 480}, FitPolicy::ShowAll);
+    app().setFrameInterval(0.5f);
 
-    EXPECT_EQ(applyStartUpSettings(director()), 1) << "right, back and left are missing and skipped";
-    EXPECT_EQ(director().getDesignResolution(), Size(640, 1136));
-    EXPECT_EQ(director().getFrameInterval(), 1.0f / 60.0f);
+    EXPECT_EQ(applyStartUpSettings(app()), 1) << "right, back and left are missing and skipped";
+    EXPECT_EQ(app().getDesignResolution(), Size(640, 1136));
+    EXPECT_EQ(app().getFrameInterval(), 1.0f / 60.0f);
     EXPECT_EQ(files.searchPaths(), Files::gameSearchPaths());
-    EXPECT_NE(SpriteFrameCache::shared().getSpriteFrame("trash_front_m1.png"), nullptr);
+    EXPECT_NE(SpriteSheets::shared().getSpriteFrame("trash_front_m1.png"), nullptr);
     const auto font = files.fullPathFor(kGameFontName);
     ASSERT_TRUE(font.has_value());
     EXPECT_NE(font->string().find("NotoSansCJK"), std::string::npos);
