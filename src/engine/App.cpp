@@ -1,0 +1,496 @@
+#include "engine/App.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/Render.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+namespace {
+
+// Keeps the clock sane after a stall (a breakpoint, a suspended laptop): one frame never
+// advances the game by more than this.
+constexpr float kMaxFrameSeconds = 0.25f;
+
+}  // namespace
+
+DisplayDef DisplayDef::fromEnvironment() {
+    DisplayDef def;
+    const char* headless = std::getenv("MAHJONG_HEADLESS");
+    def.headless = headless != nullptr && *headless != '\0' && std::string(headless) != "0";
+    if (const char* size = std::getenv("MAHJONG_HEADLESS_SIZE"); def.headless && size != nullptr) {
+        int w = 0, h = 0;
+        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 8192 && h <= 8192) {
+            def.width = w;
+            def.height = h;
+        }
+    }
+    return def;
+}
+
+App& App::shared() {
+    static App app;
+    return app;
+}
+
+bool App::init(const DisplayDef& def) {
+    // Tear down an earlier output, keeping the scenes.
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    surface_ = nullptr;
+    bumpRendererGeneration();
+    headless_ = def.headless;
+
+    if (headless_) {
+        const int w = def.width > 0 ? def.width : static_cast<int>(design_.width);
+        const int h = def.height > 0 ? def.height : static_cast<int>(design_.height);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface_ != nullptr) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "mahjong: cannot start video: %s\n", SDL_GetError());
+            return false;
+        }
+        // The surface the game asks for: 8 bits a channel, 24-bit depth, 8-bit stencil.
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        int w = def.width, h = def.height;
+        if (w <= 0 || h <= 0) {
+            // As tall as the desktop allows, with the design's aspect.
+            SDL_Rect usable{0, 0, 720, 1280};
+            if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 720, 1280};
+            h = std::max(200, static_cast<int>(static_cast<float>(usable.h) * 0.92f));
+            w = static_cast<int>(std::lround(static_cast<float>(h) * design_.width / design_.height));
+        }
+        window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window_ != nullptr) {
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+            if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (renderer_ == nullptr) {
+        std::fprintf(stderr, "mahjong: cannot make the game's output: %s\n", SDL_GetError());
+        return false;
+    }
+    layoutOutput();
+    return true;
+}
+
+void App::shutdown() {
+    claims_.clear();
+    touches_.clear();
+    if (running_) running_->setRunningInTree(false);
+    detail::returnToPool(std::move(running_));
+    detail::returnToPool(std::move(outgoing_));
+    if (system_) system_->setRunningInTree(false);
+    detail::returnToPool(std::move(system_));
+    releasePendingNodes();
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    surface_ = nullptr;
+    bumpRendererGeneration();
+    if (!headless_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    animating_ = true;
+}
+
+void App::setDesignResolution(Size design, FitPolicy /*policy: show all is the only one*/) {
+    if (design.width > 0 && design.height > 0) design_ = design;
+    layoutOutput();
+}
+
+void App::layoutOutput() {
+    if (renderer_ == nullptr) return;
+    SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
+    scale_ = std::min(static_cast<float>(outputW_) / design_.width, static_cast<float>(outputH_) / design_.height);
+    offsetX_ = (static_cast<float>(outputW_) - design_.width * scale_) / 2;
+    offsetY_ = (static_cast<float>(outputH_) - design_.height * scale_) / 2;
+}
+
+Vec2 App::designToScreen(Vec2 design) const {
+    return {offsetX_ + design.x * scale_, offsetY_ + (design_.height - design.y) * scale_};
+}
+
+Vec2 App::screenToDesign(Vec2 screen) const {
+    if (scale_ <= 0) return {};
+    return {(screen.x - offsetX_) / scale_, design_.height - (screen.y - offsetY_) / scale_};
+}
+
+Node* App::systemNode() {
+    if (!system_) {
+        system_ = std::make_unique<Node>();
+        system_->setRunningInTree(true);
+    }
+    return system_.get();
+}
+
+void App::setLifecycleHandlers(std::function<void()> onBackground, std::function<void()> onForeground) {
+    onBackground_ = std::move(onBackground);
+    onForeground_ = std::move(onForeground);
+}
+
+// --- Scenes -------------------------------------------------------------------------------
+
+void App::switchScene(Scene* scene) { switchScene(scene, 0.0f); }
+
+void App::switchScene(Scene* scene, float fadeSeconds) {
+    if (scene == nullptr || scene == running_.get()) return;
+    std::unique_ptr<Node> incoming = detail::adoptPooled(scene);
+    std::unique_ptr<Node> old = std::move(running_);
+    if (old) old->setRunningInTree(false);
+    if (fadeSeconds > 0 && old) {
+        detail::returnToPool(std::move(outgoing_));  // a transition already under way ends
+        outgoing_ = std::move(old);
+        fadeDuration_ = fadeSeconds;
+        fadeElapsed_ = 0;
+    } else {
+        detail::returnToPool(std::move(old));
+    }
+    running_ = std::move(incoming);
+    running_->setRunningInTree(true);
+}
+
+// --- Clock --------------------------------------------------------------------------------
+
+void App::step(float dt) {
+    if (!animating_) return;
+    dt = std::max(dt, 0.0f);
+    ++frames_;
+    ++dispatchDepth_;
+
+    std::vector<Node*> order;
+    order.reserve(512);
+    if (running_) running_->collectInDrawOrder(order);
+    if (system_) system_->collectInDrawOrder(order);
+    std::vector<Node*> busy;
+    busy.reserve(order.size());
+    for (Node* n : order) {
+        if (n->hasWork()) busy.push_back(n);
+    }
+    // Nodes removed by an earlier node's step are no longer running and are skipped; they
+    // stay allocated until the frame ends.
+    for (Node* n : busy) {
+        if (n->isRunning()) n->stepActions(dt);
+    }
+    for (Node* n : busy) {
+        if (n->isRunning()) n->stepSchedules(dt);
+    }
+
+    if (outgoing_) {
+        fadeElapsed_ += dt;
+        if (fadeElapsed_ >= fadeDuration_) detail::returnToPool(std::move(outgoing_));
+    }
+    drawFrame();
+
+    if (--dispatchDepth_ == 0) releasePendingNodes();
+}
+
+void App::stepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) step(frameInterval_);
+}
+
+void App::drawFrame() {
+    if (renderer_ == nullptr) return;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+
+    RenderContext ctx;
+    ctx.renderer = renderer_;
+    SDL_RendererInfo info;
+    ctx.software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    ctx.frameNumber = frames_;
+    ctx.designToScreen = {scale_, 0, 0, -scale_, offsetX_, offsetY_ + design_.height * scale_};
+    // Nothing is drawn over the borders around the design area.
+    ctx.pushClip(design_, {});
+    const Affine identity;
+    if (outgoing_) outgoing_->visit(ctx, identity, 1.0f, Color3B::white());
+    if (running_) {
+        const float progress = outgoing_ ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f) : 1.0f;
+        SDL_Texture* layer = nullptr;
+        if (progress < 1.0f) {
+            layer = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outputW_, outputH_);
+        }
+        if (layer != nullptr && SDL_SetRenderTarget(renderer_, layer) == 0) {
+            // The incoming scene is drawn whole, then laid over the outgoing one at the
+            // fade's alpha, so its own overlaps do not show through.
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+            ctx.clips.clear();
+            ctx.pushClip(design_, {});
+            running_->visit(ctx, identity, 1.0f, Color3B::white());
+            SDL_SetRenderTarget(renderer_, nullptr);
+            ctx.clips.clear();
+            ctx.pushClip(design_, {});
+            SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureAlphaMod(layer, static_cast<Uint8>(std::lround(progress * 255.0f)));
+            SDL_RenderCopy(renderer_, layer, nullptr, nullptr);
+        } else {
+            running_->visit(ctx, identity, progress, Color3B::white());
+        }
+        if (layer != nullptr) SDL_DestroyTexture(layer);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+// --- Touch --------------------------------------------------------------------------------
+
+std::vector<Node*> App::listenerNodesInOrder() {
+    std::vector<Node*> order;
+    if (running_) running_->collectInDrawOrder(order);
+    std::vector<Node*> front;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (!(*it)->touchListeners().empty()) front.push_back(*it);
+    }
+    return front;
+}
+
+void App::dispatchBegan(const Touch& touch) {
+    struct Entry {
+        int group;           // 0: fixed below zero, 1: scene graph, 2: fixed above zero
+        int priority;        // the fixed priority within its group
+        std::size_t owner;   // depth of the node whose priority this is (0: front-most)
+        int sub;             // 0: a listener inside the owner, 1: the owner's own
+        std::size_t depth;   // this listener's node depth
+        std::shared_ptr<TouchListener> listener;
+        Node* node;
+    };
+    const std::vector<Node*> nodes = listenerNodesInOrder();
+    std::map<const Node*, std::size_t> depthOf;
+    for (std::size_t i = 0; i < nodes.size(); ++i) depthOf[nodes[i]] = i;
+    // The nearest ancestor holding a fixed-priority listener, with that priority.
+    auto fixedOwner = [&](const Node* n) -> std::pair<const Node*, int> {
+        for (const Node* p = n->getParent(); p != nullptr; p = p->getParent()) {
+            for (const auto& l : p->touchListeners()) {
+                if (l->fixedPriority != 0 && depthOf.count(p) != 0) return {p, l->fixedPriority};
+            }
+        }
+        return {nullptr, 0};
+    };
+    std::vector<Entry> entries;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const auto& list = nodes[i]->touchListeners();
+        for (const auto& l : list) {
+            const int p = l->fixedPriority;
+            if (p != 0) {
+                entries.push_back({p < 0 ? 0 : 2, p, i, 1, i, l, nodes[i]});
+                continue;
+            }
+            const auto [owner, ownerPriority] = fixedOwner(nodes[i]);
+            if (owner != nullptr) {
+                entries.push_back({ownerPriority < 0 ? 0 : 2, ownerPriority, depthOf[owner], 0, i, l, nodes[i]});
+            } else {
+                entries.push_back({1, 0, i, 1, i, l, nodes[i]});
+            }
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& l, const Entry& r) {
+        if (l.group != r.group) return l.group < r.group;
+        if (l.priority != r.priority) return l.priority < r.priority;
+        if (l.owner != r.owner) return l.owner < r.owner;
+        if (l.sub != r.sub) return l.sub < r.sub;
+        return l.depth < r.depth;
+    });
+    auto& claimed = claims_[touch.id];
+    claimed.clear();
+    for (const Entry& e : entries) {
+        // An earlier handler may have removed or hidden this node.
+        if (!e.listener->enabled || !e.listener->onBegan || !e.node->isRunning() || !e.node->isVisibleInTree()) continue;
+        if (!e.listener->onBegan(touch)) continue;
+        claimed.push_back({e.listener, e.node->ref()});
+        if (e.listener->swallow) break;
+    }
+}
+
+void App::touchBegan(Vec2 design, int id) {
+    ++dispatchDepth_;
+    Touch touch{id, design, design, design};
+    touches_[id] = touch;
+    dispatchBegan(touch);
+    if (--dispatchDepth_ == 0) releasePendingNodes();
+}
+
+void App::touchMoved(Vec2 design, int id) {
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return;
+    ++dispatchDepth_;
+    it->second.previous = it->second.location;
+    it->second.location = design;
+    const Touch touch = it->second;
+    const auto claims = claims_[id];
+    for (const Claim& c : claims) {
+        Node* node = c.node.get();
+        if (node != nullptr && node->isRunning() && c.listener->enabled && c.listener->onMoved) c.listener->onMoved(touch);
+    }
+    if (--dispatchDepth_ == 0) releasePendingNodes();
+}
+
+void App::touchEnded(Vec2 design, int id) {
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return;
+    ++dispatchDepth_;
+    it->second.previous = it->second.location;
+    it->second.location = design;
+    const Touch touch = it->second;
+    touches_.erase(it);
+    const auto claims = std::move(claims_[id]);
+    claims_.erase(id);
+    for (const Claim& c : claims) {
+        Node* node = c.node.get();
+        if (node != nullptr && node->isRunning() && c.listener->enabled && c.listener->onEnded) c.listener->onEnded(touch);
+    }
+    if (--dispatchDepth_ == 0) releasePendingNodes();
+}
+
+void App::touchCancelled(int id) {
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return;
+    ++dispatchDepth_;
+    const Touch touch = it->second;
+    touches_.erase(it);
+    const auto claims = std::move(claims_[id]);
+    claims_.erase(id);
+    for (const Claim& c : claims) {
+        Node* node = c.node.get();
+        if (node != nullptr && node->isRunning() && c.listener->onCancelled) c.listener->onCancelled(touch);
+    }
+    if (--dispatchDepth_ == 0) releasePendingNodes();
+}
+
+void App::tap(Vec2 design, int id) {
+    touchBegan(design, id);
+    touchEnded(design, id);
+}
+
+void App::mouseWheel(Vec2 design, float dy) {
+    ++dispatchDepth_;
+    std::vector<Node*> order;
+    if (running_) running_->collectInDrawOrder(order);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Node* n = *it;
+        if (n->isRunning() && n->isVisibleInTree() && n->onMouseWheel(design, dy)) break;
+    }
+    if (--dispatchDepth_ == 0) releasePendingNodes();
+}
+
+// --- Output -------------------------------------------------------------------------------
+
+bool App::saveScreenshot(const std::filesystem::path& file) {
+    if (renderer_ == nullptr) return false;
+    if (surface_ != nullptr) return IMG_SavePNG(surface_, file.c_str()) == 0;
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, outputW_, outputH_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (shot == nullptr) return false;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
+              IMG_SavePNG(shot, file.c_str()) == 0;
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+std::optional<Color4B> App::pixelAt(Vec2 design) {
+    if (renderer_ == nullptr) return std::nullopt;
+    const Vec2 s = designToScreen(design);
+    const int x = static_cast<int>(std::floor(s.x));
+    const int y = static_cast<int>(std::floor(s.y));
+    if (x < 0 || y < 0 || x >= outputW_ || y >= outputH_) return std::nullopt;
+    Uint32 pixel = 0;
+    if (surface_ != nullptr) {
+        SDL_LockSurface(surface_);
+        pixel = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4);
+        SDL_UnlockSurface(surface_);
+    } else {
+        const SDL_Rect r{x, y, 1, 1};
+        if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0) return std::nullopt;
+    }
+    return Color4B{static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+                   static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 24)};
+}
+
+// --- The real loop ------------------------------------------------------------------------
+
+int App::runMainLoop() {
+    if (renderer_ == nullptr) return 1;
+    quitRequested_ = false;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool mouseDown = false;
+    auto mouseToDesign = [this](int x, int y) {
+        // Window points to output pixels (they differ on high-density screens).
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const float fx = static_cast<float>(outputW_) / static_cast<float>(std::max(1, ww));
+        const float fy = static_cast<float>(outputH_) / static_cast<float>(std::max(1, wh));
+        return screenToDesign({static_cast<float>(x) * fx, static_cast<float>(y) * fy});
+    };
+    while (!quitRequested_) {
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
+        SDL_Event e;
+        while (SDL_PollEvent(&e) != 0) {
+            switch (e.type) {
+                case SDL_QUIT: quitRequested_ = true; break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.button == SDL_BUTTON_LEFT) {
+                        mouseDown = true;
+                        touchBegan(mouseToDesign(e.button.x, e.button.y));
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (mouseDown) touchMoved(mouseToDesign(e.motion.x, e.motion.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                        mouseDown = false;
+                        touchEnded(mouseToDesign(e.button.x, e.button.y));
+                    }
+                    break;
+                case SDL_MOUSEWHEEL: {
+                    int x = 0, y = 0;
+                    SDL_GetMouseState(&x, &y);
+                    mouseWheel(mouseToDesign(x, y), e.wheel.preciseY);
+                    break;
+                }
+                case SDL_APP_WILLENTERBACKGROUND:
+                    if (onBackground_) onBackground_();
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    if (onForeground_) onForeground_();
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layoutOutput();
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && onBackground_) onBackground_();
+                    if (e.window.event == SDL_WINDOWEVENT_RESTORED && onForeground_) onForeground_();
+                    break;
+                default: break;
+            }
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float dt = std::min(kMaxFrameSeconds, static_cast<float>(static_cast<double>(now - last) / frequency));
+        last = now;
+        step(dt);
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+        const double wait = static_cast<double>(frameInterval_) - spent;
+        if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    }
+    return 0;
+}
+
+}  // namespace engine

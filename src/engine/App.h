@@ -1,0 +1,159 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/Node.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace engine {
+
+/// How the design area is fitted to the output.
+enum class FitPolicy {
+    /// Uniform scale, the whole design area visible, borders where the aspects differ.
+    ShowAll,
+};
+
+/// How the app draws. Defaults describe the real game window.
+struct DisplayDef {
+    /// No window: draw into an offscreen surface with the software renderer. Needs no
+    /// display and no video driver (tests, CI, screenshots).
+    bool headless = false;
+    /// Output size in pixels. 0 × 0: the design size when headless, else a window as
+    /// tall as fits the desktop with the design aspect.
+    int width = 0;
+    int height = 0;
+    std::string title = "Riichi Mahjong";
+
+    /// The defaults, made headless when $MAHJONG_HEADLESS is set to anything but "0"
+    /// (running the game in CI or over ssh), with the size from $MAHJONG_HEADLESS_SIZE
+    /// ("640x1136") when given.
+    static DisplayDef fromEnvironment();
+};
+
+/// Runs the scenes: one running scene, per-frame updates and actions, touch dispatch and
+/// drawing. The game's single clock: every update and action advances by the dt the
+/// app passes, and tests advance it themselves with step().
+class App {
+public:
+    static App& shared();
+
+    /// Opens the output (window or offscreen surface). Calling it again replaces the
+    /// output. False, with one message, when SDL cannot make it.
+    bool init(const DisplayDef& def);
+    /// Releases the scenes, the pool and the output.
+    void shutdown();
+    bool isInitialised() const { return renderer_ != nullptr; }
+    bool isHeadless() const { return headless_; }
+
+    void setDesignResolution(Size design, FitPolicy policy);
+    Size getDesignResolution() const { return design_; }
+    /// The part of the design area on screen: under show-all the whole design area.
+    Size visibleSize() const { return design_; }
+    Vec2 visibleOrigin() const { return {0, 0}; }
+    void setFrameInterval(float seconds) { frameInterval_ = seconds > 0 ? seconds : 1.0f / 60.0f; }
+    float getFrameInterval() const { return frameInterval_; }
+
+    // --- Scenes -------------------------------------------------------------------------
+    /// Runs the first scene (or replaces the running one without a transition).
+    void runFirstScene(Scene* scene) { switchScene(scene); }
+    /// The new scene runs at once; the old one leaves the tree now and is released when
+    /// the current dispatch ends.
+    void switchScene(Scene* scene);
+    /// Cross-fades from the running scene to the new one over seconds. The new scene runs
+    /// (updates, actions, touches) at once; the old one is only drawn, fading out.
+    void switchScene(Scene* scene, float fadeSeconds);
+    Scene* currentScene() const { return running_.get() ? static_cast<Scene*>(running_.get()) : nullptr; }
+    bool isInTransition() const { return outgoing_ != nullptr; }
+
+    // --- Clock --------------------------------------------------------------------------
+    /// Stops the animation loop: step() does nothing (no updates, no actions, no drawing)
+    /// until resumeLoop.
+    void pauseLoop() { animating_ = false; }
+    void resumeLoop() { animating_ = true; }
+    bool isLoopRunning() const { return animating_; }
+    /// One frame of dt seconds: actions, scheduled calls, the transition, drawing; then
+    /// removed nodes are released. The dt is taken as given (the real loop caps a stalled
+    /// frame at 0.25 s before passing it).
+    void step(float dt);
+    /// Steps `frames` frames of the frame interval each.
+    void stepFrames(int frames);
+    std::uint64_t frameCount() const { return frames_; }
+
+    // --- Input (the window's events, or injected by tests) ----------------------------
+    void touchBegan(Vec2 design, int id = 0);
+    void touchMoved(Vec2 design, int id = 0);
+    void touchEnded(Vec2 design, int id = 0);
+    void touchCancelled(int id = 0);
+    /// A began then an ended at the same point.
+    void tap(Vec2 design, int id = 0);
+    void mouseWheel(Vec2 design, float dy);
+
+    // --- Output -------------------------------------------------------------------------
+    /// Output pixels to design coordinates (the window's mouse) and back.
+    Vec2 screenToDesign(Vec2 screen) const;
+    Vec2 designToScreen(Vec2 design) const;
+    /// The last drawn frame as PNG. False when there is no output or it cannot be written.
+    bool saveScreenshot(const std::filesystem::path& file);
+    /// The colour of the last drawn frame at a design point (nullopt outside the output).
+    std::optional<Color4B> pixelAt(Vec2 design);
+    int outputWidth() const { return outputW_; }
+    int outputHeight() const { return outputH_; }
+
+    // --- The real loop ------------------------------------------------------------------
+    /// Called when the application goes to the background / comes back (the window is
+    /// minimised or restored). The game stops and restarts the loop from here.
+    void setLifecycleHandlers(std::function<void()> onBackground, std::function<void()> onForeground);
+    /// Runs the window's event loop at the frame interval until the window is closed or
+    /// quit() is called. Returns the process exit code.
+    int runMainLoop();
+    void quit() { quitRequested_ = true; }
+
+    /// A node that is always running, outside every scene (delayed calls with no scene).
+    Node* systemNode();
+
+private:
+    App() = default;
+    void layoutOutput();
+    void drawFrame();
+    void dispatchBegan(const Touch& touch);
+    std::vector<Node*> listenerNodesInOrder();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // the headless output
+    bool headless_ = false;
+    int outputW_ = 0, outputH_ = 0;
+    float scale_ = 1, offsetX_ = 0, offsetY_ = 0;
+    Size design_{640, 1136};
+    float frameInterval_ = 1.0f / 60.0f;
+    bool animating_ = true;
+    bool quitRequested_ = false;
+    std::uint64_t frames_ = 0;
+
+    std::unique_ptr<Node> running_;
+    std::unique_ptr<Node> outgoing_;  // the scene fading out
+    float fadeDuration_ = 0, fadeElapsed_ = 0;
+    std::unique_ptr<Node> system_;
+
+    struct Claim {
+        std::shared_ptr<TouchListener> listener;
+        NodeRef node;
+    };
+    std::map<int, std::vector<Claim>> claims_;
+    std::map<int, Touch> touches_;
+    int dispatchDepth_ = 0;
+
+    std::function<void()> onBackground_, onForeground_;
+};
+
+}  // namespace engine

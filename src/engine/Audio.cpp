@@ -1,0 +1,85 @@
+#include "engine/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/Files.h"
+
+namespace engine {
+
+Audio& Audio::shared() {
+    static Audio audio;
+    return audio;
+}
+
+Audio::~Audio() {
+    if (!open_) return;
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    for (auto& [name, chunk] : effects_) Mix_FreeChunk(chunk);
+    for (auto& [name, m] : music_) Mix_FreeMusic(m);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool Audio::open() {
+    if (tried_) return open_;
+    tried_ = true;
+    // No device is a normal case (a server, a muted machine): the game simply plays
+    // nothing, without a word.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(16);
+    open_ = true;
+    return true;
+}
+
+bool Audio::hasDevice() { return open(); }
+
+Mix_Chunk* Audio::effect(const std::string& name) {
+    if (!open()) return nullptr;
+    if (auto it = effects_.find(name); it != effects_.end()) return it->second;
+    const auto path = Files::shared().fullPathFor(name);
+    if (!path) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV(path->c_str());
+    if (chunk != nullptr) effects_[name] = chunk;
+    return chunk;
+}
+
+Mix_Music* Audio::music(const std::string& name) {
+    if (!open()) return nullptr;
+    if (auto it = music_.find(name); it != music_.end()) return it->second;
+    const auto path = Files::shared().fullPathFor(name);
+    if (!path) return nullptr;
+    Mix_Music* m = Mix_LoadMUS(path->c_str());
+    if (m != nullptr) music_[name] = m;
+    return m;
+}
+
+bool Audio::preloadEffect(const std::string& name) { return effect(name) != nullptr; }
+bool Audio::preloadBackgroundMusic(const std::string& name) { return music(name) != nullptr; }
+
+bool Audio::playEffect(const std::string& name) {
+    Mix_Chunk* chunk = effect(name);
+    return chunk != nullptr && Mix_PlayChannel(-1, chunk, 0) >= 0;
+}
+
+bool Audio::playBackgroundMusic(const std::string& name, bool loop) {
+    Mix_Music* m = music(name);
+    if (m == nullptr) return false;
+    return Mix_PlayMusic(m, loop ? -1 : 1) == 0;
+}
+
+void Audio::stopBackgroundMusic() {
+    if (open_) Mix_HaltMusic();
+}
+
+bool Audio::isBackgroundMusicPlaying() const { return open_ && Mix_PlayingMusic() != 0; }
+
+}  // namespace engine

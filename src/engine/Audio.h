@@ -1,0 +1,45 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace engine {
+
+/// Background music and sound effects, by resource name. The device is opened on first
+/// use; without an audio device (or with SDL_AUDIODRIVER=dummy) everything still works
+/// and plays nothing. A missing or unreadable file plays nothing.
+class Audio {
+public:
+    static Audio& shared();
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    /// Loads an effect now so its first play does not stall. False when it cannot.
+    bool preloadEffect(const std::string& name);
+    bool preloadBackgroundMusic(const std::string& name);
+    /// Plays an effect once over whatever is playing. False when nothing plays.
+    bool playEffect(const std::string& name);
+    /// Starts music (looped by default), replacing any music playing.
+    bool playBackgroundMusic(const std::string& name, bool loop = true);
+    void stopBackgroundMusic();
+    bool isBackgroundMusicPlaying() const;
+    /// True when a device is open and sound can be heard.
+    bool hasDevice();
+
+private:
+    Audio() = default;
+    bool open();
+    Mix_Chunk* effect(const std::string& name);
+    Mix_Music* music(const std::string& name);
+
+    bool tried_ = false;
+    bool open_ = false;
+    std::map<std::string, Mix_Chunk*> effects_;
+    std::map<std::string, Mix_Music*> music_;
+};
+
+}  // namespace engine

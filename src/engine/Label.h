@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+enum class TextHAlign { Left, Center, Right };
+enum class TextVAlign { Top, Center, Bottom };
+
+/// How a label looks. Sizes are design units.
+struct LabelDef {
+    std::string text;
+    /// A TrueType/OpenType file found through the search paths (and their fallbacks).
+    /// Empty: the system font.
+    std::string font;
+    float fontSize = 24;
+    /// The box the text is laid out in; (0, 0) fits the box to the text. With a width,
+    /// longer lines wrap.
+    Size box;
+    TextHAlign hAlign = TextHAlign::Left;
+    TextVAlign vAlign = TextVAlign::Top;
+    Color4B textColor{255, 255, 255, 255};
+};
+
+/// A line (or box) of text, anchored at its centre. The text is drawn into a picture once
+/// when it changes, not every frame. A font that cannot be found leaves the label empty,
+/// with one message on standard error for that font.
+class Label : public Node {
+public:
+    static Label* create(const LabelDef& def);
+    static Label* createWithFont(const std::string& text, const std::string& fontFile, float fontSize,
+                                Size box = {}, TextHAlign h = TextHAlign::Left, TextVAlign v = TextVAlign::Top);
+    /// A label in a font known to the system by name (or by file, like createWithFont);
+    /// the system's Japanese font when the name is not found.
+    static Label* createInSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                       Size box = {}, TextHAlign h = TextHAlign::Left,
+                                       TextVAlign v = TextVAlign::Top);
+    Label();
+    ~Label() override;
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return def_.text; }
+    void setTextColor(Color4B color);
+    void setDimensions(float width, float height);
+    void setAlignment(TextHAlign h, TextVAlign v);
+    void setSystemFontSize(float size);
+    const LabelDef& definition() const { return def_; }
+    /// False when the font could not be opened (the label shows nothing).
+    bool hasFont() const { return fontOk_; }
+    /// How often the text picture has been made (for checking that it is cached).
+    int renderCount() const { return renderCount_; }
+
+protected:
+    void draw(RenderContext& ctx, const Affine& world, float alpha, Color3B color) override;
+
+private:
+    void rebuild();
+
+    LabelDef def_;
+    bool systemFont_ = false;
+    bool fontOk_ = false;
+    SpriteFrame frame_;
+    int renderCount_ = 0;
+};
+
+/// The system's Japanese font file (Noto Sans CJK JP from fonts-noto-cjk); empty when none
+/// is installed.
+std::string systemFontPath();
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+
+namespace engine {
+
+class App;
+class Files;
+
+/// The portrait design area every position of the game is given in.
+inline constexpr Size kDesignResolution{640, 1136};
+inline constexpr float kFrameInterval = 1.0f / 60.0f;
+/// The font the game's labels name. It is not shipped; Noto Sans CJK JP stands in.
+inline constexpr const char* kGameFontName = "U-OTF-ShinMGoUpr-Medium.otf";
+
+/// The small-tile sheets loaded at start-up, in loading order (front, right, back, left).
+const std::vector<std::string>& startUpSpriteSheets();
+
+/// Design resolution 640 × 1136 with the show-all fit.
+void applyViewSettings(App& app);
+/// On the shared Files: the game's search paths, the stand-in for the game font, then
+/// the four sheets (a missing sheet is skipped). Returns how many sheets were loaded.
+int applyResourceSettings();
+/// Maps the game font's name to the system's Japanese font when the resources lack it.
+void registerFontFallbacks(Files& files);
+/// Everything above, then the 1/60 s frame interval, in the game's start-up order.
+int applyStartUpSettings(App& app);
+
+}  // namespace engine

@@ -1,0 +1,260 @@
+#include "engine/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <pugixml.hpp>
+#include <vector>
+
+#include "engine/Files.h"
+
+namespace engine {
+
+namespace {
+
+unsigned rendererGeneration = 1;
+
+// "{{x,y},{w,h}}" or "{x,y}" into numbers; false unless exactly `count` were read.
+bool parseNumbers(const std::string& text, float* out, int count) {
+    int found = 0;
+    const char* p = text.c_str();
+    while (*p != '\0' && found < count) {
+        if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '.') {
+            char* end = nullptr;
+            out[found++] = std::strtof(p, &end);
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    return found == count;
+}
+
+// A property-list <dict> as key -> value node.
+std::map<std::string, pugi::xml_node> dictEntries(pugi::xml_node dict) {
+    std::map<std::string, pugi::xml_node> entries;
+    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
+        pugi::xml_node value = key.next_sibling();
+        if (value) entries[key.text().as_string()] = value;
+    }
+    return entries;
+}
+
+std::string stringOf(const std::map<std::string, pugi::xml_node>& d, const char* key) {
+    auto it = d.find(key);
+    return it == d.end() ? std::string() : std::string(it->second.text().as_string());
+}
+
+float numberOf(const std::map<std::string, pugi::xml_node>& d, const char* key) {
+    auto it = d.find(key);
+    return it == d.end() ? 0.0f : it->second.text().as_float();
+}
+
+bool boolOf(const std::map<std::string, pugi::xml_node>& d, const char* key) {
+    auto it = d.find(key);
+    return it != d.end() && std::string(it->second.name()) == "true";
+}
+
+}  // namespace
+
+unsigned currentRendererGeneration() { return rendererGeneration; }
+void bumpRendererGeneration() { ++rendererGeneration; }
+
+std::shared_ptr<Texture> Texture::fromSurface(SDL_Surface* surface) {
+    if (surface == nullptr) return nullptr;
+    return std::shared_ptr<Texture>(new Texture(surface));
+}
+
+Texture::Texture(SDL_Surface* surface) : surface_(surface), width_(surface->w), height_(surface->h) {
+    // One pixel format for every picture: the output's, so copies need no conversion.
+    if (surface_->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            SDL_FreeSurface(surface_);
+            surface_ = converted;
+        }
+    }
+    opaque_ = true;
+    if (surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(surface_) == 0) {
+        for (int y = 0; y < surface_->h && opaque_; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
+            for (int x = 0; x < surface_->w; ++x) {
+                if ((row[x] >> 24) != 0xFF) {
+                    opaque_ = false;
+                    break;
+                }
+            }
+        }
+        SDL_UnlockSurface(surface_);
+    } else {
+        opaque_ = false;
+    }
+}
+
+Texture::~Texture() {
+    // A texture of an older renderer went with that renderer.
+    if (texture_ != nullptr && rendererGeneration_ == rendererGeneration) SDL_DestroyTexture(texture_);
+    for (Scaled& entry : scaled_) dropScaled(entry);
+    SDL_FreeSurface(surface_);
+}
+
+void Texture::dropScaled(Scaled& entry) {
+    if (entry.texture != nullptr && entry.generation == rendererGeneration) SDL_DestroyTexture(entry.texture);
+    entry.texture = nullptr;
+}
+
+SDL_Texture* Texture::prescaled(SDL_Renderer* renderer, int srcX, int srcY, int srcW, int srcH, int w, int h,
+                                std::uint64_t frame) {
+    constexpr std::size_t kMaxSizes = 8;
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    auto it = std::find_if(scaled_.begin(), scaled_.end(), [&](const Scaled& e) {
+        return e.srcX == srcX && e.srcY == srcY && e.srcW == srcW && e.srcH == srcH && e.w == w && e.h == h;
+    });
+    if (it == scaled_.end()) {
+        if (scaled_.size() >= kMaxSizes) {
+            auto oldest = std::min_element(scaled_.begin(), scaled_.end(),
+                                           [](const Scaled& a, const Scaled& b) { return a.lastFrame < b.lastFrame; });
+            dropScaled(*oldest);
+            scaled_.erase(oldest);
+        }
+        scaled_.push_back({srcX, srcY, srcW, srcH, w, h, nullptr, 0, 1, frame});
+        return nullptr;
+    }
+    it->lastFrame = frame;
+    if (it->texture != nullptr && it->generation != rendererGeneration) it->texture = nullptr;
+    if (it->texture == nullptr && ++it->uses >= 2) {
+        SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (copy == nullptr) return nullptr;
+        SDL_BlendMode previous = SDL_BLENDMODE_BLEND;
+        SDL_GetSurfaceBlendMode(surface_, &previous);
+        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+        SDL_Rect src{srcX, srcY, srcW, srcH};
+        SDL_Rect dst{0, 0, w, h};
+        SDL_BlitScaled(surface_, &src, copy, &dst);
+        SDL_SetSurfaceBlendMode(surface_, previous);
+        it->texture = SDL_CreateTextureFromSurface(renderer, copy);
+        it->generation = rendererGeneration;
+        SDL_FreeSurface(copy);
+    }
+    return it->texture;
+}
+
+SDL_Texture* Texture::forRenderer(SDL_Renderer* renderer) {
+    if (texture_ != nullptr && rendererGeneration_ == rendererGeneration) return texture_;
+    texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
+    rendererGeneration_ = rendererGeneration;
+    return texture_;
+}
+
+TextureStore& TextureStore::shared() {
+    static TextureStore cache;
+    return cache;
+}
+
+std::shared_ptr<Texture> TextureStore::get(const std::string& name) {
+    const auto path = Files::shared().fullPathFor(name);
+    if (!path) return nullptr;
+    return getPath(*path);
+}
+
+std::shared_ptr<Texture> TextureStore::getPath(const std::filesystem::path& path) {
+    const std::string key = path.string();
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    auto texture = Texture::fromSurface(IMG_Load(key.c_str()));
+    if (texture) textures_[key] = texture;
+    return texture;
+}
+
+SpriteSheets& SpriteSheets::shared() {
+    static SpriteSheets cache;
+    return cache;
+}
+
+bool SpriteSheets::loadSheet(const std::string& plistName) {
+    const auto path = Files::shared().fullPathFor(plistName);
+    if (!path) return false;
+    pugi::xml_document doc;
+    if (!doc.load_file(path->c_str())) {
+        std::fprintf(stderr, "mahjong: sprite sheet %s is not a readable property list\n", plistName.c_str());
+        return false;
+    }
+    const auto root = dictEntries(doc.child("plist").child("dict"));
+    const auto framesIt = root.find("frames");
+    if (framesIt == root.end()) return false;
+
+    std::string textureName;
+    if (auto meta = root.find("metadata"); meta != root.end()) {
+        const auto m = dictEntries(meta->second);
+        textureName = stringOf(m, "realTextureFileName");
+        if (textureName.empty()) textureName = stringOf(m, "textureFileName");
+    }
+    if (textureName.empty()) textureName = path->stem().string() + ".png";
+    // The texture sits beside its sheet; a bare name elsewhere in the search paths too.
+    std::shared_ptr<Texture> texture = TextureStore::shared().getPath(path->parent_path() / textureName);
+    if (!texture) texture = TextureStore::shared().get(textureName);
+    if (!texture) {
+        std::fprintf(stderr, "mahjong: sprite sheet %s has no texture %s\n", plistName.c_str(), textureName.c_str());
+        return false;
+    }
+
+    std::vector<std::pair<std::string, SpriteFrame>> loaded;
+    for (const auto& [name, node] : dictEntries(framesIt->second)) {
+        const auto f = dictEntries(node);
+        SpriteFrame frame;
+        frame.texture = texture;
+        float r[4] = {0, 0, 0, 0};
+        if (f.count("frame") != 0) {  // formats 1 to 3: "{{x,y},{w,h}}"
+            if (!parseNumbers(stringOf(f, "frame"), r, 4)) return false;
+            frame.rotated = boolOf(f, "rotated");
+            float v[2] = {0, 0};
+            if (parseNumbers(stringOf(f, "offset"), v, 2)) frame.offset = {v[0], v[1]};
+            if (parseNumbers(stringOf(f, "sourceSize"), v, 2)) frame.originalSize = {v[0], v[1]};
+        } else if (f.count("textureRect") != 0) {  // format 3 written by newer tools
+            if (!parseNumbers(stringOf(f, "textureRect"), r, 4)) return false;
+            frame.rotated = boolOf(f, "textureRotated");
+            float v[2] = {0, 0};
+            if (parseNumbers(stringOf(f, "spriteOffset"), v, 2)) frame.offset = {v[0], v[1]};
+            if (parseNumbers(stringOf(f, "spriteSourceSize"), v, 2)) frame.originalSize = {v[0], v[1]};
+        } else {  // format 0: separate keys
+            r[0] = numberOf(f, "x");
+            r[1] = numberOf(f, "y");
+            r[2] = numberOf(f, "width");
+            r[3] = numberOf(f, "height");
+            frame.offset = {numberOf(f, "offsetX"), numberOf(f, "offsetY")};
+            frame.originalSize = {numberOf(f, "originalWidth"), numberOf(f, "originalHeight")};
+        }
+        frame.rect = {r[0], r[1], r[2], r[3]};
+        if (frame.originalSize.width <= 0 || frame.originalSize.height <= 0) frame.originalSize = frame.rect.size;
+        const float usedW = frame.rotated ? r[3] : r[2];
+        const float usedH = frame.rotated ? r[2] : r[3];
+        if (r[2] <= 0 || r[3] <= 0 || r[0] < 0 || r[1] < 0 || r[0] + usedW > static_cast<float>(texture->width()) ||
+            r[1] + usedH > static_cast<float>(texture->height())) {
+            std::fprintf(stderr, "mahjong: sprite sheet %s: frame %s lies outside its texture\n", plistName.c_str(),
+                         name.c_str());
+            return false;
+        }
+        loaded.emplace_back(name, frame);
+    }
+    for (auto& [name, frame] : loaded) frames_[name] = frame;
+    return true;
+}
+
+const SpriteFrame* SpriteSheets::getSpriteFrame(const std::string& frameName) const {
+    auto it = frames_.find(frameName);
+    return it == frames_.end() ? nullptr : &it->second;
+}
+
+SpriteFrame frameForPicture(const std::string& name) {
+    SpriteFrame frame;
+    if (auto texture = TextureStore::shared().get(name)) {
+        frame.rect = {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+        frame.originalSize = frame.rect.size;
+        frame.texture = std::move(texture);
+        return frame;
+    }
+    if (const SpriteFrame* sheet = SpriteSheets::shared().getSpriteFrame(name)) return *sheet;
+    return frame;
+}
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace engine {
+
+/// A picture in memory. It keeps its pixels and makes the renderer's copy when first
+/// drawn, so pictures can be loaded before (or without) a window.
+class Texture {
+public:
+    /// Takes ownership of surface; null when surface is null.
+    static std::shared_ptr<Texture> fromSurface(SDL_Surface* surface);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    SDL_Surface* surface() const { return surface_; }
+    /// No pixel is see-through: drawn at full opacity it needs no blending.
+    bool isOpaque() const { return opaque_; }
+    /// The renderer's copy, made on first use (and again after the renderer changed).
+    SDL_Texture* forRenderer(SDL_Renderer* renderer);
+    /// For the software renderer, which scales slowly: a copy of part of the picture
+    /// already scaled to w × h, so that a tile drawn at the same size frame after frame
+    /// is a plain copy. Null (draw it scaled) the first time a size is asked for, so a
+    /// picture whose scale is being animated does not make a copy every frame.
+    SDL_Texture* prescaled(SDL_Renderer* renderer, int srcX, int srcY, int srcW, int srcH, int w, int h,
+                           std::uint64_t frame);
+
+private:
+    struct Scaled {
+        int srcX, srcY, srcW, srcH, w, h;
+        SDL_Texture* texture = nullptr;
+        unsigned generation = 0;
+        int uses = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    explicit Texture(SDL_Surface* surface);
+    void dropScaled(Scaled& entry);
+    std::vector<Scaled> scaled_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    unsigned rendererGeneration_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    bool opaque_ = false;
+};
+
+/// A rectangle of a texture shown as one picture: a whole image file or one frame of a
+/// sprite sheet (possibly stored rotated or trimmed in the sheet).
+struct SpriteFrame {
+    std::shared_ptr<Texture> texture;
+    Rect rect;            ///< in texture pixels, top-left origin, unrotated width and height
+    bool rotated = false; ///< stored turned 90 degrees clockwise in the sheet
+    Vec2 offset;          ///< centre of the trimmed rect from the centre of the original, y up
+    Size originalSize;    ///< the untrimmed size: the sprite's content size
+};
+
+/// Loaded pictures by full path, found through the resource search paths.
+class TextureStore {
+public:
+    static TextureStore& shared();
+    /// The picture of that resource name; null when the file is missing or unreadable.
+    std::shared_ptr<Texture> get(const std::string& name);
+    std::shared_ptr<Texture> getPath(const std::filesystem::path& path);
+    void clear() { textures_.clear(); }
+
+private:
+    std::map<std::string, std::shared_ptr<Texture>> textures_;
+};
+
+/// Frames of the loaded property-list sprite sheets, by frame name.
+class SpriteSheets {
+public:
+    static SpriteSheets& shared();
+    /// Loads every frame of a property-list sheet (its texture named by the sheet's
+    /// metadata, else the sheet's name with ".png"). False, and nothing added, when the
+    /// sheet or its texture is missing or malformed.
+    bool loadSheet(const std::string& plistName);
+    /// The frame of that name; null when no loaded sheet has it.
+    const SpriteFrame* getSpriteFrame(const std::string& frameName) const;
+    void clear() { frames_.clear(); }
+    std::size_t size() const { return frames_.size(); }
+
+private:
+    std::map<std::string, SpriteFrame> frames_;
+};
+
+/// The frame of a whole image file, or of a sheet frame of that name (image files
+/// first). Empty texture when neither exists.
+SpriteFrame frameForPicture(const std::string& name);
+
+/// Bumped whenever the app makes a new renderer, so textures remake their copies.
+unsigned currentRendererGeneration();
+void bumpRendererGeneration();
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Render.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+/// A button with normal, pressed and disabled pictures. Anchored at its centre. Its
+/// callback hears every phase of a touch that began on it: Began, Moved, then Ended when
+/// released on the button or Cancelled when released off it. A disabled or hidden button
+/// takes no touches. Opacity cascades to its children.
+class Button : public Node {
+public:
+    using Callback = std::function<void(Button*, TouchPhase)>;
+    /// Null when the normal picture is missing; a missing pressed or disabled picture
+    /// shows the normal one.
+    static Button* create(const std::string& normal, const std::string& pressed = "",
+                          const std::string& disabled = "");
+    Button();
+
+    /// Replaces the pictures (empty names keep nothing: the normal picture is used).
+    void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled = "");
+    void addTouchEventListener(Callback callback) { callback_ = std::move(callback); }
+    void setEnabled(bool enabled) { enabled_ = enabled; if (!enabled) highlighted_ = false; }
+    bool isEnabled() const { return enabled_; }
+    bool isHighlighted() const { return highlighted_; }
+    /// Whether a touch that began on the button is kept from the nodes behind (default on).
+    void setSwallowTouches(bool swallow) { listener_->swallow = swallow; }
+    /// True when a world point hits the button (inside it and any clipping parent).
+    bool hitTest(Vec2 world) const;
+
+protected:
+    void draw(RenderContext& ctx, const Affine& world, float alpha, Color3B color) override;
+
+private:
+    SpriteFrame normal_, pressed_, disabled_;
+    Callback callback_;
+    TouchListener* listener_ = nullptr;
+    bool enabled_ = true;
+    bool highlighted_ = false;
+};
+
+/// One picture button of a ImageMenu. Anchored at its centre.
+class ImageMenuItem : public Node {
+public:
+    using Callback = std::function<void(ImageMenuItem*)>;
+    /// Null when the normal picture is missing.
+    static ImageMenuItem* create(const std::string& normal, const std::string& selected,
+                                 const std::string& disabled, Callback callback);
+    static ImageMenuItem* create(const std::string& normal, const std::string& selected, Callback callback) {
+        return create(normal, selected, "", std::move(callback));
+    }
+    ImageMenuItem();
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+    void setCallback(Callback callback) { callback_ = std::move(callback); }
+    bool isSelected() const { return selected_; }
+    void selected() { selected_ = true; }
+    void unselected() { selected_ = false; }
+    /// Runs the callback (when enabled).
+    void activate();
+
+protected:
+    void draw(RenderContext& ctx, const Affine& world, float alpha, Color3B color) override;
+
+private:
+    SpriteFrame normal_, selected_frame_, disabled_;
+    Callback callback_;
+    bool enabled_ = true;
+    bool selected_ = false;
+};
+
+/// Holds menu items and gives them touches: an item is activated when a touch that
+/// began on it ends on it. Placed by its origin (anchor (0, 0), no size of its own).
+class ImageMenu : public Node {
+public:
+    static ImageMenu* create(std::vector<ImageMenuItem*> items = {});
+    ImageMenu();
+
+private:
+    ImageMenuItem* itemAt(Vec2 world) const;
+    ImageMenuItem* current_ = nullptr;
+    NodeRef currentRef_;
+};
+
+/// A vertical scrolling list: a view of the scroll view's content size showing part of
+/// an inner container (children added to the scroll view go into the container). Drag
+/// to scroll, clamped to the content; the mouse wheel scrolls on desktop. Anchored at
+/// its bottom left.
+class ScrollView : public Node {
+public:
+    static ScrollView* create(Size viewSize);
+    ScrollView();
+
+    using Node::addChild;
+    Node* addChild(Node* child, int localZOrder) override;
+    Node* getInnerContainer() const { return container_; }
+    /// The content size (never smaller than the view). Keeps the top of the content in place.
+    void setInnerContainerSize(Size size);
+    Size getInnerContainerSize() const { return container_->getContentSize(); }
+    void setContentSize(Size s) override;
+    /// Shows the top / bottom of the content.
+    void jumpToTop();
+    void jumpToBottom();
+    /// Moves the content up by dy (negative: down), clamped.
+    void scrollBy(float dy);
+    /// How far the content is scrolled from its top, 0 .. content height - view height.
+    float getScrollOffset() const;
+    void setWheelStep(float step) { wheelStep_ = step; }
+
+    bool clipsChildren() const override { return true; }
+    void visit(RenderContext& ctx, const Affine& parentWorld, float parentAlpha, Color3B parentColor) override;
+    bool onMouseWheel(Vec2 world, float dy) override;
+
+private:
+    bool containsWorld(Vec2 world) const;
+    Node* container_ = nullptr;
+    float wheelStep_ = 60;
+};
+
+}  // namespace engine

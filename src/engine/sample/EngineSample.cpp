@@ -1,0 +1,47 @@
+// Opens the real window with a few nodes: a colour veil, a label, a button and a spinning
+// square, so the window, the fit and the mouse can be checked by hand.
+#include <cstdio>
+
+#include "engine/Action.h"
+#include "engine/App.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/StartUp.h"
+
+int main(int argc, char** argv) {
+    using namespace engine;
+    App& app = App::shared();
+    const DisplayDef display = DisplayDef::fromEnvironment();
+    if (!app.init(display)) return 1;
+    applyStartUpSettings(app);
+
+    Scene* scene = Scene::create();
+    scene->addChild(ColorLayer::create({20, 90, 40, 255}));
+    auto* square = ColorLayer::create({250, 200, 40, 255}, 120, 120);
+    square->setAnchorPoint({0.5f, 0.5f});
+    square->setPosition(320, 700);
+    square->run(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 1.4f), ScaleTo::create(0.5f, 1.0f))));
+    scene->addChild(square);
+    auto* label = Label::createWithFont("東1局  残り70", kGameFontName, 40);
+    label->setPosition(320, 900);
+    scene->addChild(label);
+    auto* veil = ColorLayer::create({0, 0, 0, 178}, 640, 200);
+    scene->addChild(veil);
+    TouchListener touch;
+    touch.onBegan = [label](const Touch& t) {
+        label->setString(format("%.0f, %.0f", t.location.x, t.location.y));
+        return true;
+    };
+    scene->addTouchListener(touch);
+    app.runFirstScene(scene);
+    if (argc > 1) {  // a screenshot after a few frames, then quit
+        app.stepFrames(10);
+        const bool ok = app.saveScreenshot(argv[1]);
+        std::printf("screenshot %s: %s\n", argv[1], ok ? "written" : "failed");
+        app.shutdown();
+        return ok ? 0 : 1;
+    }
+    const int code = app.runMainLoop();
+    app.shutdown();
+    return code;
+}

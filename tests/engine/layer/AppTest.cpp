@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/Action.h"
+#include "engine/Audio.h"
+#include "engine/DelayCall.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/StartUp.h"
+
+namespace {
+
+using namespace engine;
+using engine_testing::EngineTest;
+
+class Directing : public EngineTest {};
+
+struct Probe : Scene {
+    bool* released = nullptr;
+    ~Probe() override { *released = true; }
+};
+
+TEST_F(Directing, ACrossFadeBlendsBothScenesAndEndsOnTheNewOne) {
+    bool oldReleased = false;
+    auto* first = makeNode<Probe>();
+    first->released = &oldReleased;
+    first->addChild(ColorLayer::create({255, 0, 0, 255}));
+    app().switchScene(first);
+    frame();
+    Scene* second = Scene::create();
+    second->addChild(ColorLayer::create({0, 0, 255, 255}));
+    app().switchScene(second, 0.2f);
+    EXPECT_EQ(app().currentScene(), second);
+    EXPECT_TRUE(app().isInTransition());
+
+    frame(0.1f);
+    const Color4B mid = app().pixelAt({320, 568}).value();
+    EXPECT_NEAR(mid.r, 128, 3);
+    EXPECT_NEAR(mid.b, 128, 3);
+    EXPECT_FALSE(oldReleased);
+    frame(0.1f);
+    frame(0.1f);
+    EXPECT_FALSE(app().isInTransition());
+    EXPECT_TRUE(oldReleased);
+    const Color4B end = app().pixelAt({320, 568}).value();
+    EXPECT_EQ(end.r, 0);
+    EXPECT_EQ(end.b, 255);
+}
+
+TEST_F(Directing, AStoppedLoopRunsNoFramesUpdatesOrActions) {
+    struct Counter : Node {
+        float total = 0;
+        void update(float dt) override { total += dt; }
+    };
+    auto* counter = makeNode<Counter>();
+    counter->enableUpdate();
+    scene->addChild(counter);
+    counter->run(MoveBy::create(1.0f, {100, 0}));
+    frame(0.25f);
+    app().pauseLoop();
+    const auto frames = app().frameCount();
+    for (int i = 0; i < 10; ++i) frame(0.25f);
+    EXPECT_EQ(app().frameCount(), frames);
+    EXPECT_EQ(counter->total, 0.25f);
+    EXPECT_EQ(counter->getPositionX(), 25.0f);
+    app().resumeLoop();
+    frame(0.25f);
+    EXPECT_EQ(counter->total, 0.5f);
+    EXPECT_EQ(counter->getPositionX(), 50.0f);
+}
+
+TEST_F(Directing, RepeatingCallsComeOncePerIntervalAndStopWhenUnscheduled) {
+    std::vector<float> calls;
+    scene->schedule([&](float elapsed) { calls.push_back(elapsed); }, 0.5f, "tick");
+    for (int i = 0; i < 8; ++i) frame(0.25f);
+    EXPECT_EQ(calls, (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}));
+    scene->unschedule("tick");
+    frame(1.0f);
+    EXPECT_EQ(calls.size(), 4u);
+    EXPECT_FALSE(scene->isScheduled("tick"));
+}
+
+TEST_F(Directing, DelayedCallsWaitOnTheClockAndDieWithTheirScene) {
+    int calls = 0;
+    Common::delayCallFunc([&] { ++calls; });
+    app().stepFrames(119);
+    EXPECT_EQ(calls, 0);
+    app().stepFrames(1);
+    EXPECT_EQ(calls, 1) << "two seconds: 120 frames";
+
+    Common::delayCallFunc([&] { ++calls; }, 0.5f);
+    frame(0.5f);
+    EXPECT_EQ(calls, 2);
+
+    // A pending call does not outlive the scene it waits on, nor its owner.
+    Common::delayCallFunc([&] { ++calls; }, 1.0f);
+    Node* owner = scene->addChild(Node::create());
+    Common::delayCallFunc([&] { ++calls; }, 0.5f, owner);
+    owner->removeFromParent();
+    app().switchScene(Scene::create());
+    frame(1.0f);
+    frame(1.0f);
+    EXPECT_EQ(calls, 2);
+
+    // With no scene at all the app's own node keeps the time.
+    app().shutdown();
+    DisplayDef def;
+    def.headless = true;
+    ASSERT_TRUE(app().init(def));
+    Common::delayCallFunc([&] { ++calls; }, 0.1f);
+    frame(0.1f);
+    EXPECT_EQ(calls, 3);
+}
+
+TEST_F(Directing, StartUpSetsTheViewPathsFontAndLoadsTheSheetsThatExist) {
+    Files& files = Files::shared();
+    const auto oldRoot = files.root();
+    files.setRoot(dir.path());
+    makePicture("trash_front.png", 8, 8, {255, 255, 255, 255});
+    std::filesystem::create_directories(dir.path() / "pi/trash");
+    std::filesystem::rename(dir.path() / "trash_front.png", dir.path() / "pi/trash/trash_front.png");
+    testing_support::writeFile(dir.path() / "pi/trash/trash_front.plist",
+                               "<plist><dict><key>frames</key><dict><key>trash_front_m1.png</key><dict>"
+                               "<key>frame</key><string>{{0,0},{8,8}}</string></dict></dict></dict></plist>");
+    app().setDesignResolution({320, 480}, FitPolicy::ShowAll);
+    app().setFrameInterval(0.5f);
+
+    EXPECT_EQ(applyStartUpSettings(app()), 1) << "right, back and left are missing and skipped";
+    EXPECT_EQ(app().getDesignResolution(), Size(640, 1136));
+    EXPECT_EQ(app().getFrameInterval(), 1.0f / 60.0f);
+    EXPECT_EQ(files.searchPaths(), Files::gameSearchPaths());
+    EXPECT_NE(SpriteSheets::shared().getSpriteFrame("trash_front_m1.png"), nullptr);
+    const auto font = files.fullPathFor(kGameFontName);
+    ASSERT_TRUE(font.has_value());
+    EXPECT_NE(font->string().find("NotoSansCJK"), std::string::npos);
+    files.setRoot(oldRoot);
+}
+
+TEST_F(Directing, AudioPlaysWhatExistsAndIgnoresWhatDoesNot) {
+    // A tenth of a second of silence as a WAV file.
+    const int samples = 4410;
+    std::string wav = "RIFF";
+    auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>(v >> (8 * i))); };
+    auto put16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) wav.push_back(static_cast<char>(v >> (8 * i))); };
+    put32(36 + samples * 2);
+    wav += "WAVEfmt ";
+    put32(16); put16(1); put16(1); put32(44100); put32(88200); put16(2); put16(16);
+    wav += "data";
+    put32(samples * 2);
+    wav.append(static_cast<std::size_t>(samples) * 2, '\0');
+    testing_support::writeFile(dir.path() / "tap.wav", wav);
+    const std::string tap = (dir.path() / "tap.wav").string();
+
+    Audio& audio = Audio::shared();
+    EXPECT_FALSE(audio.playEffect("no_such_sound.mp3"));
+    EXPECT_FALSE(audio.playBackgroundMusic("no_such_music.mp3"));
+    audio.stopBackgroundMusic();
+    if (!audio.hasDevice()) GTEST_SKIP() << "no audio device at all: silence is all we can check";
+    EXPECT_TRUE(audio.preloadEffect(tap));
+    EXPECT_TRUE(audio.playEffect(tap));
+    EXPECT_TRUE(audio.playBackgroundMusic(tap));
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    audio.stopBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+}
+
+TEST(Formatting, FormatsLikePrintfWithoutALengthLimit) {
+    EXPECT_EQ(format("%s%d局", "東", 1), "東1局");
+    EXPECT_EQ(format("残り%d", 70), "残り70");
+    const std::string longText(5000, 'x');
+    EXPECT_EQ(format("%s!", longText.c_str()).size(), 5001u);
+    EXPECT_EQ(format("%s", ""), "");
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "EngineFixture.h"
+#include "engine/Files.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "engine/StartUp.h"
+#include "engine/Widgets.h"
+
+namespace {
+
+using namespace engine;
+using engine_testing::EngineTest;
+
+class Rendering : public EngineTest {
+protected:
+    Color4B at(Vec2 p) {
+        auto c = app().pixelAt(p);
+        EXPECT_TRUE(c.has_value());
+        return c.value_or(Color4B{});
+    }
+    void expectColour(Vec2 p, int r, int g, int b, int tolerance = 2) {
+        const Color4B c = at(p);
+        EXPECT_NEAR(c.r, r, tolerance) << "at " << p.x << ", " << p.y;
+        EXPECT_NEAR(c.g, g, tolerance) << "at " << p.x << ", " << p.y;
+        EXPECT_NEAR(c.b, b, tolerance) << "at " << p.x << ", " << p.y;
+    }
+};
+
+TEST_F(Rendering, SpritesShowTheirPictureTintedFadedRotatedAndAdditive) {
+    Sprite* red = Sprite::create(makePicture("red.png", 40, 40, {255, 0, 0, 255}));
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->getContentSize(), Size(40, 40));
+    red->setPosition(100, 100);
+    scene->addChild(red);
+    const std::string white = makePicture("white.png", 40, 40, {255, 255, 255, 255});
+    Sprite* tinted = Sprite::create(white);
+    tinted->setPosition(200, 100);
+    tinted->setColor({0, 128, 255});
+    scene->addChild(tinted);
+    Sprite* faded = Sprite::create(white);
+    faded->setPosition(300, 100);
+    faded->setOpacity(125);  // a greyed tile
+    scene->addChild(faded);
+    Sprite* turned = Sprite::create(white);
+    turned->setPosition(400, 100);
+    turned->setRotation(45);
+    scene->addChild(turned);
+    // The glow: added on a grey button, it brightens it.
+    auto* grey = ColorLayer::create({100, 100, 100, 255}, 60, 60);
+    grey->setPosition(470, 70);
+    scene->addChild(grey);
+    Sprite* glow = Sprite::create(makePicture("glow.png", 40, 40, {100, 100, 100, 255}));
+    glow->setPosition(500, 100);
+    glow->setBlendMode(BlendMode::Additive);
+    scene->addChild(glow);
+    // The first frame draws scaled; later ones from the pre-scaled copies. Same picture.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        frame();
+        expectColour({100, 100}, 255, 0, 0);
+        expectColour({130, 100}, 0, 0, 0);
+        expectColour({200, 100}, 0, 128, 255);
+        expectColour({300, 100}, 125, 125, 125);
+        expectColour({400, 124}, 255, 255, 255);  // a corner of the diamond, past the square's edge
+        expectColour({418, 118}, 0, 0, 0);        // the square's corner, now outside
+        expectColour({500, 100}, 200, 200, 200);
+        expectColour({475, 75}, 100, 100, 100);
+    }
+    EXPECT_EQ(Sprite::create("no_such_picture.png"), nullptr);
+}
+
+TEST_F(Rendering, AVeilAt178DimsWhatIsBeneathAndChildrenKeepTheirOwnOpacity) {
+    scene->addChild(ColorLayer::create({255, 255, 255, 255}));
+    auto* veil = ColorLayer::create({0, 0, 0, 178});
+    scene->addChild(veil);
+    Sprite* plate = Sprite::create(makePicture("plate.png", 100, 100, {0, 200, 0, 255}));
+    plate->setPosition(320, 568);
+    veil->addChild(plate);
+    frame();
+    // 255 × (1 − 178/255) = 77.
+    expectColour({50, 50}, 77, 77, 77);
+    expectColour({320, 568}, 0, 200, 0);
+}
+
+TEST_F(Rendering, SheetFramesDrawTheirPartOfTheSheetEvenWhenStoredTurned) {
+    // A 64 × 32 sheet: red, blue, then a 20 × 10 frame stored turned (10 wide, 20 high):
+    // its top half green, bottom half yellow, which is the picture's left and right half.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    auto fill = [&](int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+        const SDL_Rect rect{x, y, w, h};
+        SDL_FillRect(s, &rect, SDL_MapRGBA(s->format, r, g, b, 255));
+    };
+    fill(0, 0, 16, 16, 255, 0, 0);
+    fill(16, 0, 16, 16, 0, 0, 255);
+    fill(40, 0, 10, 10, 0, 255, 0);
+    fill(40, 10, 10, 10, 255, 255, 0);
+    IMG_SavePNG(s, (dir.path() / "sheet.png").c_str());
+    SDL_FreeSurface(s);
+    auto frameEntry = [](const char* name, const char* rect, bool rotated, const char* size) {
+        return std::string("<key>") + name + "</key><dict><key>frame</key><string>" + rect +
+               "</string><key>offset</key><string>{0,0}</string><key>rotated</key><" + (rotated ? "true" : "false") +
+               "/><key>sourceSize</key><string>" + size + "</string></dict>";
+    };
+    testing_support::writeFile(
+        dir.path() / "sheet.plist",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" +
+            frameEntry("a.png", "{{0,0},{16,16}}", false, "{16,16}") + frameEntry("b.png", "{{16,0},{16,16}}", false, "{16,16}") +
+            frameEntry("r.png", "{{40,0},{20,10}}", true, "{20,10}") +
+            "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
+            "<string>sheet.png</string></dict></dict></plist>");
+    auto& frames = SpriteSheets::shared();
+    ASSERT_TRUE(frames.loadSheet((dir.path() / "sheet.plist").string()));
+    EXPECT_EQ(frames.size(), 3u);
+
+    Sprite* b = Sprite::createWithFrame("b.png");
+    ASSERT_NE(b, nullptr);
+    b->setPosition(100, 100);
+    b->setScale(3);
+    scene->addChild(b);
+    Sprite* r = Sprite::createWithFrame("r.png");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->getContentSize(), Size(20, 10));
+    r->setPosition(300, 100);
+    r->setScale(4);
+    scene->addChild(r);
+    frame();
+    expectColour({100, 100}, 0, 0, 255);
+    expectColour({280, 100}, 0, 255, 0);
+    expectColour({320, 100}, 255, 255, 0);
+
+    EXPECT_EQ(Sprite::createWithFrame("missing.png"), nullptr);
+    EXPECT_FALSE(frames.loadSheet((dir.path() / "none.plist").string()));
+    testing_support::writeFile(dir.path() / "broken.plist", "<plist><dict><key>frames</key>");
+    EXPECT_FALSE(frames.loadSheet((dir.path() / "broken.plist").string()));
+    // A frame reaching outside its sheet is refused with the whole sheet.
+    testing_support::writeFile(dir.path() / "outside.plist",
+                               "<plist><dict><key>frames</key><dict>" + frameEntry("x.png", "{{60,0},{16,16}}", false, "{16,16}") +
+                                   "</dict><key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string>"
+                                   "</dict></dict></plist>");
+    EXPECT_FALSE(frames.loadSheet((dir.path() / "outside.plist").string()));
+    EXPECT_EQ(frames.getSpriteFrame("x.png"), nullptr);
+}
+
+TEST_F(Rendering, JapaneseLabelsDrawRealGlyphsAlignedInTheirBoxAndAreCachedOnce) {
+    registerFontFallbacks(Files::shared());
+    ASSERT_TRUE(Files::shared().fullPathFor(kGameFontName).has_value()) << "fonts-noto-cjk is needed";
+    Label* east = Label::createWithFont("東", kGameFontName, 96);
+    Label* south = Label::createWithFont("南", kGameFontName, 96);
+    ASSERT_TRUE(east->hasFont());
+    east->setPosition(160, 568);
+    south->setPosition(480, 568);
+    scene->addChild(east);
+    scene->addChild(south);
+    // A right-aligned label in a wide box: its ink is at the box's right end.
+    Label* han = Label::createWithFont("3翻", kGameFontName, 30, {400, 60}, TextHAlign::Right, TextVAlign::Center);
+    EXPECT_EQ(han->getContentSize(), Size(400, 60));
+    han->setPosition(320, 200);
+    scene->addChild(han);
+    frame();
+    frame();
+
+    int eastInk = 0, differing = 0, leftInk = 0, rightInk = 0;
+    for (float dy = -40; dy <= 40; dy += 4) {
+        for (float dx = -40; dx <= 40; dx += 4) {
+            const bool e = at({160 + dx, 568 + dy}).r > 128;
+            const bool s = at({480 + dx, 568 + dy}).r > 128;
+            eastInk += e ? 1 : 0;
+            differing += e != s ? 1 : 0;
+        }
+    }
+    for (float x = 120; x < 520; x += 2) {
+        for (float y = 180; y < 220; y += 2) {
+            if (at({x, y}).r > 128) (x < 320 ? leftInk : rightInk) += 1;
+        }
+    }
+    EXPECT_GT(eastInk, 30);
+    EXPECT_GT(differing, 30) << "two different characters must not draw the same box";
+    EXPECT_EQ(leftInk, 0);
+    EXPECT_GT(rightInk, 10);
+    EXPECT_EQ(east->renderCount(), 1) << "drawn once, not every frame";
+    east->setString("東");
+    EXPECT_EQ(east->renderCount(), 1);
+    east->setString("東1局");
+    EXPECT_EQ(east->renderCount(), 2);
+
+    // A font that exists nowhere: an empty label, no crash.
+    Label* lost = Label::createWithFont("x", "no_such_font.otf", 20);
+    ASSERT_NE(lost, nullptr);
+    EXPECT_FALSE(lost->hasFont());
+    // The system font stands in for a name it does not know.
+    EXPECT_TRUE(Label::createInSystemFont("☓0", "UnknownSans", 24)->hasFont());
+}
+
+TEST_F(Rendering, ScrollViewsShowOnlyWhatIsInsideThem) {
+    ScrollView* list = ScrollView::create({200, 200});
+    list->setPosition(100, 100);
+    list->setInnerContainerSize({200, 1000});
+    list->jumpToTop();
+    scene->addChild(list);
+    auto* column = ColorLayer::create({255, 0, 0, 255}, 200, 1000);
+    list->addChild(column);
+    frame();
+    expectColour({200, 200}, 255, 0, 0);
+    expectColour({200, 320}, 0, 0, 0);
+    expectColour({200, 80}, 0, 0, 0);
+}
+
+TEST_F(Rendering, ScreenshotsAreWrittenAsPng) {
+    scene->addChild(ColorLayer::create({10, 20, 30, 255}));
+    frame();
+    const auto file = dir.path() / "shot.png";
+    ASSERT_TRUE(app().saveScreenshot(file));
+    SDL_Surface* shot = IMG_Load(file.c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 320);
+    EXPECT_EQ(shot->h, 568);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + 100 * rgba->pitch + 100 * 4;
+    EXPECT_EQ(p[0], 10);
+    EXPECT_EQ(p[1], 20);
+    EXPECT_EQ(p[2], 30);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(shot);
+}
+
+// A square output: the tall design area is scaled to its height, with borders at the sides.
+class Letterbox : public Rendering {
+protected:
+    int outputWidth() const override { return 400; }
+    int outputHeight() const override { return 400; }
+};
+
+TEST_F(Letterbox, ShowAllKeepsTheWholeDesignAreaWithBordersAtTheSides) {
+    EXPECT_EQ(app().visibleSize(), Size(640, 1136));
+    scene->addChild(ColorLayer::create({255, 255, 255, 255}));
+    auto* outside = ColorLayer::create({255, 0, 0, 255}, 100, 100);
+    outside->setPosition(-100, 500);  // off the design area: must not paint the border
+    scene->addChild(outside);
+    frame();
+    const float scale = 400.0f / 1136.0f;
+    const Vec2 centre = app().designToScreen({320, 568});
+    EXPECT_NEAR(centre.x, 200, 0.5f);
+    EXPECT_NEAR(centre.y, 200, 0.5f);
+    expectColour({0.5f, 0.5f}, 255, 255, 255);
+    expectColour({635, 1131}, 255, 255, 255);
+    expectColour({-50, 550}, 0, 0, 0);
+    expectColour({700, 568}, 0, 0, 0);
+    const Vec2 back = app().screenToDesign({200 + 100 * scale, 200});
+    EXPECT_NEAR(back.x, 420, 0.01f);
+    EXPECT_NEAR(back.y, 568, 0.01f);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/Widgets.h"
+
+namespace {
+
+using namespace engine;
+using engine_testing::EngineTest;
+
+class Touches : public EngineTest {
+protected:
+    // A full-screen layer whose listener logs its name and claims every touch.
+    Node* logger(const std::string& name, bool swallow, int fixedPriority, int z) {
+        Node* layer = scene->addChild(Layer::create(), z);
+        TouchListener l;
+        l.swallow = swallow;
+        l.fixedPriority = fixedPriority;
+        l.onBegan = [this, name](const Touch&) {
+            log.push_back(name);
+            return true;
+        };
+        l.onEnded = [this, name](const Touch&) { log.push_back(name + " ended"); };
+        layer->addTouchListener(l);
+        return layer;
+    }
+    Button* button(const std::string& name, Node* parent, Vec2 at) {
+        const std::string normal = makePicture("btn.png", 100, 60, {200, 200, 200, 255});
+        Button* b = Button::create(normal, makePicture("btn_on.png", 100, 60, {250, 250, 0, 255}));
+        b->setPosition(at);
+        b->addTouchEventListener([this, name](Button*, TouchPhase phase) {
+            const char* names[] = {"began", "moved", "ended", "cancelled"};
+            log.push_back(name + " " + names[static_cast<int>(phase)]);
+        });
+        parent->addChild(b);
+        return b;
+    }
+    std::vector<std::string> log;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(Touches, FrontMostGoesFirstAndASwallowedTouchStopsThere) {
+    logger("back", false, 0, 0);
+    Node* front = logger("front", false, 0, 1);
+    app().tap({100, 100});
+    EXPECT_EQ(log, (Log{"front", "back", "front ended", "back ended"}));
+
+    log.clear();
+    front->removeAllTouchListeners();
+    logger("top", true, 0, 2);
+    app().tap({100, 100});
+    EXPECT_EQ(log, (Log{"top", "top ended"}));
+}
+
+TEST_F(Touches, NegativeFixedPrioritiesGoBeforeTheSceneGraphAndPositiveOnesAfter) {
+    logger("late", false, 5, 3);
+    logger("scene", false, 0, 2);
+    logger("early", false, -1, 0);
+    logger("earliest", false, -2, 0);
+    app().touchBegan({10, 10});
+    EXPECT_EQ(log, (Log{"earliest", "early", "scene", "late"}));
+}
+
+TEST_F(Touches, AModalPanelBlocksEverythingButItsOwnButtons) {
+    Button* start = button("start", scene, {320, 200});
+    auto* modal = ColorLayer::create({0, 0, 0, 178});
+    scene->addChild(modal, 10);
+    TouchListener veil;
+    veil.swallow = true;
+    veil.fixedPriority = -1;
+    veil.onBegan = [](const Touch&) { return true; };
+    modal->addTouchListener(veil);
+    // A button of the header, drawn above the veil but not part of it.
+    button("header", scene, {320, 1000})->setLocalZOrder(20);
+    Button* close = button("close", modal, {320, 600});
+    close->addTouchEventListener([&](Button* self, TouchPhase phase) {
+        if (phase != TouchPhase::Ended) return;
+        log.push_back("close ended");
+        modal->removeFromParent();  // the panel goes from its own button's handler
+        EXPECT_TRUE(self->isHighlighted() == false);
+    });
+
+    app().tap({320, 200});
+    app().tap({320, 1000});
+    EXPECT_TRUE(log.empty()) << "nothing beneath or beside the panel reacts";
+    const NodeRef modalRef = modal->ref();
+    app().tap({320, 600});
+    EXPECT_EQ(log, (Log{"close ended"}));
+    EXPECT_EQ(modalRef.get(), nullptr) << "released once the touch was handled";
+    frame();
+    log.clear();
+    app().tap(start->getPosition());
+    EXPECT_EQ(log, (Log{"start began", "start ended"}));
+}
+
+TEST_F(Touches, ButtonsReportEveryPhaseAndIgnoreTouchesWhenDisabledOrHidden) {
+    Button* b = button("b", scene, {320, 568});
+    app().touchBegan({320, 568});
+    EXPECT_TRUE(b->isHighlighted());
+    app().touchMoved({600, 100});
+    EXPECT_FALSE(b->isHighlighted());
+    app().touchEnded({600, 100});
+    EXPECT_EQ(log, (Log{"b began", "b moved", "b cancelled"}));
+
+    log.clear();
+    app().touchBegan({280, 545});  // near the corner, still on it
+    app().touchEnded({281, 546});
+    EXPECT_EQ(log, (Log{"b began", "b ended"}));
+
+    log.clear();
+    b->setEnabled(false);
+    app().tap({320, 568});
+    b->setEnabled(true);
+    Node* holder = scene->addChild(Node::create());
+    Button* hidden = button("hidden", holder, {320, 900});
+    holder->setVisible(false);
+    app().tap(hidden->getPosition());
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Touches, ANodeRemovedInItsOwnHandlerHearsNothingMoreAndStaysValidMeanwhile) {
+    Node* layer = logger("panel", true, 0, 0);
+    TouchListener& l = *layer->touchListeners().front();
+    l.onBegan = [&](const Touch&) {
+        layer->removeFromParent();
+        layer->setPosition(1, 1);  // still allocated here
+        log.push_back("removed");
+        return true;
+    };
+    app().touchBegan({5, 5});
+    app().touchMoved({6, 6});
+    app().touchEnded({6, 6});
+    EXPECT_EQ(log, (Log{"removed"}));
+}
+
+TEST_F(Touches, MenusActivateTheEnabledItemATouchEndsOn) {
+    const std::string pic = makePicture("item.png", 80, 40, {90, 90, 90, 255});
+    std::vector<std::string> hits;
+    auto* chi = ImageMenuItem::create(pic, pic, [&](ImageMenuItem*) { hits.push_back("chi"); });
+    auto* pon = ImageMenuItem::create(pic, pic, [&](ImageMenuItem*) { hits.push_back("pon"); });
+    auto* kan = ImageMenuItem::create(pic, pic, pic, [&](ImageMenuItem*) { hits.push_back("kan"); });
+    chi->setPosition(40, 45);
+    pon->setPosition(120, 45);
+    kan->setPosition(200, 45);
+    kan->setEnabled(false);
+    ImageMenu* menu = ImageMenu::create({chi, pon, kan});
+    menu->setPosition(100, 300);
+    scene->addChild(menu);
+    app().tap({140, 345});
+    app().tap({300, 345});  // disabled kan
+    app().touchBegan({140, 345});
+    app().touchEnded({140, 500});  // slid off every item
+    app().touchBegan({140, 345});
+    app().touchMoved({220, 345});
+    app().touchEnded({220, 345});  // slid from chi onto pon: pon it is
+    EXPECT_EQ(hits, (std::vector<std::string>{"chi", "pon"}));
+    EXPECT_FALSE(chi->isSelected());
+    EXPECT_EQ(ImageMenuItem::create("missing.png", "", nullptr), nullptr);
+}
+
+TEST_F(Touches, ScrollViewsDragWithinTheirContentAndClipTheirChildren) {
+    ScrollView* list = ScrollView::create({600, 400});
+    list->setPosition(20, 100);
+    list->setInnerContainerSize({600, 3120});
+    list->jumpToTop();
+    scene->addChild(list);
+    Button* row = button("row", list, {300, 3090});  // the first line, at the top
+    EXPECT_EQ(row->getParent(), list->getInnerContainer());
+    EXPECT_EQ(list->getScrollOffset(), 0.0f);
+    EXPECT_NEAR(row->nodeToWorld({50, 30}).y, 100 + 400 - 30, 1e-3f);
+
+    // Drag up by 300: the content follows; far past the end it stops at the last line.
+    app().touchBegan({300, 150});
+    app().touchMoved({300, 450});
+    EXPECT_EQ(list->getScrollOffset(), 300.0f);
+    app().touchMoved({300, 5000});
+    app().touchEnded({300, 5000});
+    EXPECT_EQ(list->getScrollOffset(), 3120.0f - 400.0f);
+    app().touchBegan({300, 450});
+    app().touchMoved({300, -9000});
+    app().touchEnded({300, -9000});
+    EXPECT_EQ(list->getScrollOffset(), 0.0f);
+
+    // The wheel scrolls too; then the first row is out of view and cannot be pressed.
+    app().mouseWheel({300, 300}, -2);
+    EXPECT_EQ(list->getScrollOffset(), 120.0f);
+    log.clear();
+    app().tap(row->nodeToWorld({50, 30}));
+    EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
