@@ -1,11 +1,14 @@
-// Opens the real window with a few nodes: a colour veil, a label, a button and a spinning
-// square, so the window, the fit and the mouse can be checked by hand.
+// Opens the real window with a few nodes: the table background, a row of hand tiles and
+// of river tiles from the sprite sheets, a colour veil, a label and a pulsing square, so
+// the window, the fit, the resources and the mouse can be checked by hand.
 #include <cstdio>
+#include <string>
 
 #include "engine/Action.h"
 #include "engine/App.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/Sprite.h"
 #include "engine/StartUp.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +20,25 @@ int main(int argc, char** argv) {
 
     Scene* scene = Scene::create();
     scene->addChild(ColorLayer::create({20, 90, 40, 255}));
+    if (auto* background = Sprite::create("bg_main.png")) {
+        background->setPosition(320, 568);
+        scene->addChild(background);
+    }
+    const char* faces[] = {"wz1", "wz5_red", "sz1", "sz7", "pz5_red", "pz9", "kz1", "kz4", "sg1", "sg2", "sg3"};
+    for (int i = 0; i < 11; ++i) {
+        if (auto* tile = Sprite::create(std::string(faces[i]) + ".png")) {
+            tile->setPosition(80 + i * 46, 120);
+            scene->addChild(tile);
+        }
+        if (auto* small = Sprite::createWithFrame(std::string("trash_front_") + faces[i] + ".png")) {
+            small->setPosition(100 + i * 40, 300);
+            scene->addChild(small);
+        }
+        if (auto* side = Sprite::createWithFrame(std::string("trash_right_") + faces[i] + ".png")) {
+            side->setPosition(560, 380 + i * 38);
+            scene->addChild(side);
+        }
+    }
     auto* square = ColorLayer::create({250, 200, 40, 255}, 120, 120);
     square->setAnchorPoint({0.5f, 0.5f});
     square->setPosition(320, 700);
