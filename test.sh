@@ -12,9 +12,11 @@ cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure -j"$jobs"
 
 # The benchmarks are measured by hand; here they only have to run.
-if [[ -x build/release/bin/rules_bench ]]; then
-  build/release/bin/rules_bench --benchmark_min_time=0.01 > /dev/null
-fi
+for bench in rules_bench engine_bench; do
+  if [[ -x build/release/bin/$bench ]]; then
+    SDL_AUDIODRIVER=dummy build/release/bin/$bench --benchmark_min_time=0.01 > /dev/null
+  fi
+done
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMAHJONG_WERROR=ON \
   -DMAHJONG_SANITIZE=ON -DMAHJONG_BUILD_BENCH=OFF
