@@ -1,0 +1,321 @@
+// The analysis of a hand: greedy readings, waits, and the best-scoring reading.
+#include "analysis/PlayerManager.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "analysis/PiCheckUtil.h"
+#include "records/Common.h"
+#include "scoring/RoleManager.h"
+
+namespace {
+
+/// Working lists reused by every attempt, so the inner attempts allocate nothing once
+/// the buffers have grown (the analysis runs at every draw on the main thread).
+struct Scratch {
+    std::vector<int> triplets;
+    std::vector<int> runs;
+    std::vector<int> head;
+    std::vector<int> rest;
+    std::vector<int> pairCandidates;
+
+    Scratch() {
+        triplets.reserve(12);
+        runs.reserve(12);
+        head.reserve(2);
+        rest.reserve(14);
+        pairCandidates.reserve(8);
+    }
+};
+
+Scratch& scratch() {
+    thread_local Scratch instance;
+    return instance;
+}
+
+/// The readings of one analysis already packed, so a reading found again by another
+/// attempt is not packed and scored a second time. Identical pair, runs and triplets
+/// with the same wait, melds and seat always give an identical reading, and the best
+/// reading is only replaced on strictly more points, so skipping repeats changes nothing.
+class SeenReadings {
+public:
+    /// True when the reading was new (and is now remembered).
+    bool insert(const std::vector<int>& head, const std::vector<int>& runs, const std::vector<int>& triplets) {
+        const std::uint64_t key = keyOf(head, runs, triplets);
+        if (key == kNoKey) return true;  // too many sets to key: always packed
+        for (int i = 0; i < size_; ++i) {
+            if (keys_[static_cast<size_t>(i)] == key) return false;
+        }
+        if (size_ < static_cast<int>(keys_.size())) keys_[static_cast<size_t>(size_++)] = key;
+        return true;
+    }
+
+private:
+    static constexpr size_t kMaxSets = 7;
+    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+
+    // 6 bits for the pair, then 7 bits per set (6 for its first order, 1 for its kind),
+    // runs first as in the reading, and the number of sets on top.
+    static std::uint64_t keyOf(const std::vector<int>& head, const std::vector<int>& runs,
+                               const std::vector<int>& triplets) {
+        std::uint64_t key = head.empty() ? 63u : static_cast<std::uint64_t>(head[0]);
+        int shift = 6;
+        int sets = 0;
+        if (runs.size() + triplets.size() > 3 * kMaxSets) return kNoKey;
+        for (size_t i = 0; i < runs.size(); i += 3, ++sets, shift += 7) {
+            key |= static_cast<std::uint64_t>(runs[i]) << shift;
+        }
+        for (size_t i = 0; i < triplets.size(); i += 3, ++sets, shift += 7) {
+            key |= (static_cast<std::uint64_t>(triplets[i]) | 64u) << shift;
+        }
+        return key | (static_cast<std::uint64_t>(sets) << 60);
+    }
+
+    std::array<std::uint64_t, 160> keys_{};
+    int size_ = 0;
+};
+
+/// The shared body of checkAlignedPi. With seen, repeats of a reading are not packed.
+int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::CombinationData>& combos,
+                    std::vector<Structs::TenpiData>& tenpi, Enums::WaitType waitType,
+                    const std::vector<Structs::SquealData>& melds, bool isTsumo, const Structs::PlayerData& player,
+                    SeenReadings* seen) {
+    if (a < 0 || a >= kPiKinds) return 0;
+    Scratch& s = scratch();
+    const auto addReading = [&]() {
+        if (seen == nullptr || seen->insert(s.head, s.runs, s.triplets)) {
+            combos.push_back(RoleManager::getData(s.head, s.runs, s.triplets, waitType, melds, isTsumo, player));
+        }
+    };
+
+    int result = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int setOrder = 0; setOrder < 2; ++setOrder) {
+            PiCounts w = counts;
+            s.head.clear();
+            s.triplets.clear();
+            s.runs.clear();
+            const bool tripletsFirst = setOrder == 0;
+            if (pass == 0) {
+                // The pair first.
+                if (w[a] < 2) continue;
+                w[a] -= 2;
+                s.head.push_back(a);
+                s.head.push_back(a);
+                if (PiCheckUtil::getCombination(w, s.triplets, s.runs, tripletsFirst, a)) {
+                    addReading();
+                    result = 2;
+                } else if (result != 2 && PlayerManager::checkTenpai(w, tenpi)) {
+                    result = 1;
+                }
+                continue;
+            }
+            // No pair taken first: sets, then look at what is left.
+            if (w[a] < 1) continue;
+            PiCheckUtil::getCombination(w, s.triplets, s.runs, tripletsFirst, a);
+            s.rest.clear();
+            s.pairCandidates.clear();
+            for (int q = 0; q < kPiKinds; ++q) {
+                while (w[q] > 0) {
+                    if (w[q] > 1) s.pairCandidates.push_back(q);
+                    s.rest.push_back(q);
+                    --w[q];
+                }
+            }
+            if (s.rest.size() == 2) {
+                const int x = s.rest[0];
+                const int y = s.rest[1];
+                if (x == y) {
+                    s.head.push_back(x);
+                    s.head.push_back(y);
+                    addReading();
+                    result = 2;
+                } else if (result != 2) {
+                    // Two singles: discard either and wait on the other.
+                    Common::addUniqueValue(tenpi, Structs::TenpiData{Enums::WaitType::Tanki, {x, y}, {x, y}});
+                    result = 1;
+                }
+            } else if (!s.pairCandidates.empty() && s.pairCandidates.size() <= 2) {
+                for (int r : s.pairCandidates) {
+                    // Take one pair of r out of the rest (two pairs when r has four tiles).
+                    PiCounts c{};
+                    for (int t : s.rest) {
+                        if (c[t] == 1 && t == r) {
+                            c[t] = 0;
+                        } else {
+                            c[t] += 1;
+                        }
+                    }
+                    if (PlayerManager::checkTenpai(c, tenpi) && result != 2) result = 1;
+                }
+            }
+        }
+    }
+    return result;
+}
+
+/// Every reading of counts as a pair and sets, found depth first: at the lowest order
+/// with tiles left a triplet is tried before a run. Used only when the greedy attempts
+/// miss a complete hand.
+class ExhaustiveSearch {
+public:
+    ExhaustiveSearch(std::vector<Structs::CombinationData>& combos, Enums::WaitType waitType,
+                     const std::vector<Structs::SquealData>& melds, bool isTsumo, const Structs::PlayerData& player)
+        : combos_(combos), waitType_(waitType), melds_(melds), isTsumo_(isTsumo), player_(player) {}
+
+    int run(PiCounts counts) {
+        int found = 0;
+        for (int p = 0; p < kPiKinds; ++p) {
+            if (counts[p] < 2) continue;
+            counts[p] -= 2;
+            head_ = {p, p};
+            runs_.clear();
+            triplets_.clear();
+            found += search(counts, 0);
+            counts[p] += 2;
+        }
+        return found;
+    }
+
+private:
+    int search(PiCounts& counts, int from) {
+        int i = from;
+        while (i < kPiKinds && counts[i] == 0) ++i;
+        if (i == kPiKinds) {
+            combos_.push_back(RoleManager::getData(head_, runs_, triplets_, waitType_, melds_, isTsumo_, player_));
+            return 1;
+        }
+        int found = 0;
+        if (counts[i] >= 3) {
+            counts[i] -= 3;
+            triplets_.insert(triplets_.end(), {i, i, i});
+            found += search(counts, i);
+            triplets_.resize(triplets_.size() - 3);
+            counts[i] += 3;
+        }
+        if (i < 27 && i % 9 <= 6 && counts[i + 1] > 0 && counts[i + 2] > 0) {
+            --counts[i];
+            --counts[i + 1];
+            --counts[i + 2];
+            runs_.insert(runs_.end(), {i, i + 1, i + 2});
+            found += search(counts, i);
+            runs_.resize(runs_.size() - 3);
+            ++counts[i];
+            ++counts[i + 1];
+            ++counts[i + 2];
+        }
+        return found;
+    }
+
+    std::vector<Structs::CombinationData>& combos_;
+    Enums::WaitType waitType_;
+    const std::vector<Structs::SquealData>& melds_;
+    bool isTsumo_;
+    const Structs::PlayerData& player_;
+    std::vector<int> head_;
+    std::vector<int> runs_;
+    std::vector<int> triplets_;
+};
+
+}  // namespace
+
+Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player, bool isTsumo) {
+    Structs::PiStateData result;
+
+    // The 14 counted tiles: the concealed tiles and the first three of every meld.
+    PiCounts counts{};
+    int total = 0;
+    const auto count = [&](const Structs::PiData& pi) {
+        if (pi.order >= 0 && pi.order < kPiKinds) {
+            ++counts[static_cast<size_t>(pi.order)];
+            ++total;
+        }
+    };
+    for (const auto& pi : player.piList) count(pi);
+    for (const auto& meld : player.squealList) {
+        const size_t n = std::min<size_t>(3, meld.piList.size());
+        for (size_t i = 0; i < n; ++i) count(meld.piList[i]);
+    }
+
+    // The newest tile takes the wait type of the last stored wait that names it.
+    Enums::WaitType waitType = Enums::WaitType::None;
+    if (!player.piList.empty()) {
+        const int newest = player.piList.back().order;
+        for (const auto& entry : player.piState.tenpiList) {
+            if (std::find(entry.waitPiList.begin(), entry.waitPiList.end(), newest) != entry.waitPiList.end()) {
+                waitType = entry.waitType;
+            }
+        }
+    }
+
+    std::vector<Structs::CombinationData> combos;
+    combos.reserve(8);
+    std::vector<Structs::TenpiData> tenpi;
+
+    // Seven pairs and thirteen orphans are closed hands only.
+    if (player.squealList.empty()) {
+        Structs::CombinationData special = RoleManager::getSpecialRoleData(counts, isTsumo, player);
+        if (!special.roleList.empty()) {
+            combos.push_back(std::move(special));
+            result.handState = 2;
+        } else if (PiCheckUtil::isWaitSpecialRole(counts, tenpi)) {
+            result.handState = 1;
+        }
+    }
+
+    SeenReadings seen;
+    for (int a = 0; a < kPiKinds; ++a) {
+        if (counts[static_cast<size_t>(a)] == 0) continue;  // no attempt runs without a tile at a
+        const int r = alignedAttempts(counts, a, combos, tenpi, waitType, player.squealList, isTsumo, player, &seen);
+        if (r != 0 && result.handState != 2) result.handState = r;
+    }
+
+    // The greedy attempts miss a few complete hands (333445556667m66p is 333m 456m
+    // 456m 567m 66p but reads as tenpai); a player holding one must still be able to win.
+    if (result.handState < 2 && total == 14) {
+        ExhaustiveSearch search(combos, waitType, player.squealList, isTsumo, player);
+        if (search.run(counts) > 0) result.handState = 2;
+    }
+
+    // The best reading: strictly more points replaces it, so ties keep the earlier one
+    // and a reading without yaku (0 points) is never taken.
+    int best = 0;
+    for (const auto& combo : combos) {
+        const auto scored = PiCheckUtil::getScore(combo, waitType, combo.point, player.position, player, isTsumo);
+        if (scored.score > best) {
+            result.roleList = combo.roleList;
+            result.score = scored.score;
+            result.point = scored.point;
+            result.mark = scored.mark;
+            best = scored.score;
+        }
+    }
+
+    if (result.handState == 1) result.tenpiList = std::move(tenpi);
+    return result;
+}
+
+int PlayerManager::checkAlignedPi(const PiCounts& counts, int a, std::vector<Structs::CombinationData>& combos,
+                                  std::vector<Structs::TenpiData>& tenpi, Enums::WaitType waitType,
+                                  const std::vector<Structs::SquealData>& melds, bool isTsumo,
+                                  const Structs::PlayerData& player) {
+    return alignedAttempts(counts, a, combos, tenpi, waitType, melds, isTsumo, player, nullptr);
+}
+
+bool PlayerManager::checkTenpai(PiCounts& counts, std::vector<Structs::TenpiData>& tenpi) {
+    int total = 0;
+    for (int c : counts) total += c > 0 ? c : 0;
+    if (total >= 4) {
+        counts.fill(0);
+        return false;
+    }
+    // A separate buffer from the attempts' lists: checkTenpai is called while they are in use.
+    thread_local std::vector<int> tiles;
+    tiles.clear();
+    for (int q = 0; q < kPiKinds; ++q) {
+        for (; counts[static_cast<size_t>(q)] > 0; --counts[static_cast<size_t>(q)]) tiles.push_back(q);
+    }
+    counts.fill(0);
+    return PiCheckUtil::isWait(tiles, tenpi);
+}
