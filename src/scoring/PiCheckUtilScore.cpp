@@ -1,0 +1,74 @@
+// Fu and points of one reading.
+#include "analysis/PiCheckUtil.h"
+#include "records/Common.h"
+#include "scoring/RoleManager.h"
+#include "scoring/ScoreTable.h"
+#include "table_state/GameManager.h"
+
+PiCheckUtil::ScoreResult PiCheckUtil::getScore(const Structs::CombinationData& combination, Enums::WaitType waitType,
+                                               int point, Enums::PlayerPosition position,
+                                               const Structs::PlayerData& player, bool isTsumo) {
+    ScoreResult result;
+    result.point = point;
+    if (combination.roleList.empty()) return result;
+
+    const bool isLead = position == GameManager::getInstance()->lead;
+    if (RoleManager::findRole(combination.roleList, Enums::Role::ChiToitsu)) {
+        result.score = ScoreTable::getInstance()->getScoreFromChitoitsu(point, isLead);
+        result.mark = 25;
+        return result;
+    }
+
+    // No extra fu for tsumo; a closed hand won on a discard starts at 30.
+    int mark = (isTsumo || !player.squealList.empty()) ? 20 : 30;
+    mark += getMarkFromCombination(combination, position);
+    mark += getMarkFromSqueal(player);
+    mark += getMarkFromWaitType(waitType);
+    if (mark == 20 && !(RoleManager::findRole(combination.roleList, Enums::Role::Pinfu) &&
+                        RoleManager::findRole(combination.roleList, Enums::Role::MenzenTsumo))) {
+        mark = 30;  // only a pinfu tsumo keeps 20 fu
+    }
+    result.mark = mark;  // shown unrounded; the table lookup rounds
+    result.score = ScoreTable::getInstance()->getScoreFromPointAndMark(point, mark, isLead);
+    return result;
+}
+
+int PiCheckUtil::getMarkFromCombination(const Structs::CombinationData& combination,
+                                        Enums::PlayerPosition position) {
+    int mark = 0;
+    if (!combination.headList.empty()) {
+        const int pair = combination.headList[0];
+        // A dragon, East or the seat wind; the dealer's East pair is still 2.
+        if (pair >= 31 || pair == 27 || pair == GameManager::getInstance()->getJikazeOrder(position)) mark += 2;
+    }
+    for (const auto& set : combination.setList) {
+        if (Common::isMulti(set)) mark += Common::isYaochu(set[0]) ? 8 : 4;
+    }
+    return mark;
+}
+
+int PiCheckUtil::getMarkFromSqueal(const Structs::PlayerData& player) {
+    // Melds are also triplets of the reading, so their fu here come on top of those.
+    int mark = 0;
+    for (const auto& meld : player.squealList) {
+        if (meld.piList.empty()) continue;
+        const bool yaochu = Common::isYaochu(meld.piList[0].order);
+        switch (meld.squealType) {
+            case Structs::SquealType::Pon: mark += yaochu ? 4 : 2; break;
+            case Structs::SquealType::Minkan:
+            case Structs::SquealType::Chakan: mark += yaochu ? 16 : 8; break;
+            case Structs::SquealType::Ankan: mark += yaochu ? 32 : 16; break;
+            default: break;  // a chi is worth nothing
+        }
+    }
+    return mark;
+}
+
+int PiCheckUtil::getMarkFromWaitType(Enums::WaitType waitType) {
+    switch (waitType) {
+        case Enums::WaitType::Kanchan:
+        case Enums::WaitType::Penchan:
+        case Enums::WaitType::Tanki: return 2;
+        default: return 0;
+    }
+}

@@ -1,0 +1,548 @@
+// Yaku detection: the catalogue of names and han, the ordinary checks of a reading, the
+// yakuman, seven pairs and thirteen orphans, and the dora count.
+//
+// Several checks read the sets in the order the reading lists them (runs first, then
+// triplets) and give different answers for different orders of the same tiles. That
+// is how the game reads hands; the hand analysis offers several readings of one hand
+// and keeps the best-scoring one, so a reading that misses a yaku is usually made good
+// by another. RoleManagerTest pins each of these outcomes.
+#include "scoring/RoleManager.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "records/Common.h"
+#include "table_state/GameManager.h"
+
+namespace {
+
+using Enums::Role;
+using RoleList = RoleManager::RoleList;
+using Structs::CombinationData;
+
+struct RoleEntry {
+    const char* name;
+    int closed;
+    int open;
+};
+
+/// The catalogue, indexed by Role.
+constexpr RoleEntry kRoles[Enums::kRoleCount] = {
+    {"立直", 1, 1},            // Reach
+    {"一発", 1, 1},            // Ippatsu
+    {"門前清自摸和", 1, 1},    // MenzenTsumo
+    {"平和", 1, 1},            // Pinfu
+    {"断么九", 1, 1},          // Tanyao
+    {"一盃口", 1, 1},          // IPeiko
+    {"役牌（白）", 1, 1},      // YakuHaiHaku
+    {"役牌（發）", 1, 1},      // YakuHaiHatsu
+    {"役牌（中）", 1, 1},      // YakuHaiTyun
+    {"自風牌", 1, 1},          // JikazeHai
+    {"場風牌", 1, 1},          // BakazeHai
+    {"嶺上開花", 1, 1},        // RinshanKaihou
+    {"槍槓", 1, 1},            // Chankan
+    {"海底摸月", 1, 1},        // Haitei
+    {"河底撈魚", 1, 1},        // Houtei
+    {"ドラ", 1, 1},            // Dora
+    {"裏ドラ", 1, 1},          // UraDora
+    {"ダブル立直", 2, 2},      // DoubleReach
+    {"混全帯么九", 2, 1},      // Chanta
+    {"混老頭", 2, 2},          // Honroutou
+    {"三色同順", 2, 1},        // SanshokuDojun
+    {"一気通貫", 2, 1},        // IkkiThukan
+    {"対々和", 2, 2},          // ToiToiHo
+    {"三色同刻", 2, 2},        // SanshokuDoko
+    {"三暗刻", 2, 2},          // SanAnko
+    {"三槓子", 2, 2},          // SanKantsu
+    {"小三元", 2, 2},          // ShoSangen
+    {"七対子", 2, 2},          // ChiToitsu
+    {"二盃口", 3, 3},          // RyanPeiko
+    {"純全帯么九", 3, 2},      // JunChan
+    {"混一色", 3, 2},          // HonItsu
+    {"清一色", 6, 5},          // ChinItsu
+    {"四暗刻", 13, 13},        // SuAnko
+    {"大三元", 13, 13},        // DaiSangen
+    {"字一色", 13, 13},        // TsuIso
+    {"小四喜", 13, 13},        // ShoSushi
+    {"大四喜", 13, 13},        // DaiSushi
+    {"緑一色", 13, 13},        // RyuIso
+    {"九蓮宝燈", 13, 13},      // ChurenPoto
+    {"清老頭", 13, 13},        // ChinRoto
+    {"四槓子", 13, 13},        // SuKantsu
+    {"国士無双", 13, 13},      // KokushiMuso
+    {"天和", 13, 13},          // Tenho
+    {"地和", 13, 13},          // Chiho
+};
+
+constexpr bool inCatalogue(Role role) {
+    return static_cast<int>(role) >= 0 && static_cast<int>(role) < Enums::kRoleCount;
+}
+
+constexpr int kEast = 27;
+constexpr int kWhite = 31;
+constexpr int kGreen = 32;
+constexpr int kRed = 33;
+
+constexpr bool isDragon(int order) { return order >= kWhite && order <= kRed; }
+constexpr bool isWind(int order) { return order >= kEast && order < kWhite; }
+constexpr bool isGreen(int order) {
+    return order == 10 || order == 11 || order == 12 || order == 14 || order == 16 || order == kGreen;
+}
+constexpr int suitOf(int order) { return order / 9; }
+
+inline bool isTriplet(const std::vector<int>& set) { return set[0] == set[1] && set[1] == set[2]; }
+
+/// The pair's tile, or -1 for a reading without one (a malformed record).
+inline int pairOf(const CombinationData& c) { return c.headList.empty() ? -1 : c.headList[0]; }
+
+template <typename Predicate>
+bool allSets(const CombinationData& c, Predicate predicate) {
+    return std::all_of(c.setList.begin(), c.setList.end(), predicate);
+}
+
+template <typename Predicate>
+bool anyTile(const std::vector<int>& set, Predicate predicate) {
+    return std::any_of(set.begin(), set.end(), predicate);
+}
+
+template <typename Predicate>
+int countSets(const CombinationData& c, Predicate predicate) {
+    return static_cast<int>(std::count_if(c.setList.begin(), c.setList.end(), predicate));
+}
+
+/// Appends role count times.
+void appendTimes(RoleList& roles, Role role, int count) {
+    for (int i = 0; i < count; ++i) roles.push_back(role);
+}
+
+}  // namespace
+
+// --- Catalogue ----------------------------------------------------------------------
+
+namespace Structs {
+
+RoleDirection::RoleDirection(Enums::Role role, bool isOpen)
+    : name(inCatalogue(role) ? kRoles[static_cast<int>(role)].name : ""), point(hanOf(role, isOpen)) {}
+
+int RoleDirection::hanOf(Enums::Role role, bool isOpen) {
+    if (!inCatalogue(role)) return 0;
+    const RoleEntry& entry = kRoles[static_cast<int>(role)];
+    return isOpen ? entry.open : entry.closed;
+}
+
+}  // namespace Structs
+
+bool RoleManager::findRole(const RoleList& roles, Role role) {
+    return std::find(roles.begin(), roles.end(), role) != roles.end();
+}
+
+bool Common::isAnko(const std::vector<int>& set, const std::vector<Structs::SquealData>& melds) {
+    if (!Common::isMulti(set)) return false;
+    return std::none_of(melds.begin(), melds.end(), [&](const Structs::SquealData& meld) {
+        const bool shown = meld.squealType == Structs::SquealType::Pon ||
+                           meld.squealType == Structs::SquealType::Minkan ||
+                           meld.squealType == Structs::SquealType::Chakan;
+        return shown && !meld.piList.empty() && meld.piList[0].order == set[0];
+    });
+}
+
+// --- A reading and its yaku -----------------------------------------------------------
+
+CombinationData RoleManager::getData(const std::vector<int>& head, const std::vector<int>& runs,
+                                     const std::vector<int>& triplets, Enums::WaitType waitType,
+                                     const std::vector<Structs::SquealData>& melds, bool isTsumo,
+                                     const Structs::PlayerData& player) {
+    CombinationData c;
+    c.headList = head;
+    c.setList.reserve(runs.size() / 3 + triplets.size() / 3);
+    for (size_t i = 0; i + 2 < runs.size(); i += 3) c.setList.push_back({runs[i], runs[i + 1], runs[i + 2]});
+    for (size_t i = 0; i + 2 < triplets.size(); i += 3) {
+        c.setList.push_back({triplets[i], triplets[i + 1], triplets[i + 2]});
+    }
+    c.squealList = melds;
+    c.waitType = waitType;
+    c.roleList = getRole(c, isTsumo, player);
+    const bool isOpen = !c.squealList.empty();
+    for (const Role role : c.roleList) c.point += Structs::RoleDirection::hanOf(role, isOpen);
+    return c;
+}
+
+RoleList RoleManager::getRole(const CombinationData& c, bool isTsumo, const Structs::PlayerData& player) {
+    RoleList roles;
+    roles.reserve(12);
+    // A yakuman hand carries its yakuman alone: no riichi, no dora.
+    if (checkYakuman(c, roles, player, isTsumo)) return roles;
+
+    if (player.isReach) {
+        roles.push_back(player.isDoubleReach ? Role::DoubleReach : Role::Reach);
+        if (player.isIppatsu) roles.push_back(Role::Ippatsu);
+    }
+    checkJikaze(c, roles, player);
+    checkBakaze(c, roles, player);
+    if (c.squealList.empty()) {
+        if (isTsumo) roles.push_back(Role::MenzenTsumo);
+        checkPinfu(c, roles);
+        checkIPeikoAndRyanPeko(c, roles);
+    }
+    checkTanyao(c, roles);
+    checkYakuHai(c, roles);
+    checkHaiteiAndHoutei(roles, isTsumo);
+    checkHonroutou(c, roles);
+    checkJunChan(c, roles);
+    checkChanta(c, roles);
+    checkSanshoku(c, roles, true);
+    checkSanshoku(c, roles, false);
+    checkIkkiThukan(c, roles);
+    checkToiToiHo(c, roles);
+    checkSanAnko(c, roles);
+    checkShoSangen(c, roles);
+    checkChinItsu(c, roles);
+    checkHonItsu(c, roles);
+    checkDora(player, roles);
+    checkAkaDora(player, roles);
+    if (player.isReach) checkUraDora(player, roles);
+    return roles;
+}
+
+// --- Ordinary checks --------------------------------------------------------------------
+
+void RoleManager::checkJikaze(const CombinationData& c, RoleList& roles, const Structs::PlayerData& player) {
+    const int wind = GameManager::getInstance()->getJikazeOrder(player.position);
+    if (std::any_of(c.setList.begin(), c.setList.end(),
+                    [&](const std::vector<int>& set) { return isTriplet(set) && set[0] == wind; })) {
+        roles.push_back(Role::JikazeHai);
+    }
+}
+
+void RoleManager::checkBakaze(const CombinationData& c, RoleList& roles, const Structs::PlayerData&) {
+    // A match is East only, so the prevailing wind is always East.
+    if (std::any_of(c.setList.begin(), c.setList.end(),
+                    [](const std::vector<int>& set) { return isTriplet(set) && set[0] == kEast; })) {
+        roles.push_back(Role::BakazeHai);
+    }
+}
+
+void RoleManager::checkPinfu(const CombinationData& c, RoleList& roles) {
+    // Any wind pair is allowed, the seat wind and East included; only dragons stop it.
+    const int pair = pairOf(c);
+    if (c.waitType != Enums::WaitType::Ryanmen || pair < 0 || pair > 30) return;
+    if (allSets(c, [](const std::vector<int>& set) { return !isTriplet(set); })) roles.push_back(Role::Pinfu);
+}
+
+void RoleManager::checkIPeikoAndRyanPeko(const CombinationData& c, RoleList& roles) {
+    // Each run looks for the first other run with the same first tile; that run is then
+    // skipped as a starting point. Three identical runs therefore count twice, and
+    // A, B, B, A counts three times (neither value): see RoleManagerTest.
+    const int n = static_cast<int>(c.setList.size());
+    int count = 0;
+    int partner = -1;
+    for (int i = 0; i < n; ++i) {
+        if (i == partner || isTriplet(c.setList[i])) continue;
+        for (int j = 0; j < n; ++j) {
+            if (j == i || isTriplet(c.setList[j])) continue;
+            if (c.setList[j][0] == c.setList[i][0]) {
+                ++count;
+                partner = j;
+                break;
+            }
+        }
+    }
+    if (count == 1) roles.push_back(Role::IPeiko);
+    if (count == 2) roles.push_back(Role::RyanPeiko);
+}
+
+void RoleManager::checkTanyao(const CombinationData& c, RoleList& roles) {
+    const int pair = pairOf(c);
+    if (pair < 0 || Common::isYaochu(pair)) return;
+    if (allSets(c, [](const std::vector<int>& set) { return !anyTile(set, Common::isYaochu); })) {
+        roles.push_back(Role::Tanyao);
+    }
+}
+
+void RoleManager::checkYakuHai(const CombinationData& c, RoleList& roles) {
+    for (const auto& set : c.setList) {
+        if (!isTriplet(set)) continue;
+        if (set[0] == kWhite) roles.push_back(Role::YakuHaiHaku);
+        if (set[0] == kGreen) roles.push_back(Role::YakuHaiHatsu);
+        if (set[0] == kRed) roles.push_back(Role::YakuHaiTyun);
+    }
+}
+
+void RoleManager::checkHaiteiAndHoutei(RoleList& roles, bool isTsumo) {
+    if (!GameManager::getInstance()->stackPiList.empty()) return;
+    roles.push_back(isTsumo ? Role::Haitei : Role::Houtei);
+}
+
+void RoleManager::checkHonroutou(const CombinationData& c, RoleList& roles) {
+    const int pair = pairOf(c);
+    if (pair < 0 || !Common::isYaochu(pair)) return;
+    if (allSets(c, [](const std::vector<int>& set) { return isTriplet(set) && Common::isYaochu(set[0]); })) {
+        roles.push_back(Role::Honroutou);
+    }
+}
+
+void RoleManager::checkJunChan(const CombinationData& c, RoleList& roles) {
+    const int pair = pairOf(c);
+    if (pair < 0 || !Common::isRotohai(pair)) return;
+    if (allSets(c, [](const std::vector<int>& set) { return anyTile(set, Common::isRotohai); })) {
+        roles.push_back(Role::JunChan);
+    }
+}
+
+void RoleManager::checkChanta(const CombinationData& c, RoleList& roles) {
+    if (findRole(roles, Role::Honroutou) || findRole(roles, Role::JunChan)) return;
+    const int pair = pairOf(c);
+    if (pair < 0 || !Common::isYaochu(pair)) return;
+    if (allSets(c, [](const std::vector<int>& set) { return anyTile(set, Common::isYaochu); })) {
+        roles.push_back(Role::Chanta);
+    }
+}
+
+void RoleManager::checkSanshoku(const CombinationData& c, RoleList& roles, bool isRuns) {
+    // The first set of the kind starts the chain, and the next two must follow it a
+    // suit apart (d, d + 9, d + 18) in list order. Honour triplets never take part: a
+    // bamboo and a circles triplet followed by a wind are not three colours, although
+    // the wind's order sits nine past the circles one.
+    int expected = -1;
+    int matches = 0;
+    for (const auto& set : c.setList) {
+        if (isTriplet(set) == isRuns || Common::isJihai(set[0])) continue;
+        if (expected >= 0 && set[0] != expected) continue;
+        ++matches;
+        expected = set[0] + 9;
+        if (matches == 3) {
+            roles.push_back(isRuns ? Role::SanshokuDojun : Role::SanshokuDoko);
+            return;
+        }
+    }
+}
+
+void RoleManager::checkIkkiThukan(const CombinationData& c, RoleList& roles) {
+    int expected = -1;
+    for (const auto& set : c.setList) {
+        if (isTriplet(set)) continue;
+        if (set[0] != expected && set[0] % 9 != 0) continue;
+        expected = set[0] + 3;
+        if (expected % 9 == 0) {
+            roles.push_back(Role::IkkiThukan);
+            return;
+        }
+    }
+}
+
+void RoleManager::checkToiToiHo(const CombinationData& c, RoleList& roles) {
+    if (!c.setList.empty() && allSets(c, isTriplet)) roles.push_back(Role::ToiToiHo);
+}
+
+void RoleManager::checkSanAnko(const CombinationData& c, RoleList& roles) {
+    // A triplet completed by a discard still counts as concealed.
+    const int concealed = countSets(c, [&](const std::vector<int>& set) { return Common::isAnko(set, c.squealList); });
+    if (concealed >= 3) roles.push_back(Role::SanAnko);
+}
+
+void RoleManager::checkShoSangen(const CombinationData& c, RoleList& roles) {
+    if (!isDragon(pairOf(c))) return;
+    const int dragons = countSets(c, [](const std::vector<int>& set) { return isTriplet(set) && isDragon(set[0]); });
+    if (dragons >= 2) roles.push_back(Role::ShoSangen);
+}
+
+void RoleManager::checkChinItsu(const CombinationData& c, RoleList& roles) {
+    const int pair = pairOf(c);
+    if (pair < 0 || Common::isJihai(pair)) return;
+    const int suit = suitOf(pair);
+    if (allSets(c, [&](const std::vector<int>& set) { return !Common::isJihai(set[0]) && suitOf(set[0]) == suit; })) {
+        roles.push_back(Role::ChinItsu);
+    }
+}
+
+void RoleManager::checkHonItsu(const CombinationData& c, RoleList& roles) {
+    if (findRole(roles, Role::ChinItsu)) return;
+    int suit = -1;
+    const auto sameSuit = [&suit](int order) {
+        if (Common::isJihai(order)) return true;
+        if (suit < 0) suit = suitOf(order);
+        return suitOf(order) == suit;
+    };
+    if (!c.headList.empty() && !sameSuit(c.headList[0])) return;
+    if (allSets(c, [&](const std::vector<int>& set) { return sameSuit(set[0]); })) roles.push_back(Role::HonItsu);
+}
+
+// --- Yakuman ----------------------------------------------------------------------------
+
+bool RoleManager::checkYakuman(const CombinationData& c, RoleList& roles, const Structs::PlayerData& player,
+                               bool isTsumo) {
+    if (player.isFirstTurn && isTsumo) {
+        roles.push_back(player.position == GameManager::getInstance()->lead ? Role::Tenho : Role::Chiho);
+    }
+    if (c.squealList.empty()) checkSuAnko(c, roles);
+    checkDaiSangen(c, roles);
+    checkTsuIso(c, roles);
+    checkSushiHo(c, roles);
+    checkChinRoto(c, roles);
+    checkRyuIso(c, roles);
+    checkChurenPoto(c, roles);
+    return !roles.empty();
+}
+
+void RoleManager::checkSuAnko(const CombinationData& c, RoleList& roles) {
+    // Reached only without melds; a discard may complete the last triplet.
+    if (!c.setList.empty() && allSets(c, isTriplet)) roles.push_back(Role::SuAnko);
+}
+
+void RoleManager::checkDaiSangen(const CombinationData& c, RoleList& roles) {
+    const int pair = pairOf(c);
+    if (pair < 0 || pair > 30) return;
+    const int dragons = countSets(c, [](const std::vector<int>& set) { return isTriplet(set) && isDragon(set[0]); });
+    if (dragons == 3) roles.push_back(Role::DaiSangen);
+}
+
+void RoleManager::checkTsuIso(const CombinationData& c, RoleList& roles) {
+    if (!Common::isJihai(pairOf(c))) return;
+    if (allSets(c, [](const std::vector<int>& set) { return isTriplet(set) && Common::isJihai(set[0]); })) {
+        roles.push_back(Role::TsuIso);
+    }
+}
+
+void RoleManager::checkSushiHo(const CombinationData& c, RoleList& roles) {
+    const int winds = countSets(c, [](const std::vector<int>& set) { return isTriplet(set) && isWind(set[0]); });
+    if (winds == 4) {
+        roles.push_back(Role::DaiSushi);
+    } else if (winds == 3 && isWind(pairOf(c))) {
+        roles.push_back(Role::ShoSushi);
+    }
+}
+
+void RoleManager::checkChinRoto(const CombinationData& c, RoleList& roles) {
+    const int pair = pairOf(c);
+    if (pair < 0 || !Common::isRotohai(pair)) return;
+    if (allSets(c, [](const std::vector<int>& set) { return isTriplet(set) && Common::isRotohai(set[0]); })) {
+        roles.push_back(Role::ChinRoto);
+    }
+}
+
+void RoleManager::checkRyuIso(const CombinationData& c, RoleList& roles) {
+    if (!isGreen(pairOf(c))) return;
+    if (allSets(c, [](const std::vector<int>& set) { return std::all_of(set.begin(), set.end(), isGreen); })) {
+        roles.push_back(Role::RyuIso);
+    }
+}
+
+void RoleManager::checkChurenPoto(const CombinationData& c, RoleList& roles) {
+    const int pair = pairOf(c);
+    if (pair < 0 || Common::isJihai(pair)) return;
+    const int suit = suitOf(pair);
+    int numbers[9] = {};
+    numbers[pair % 9] += 2;
+    for (const auto& set : c.setList) {
+        if (Common::isJihai(set[0]) || suitOf(set[0]) != suit) return;
+        if (isTriplet(set)) {
+            if (!Common::isRotohai(set[0])) return;
+            numbers[set[0] % 9] += 3;
+        } else {
+            for (const int order : set) ++numbers[order % 9];
+        }
+    }
+    if (numbers[0] != 3 || numbers[8] != 3) return;
+    int doubled = 0;
+    for (int i = 1; i <= 7; ++i) {
+        if (numbers[i] < 1 || numbers[i] > 2) return;
+        if (numbers[i] == 2) ++doubled;
+    }
+    if (doubled <= 1) roles.push_back(Role::ChurenPoto);
+}
+
+// --- Seven pairs and thirteen orphans -------------------------------------------------
+
+CombinationData RoleManager::getSpecialRoleData(const PiCounts& counts, bool isTsumo,
+                                                const Structs::PlayerData& player) {
+    CombinationData c;
+    checkKokushiMuso(counts, c.roleList);
+    checkChiToitsu(counts, c.roleList, isTsumo, player);
+    for (const Role role : c.roleList) c.point += Structs::RoleDirection::hanOf(role, false);
+    return c;
+}
+
+void RoleManager::checkKokushiMuso(const PiCounts& counts, RoleList& roles) {
+    int total = 0;
+    for (int order = 0; order < kPiKinds; ++order) {
+        if (!Common::isYaochu(order)) continue;
+        if (counts[order] < 1) return;
+        total += counts[order];
+    }
+    if (total == 14) roles.push_back(Role::KokushiMuso);
+}
+
+void RoleManager::checkChiToitsu(const PiCounts& counts, RoleList& roles, bool isTsumo,
+                                 const Structs::PlayerData& player) {
+    int pairs[7] = {};
+    int found = 0;
+    for (int order = 0; order < kPiKinds; ++order) {
+        if (counts[order] == 1) return;
+        if (counts[order] != 2) continue;  // four of a kind is not two pairs
+        if (found == 7) return;
+        pairs[found++] = order;
+    }
+    if (found != 7) return;
+
+    // Seven pairs has its own short list: no double riichi, no ippatsu, no red fives, no ura dora.
+    if (isTsumo) roles.push_back(Role::MenzenTsumo);
+    if (player.isReach) roles.push_back(Role::Reach);
+    const GameManager* table = GameManager::getInstance();
+    for (const int order : pairs) {
+        if (table->isDora(order) >= 1) appendTimes(roles, Role::Dora, 2);
+    }
+
+    bool groups[4] = {};
+    bool allSimple = true;
+    bool allYaochu = true;
+    for (const int order : pairs) {
+        groups[Common::isJihai(order) ? 3 : suitOf(order)] = true;
+        if (Common::isYaochu(order)) {
+            allSimple = false;
+        } else {
+            allYaochu = false;
+        }
+    }
+    const int groupCount = groups[0] + groups[1] + groups[2] + groups[3];
+    if (groupCount == 2 && groups[3]) roles.push_back(Role::HonItsu);
+    if (groupCount == 1) {
+        if (groups[3]) {
+            roles.push_back(Role::TsuIso);  // seven honour pairs: the list ends here
+            return;
+        }
+        roles.push_back(Role::ChinItsu);
+    }
+    if (allSimple) roles.push_back(Role::Tanyao);
+    if (allYaochu) roles.push_back(Role::Honroutou);
+    roles.push_back(Role::ChiToitsu);
+}
+
+// --- Dora ---------------------------------------------------------------------------------
+
+void RoleManager::checkDora(const Structs::PlayerData& player, RoleList& roles) {
+    const GameManager* table = GameManager::getInstance();
+    for (const auto& pi : player.piList) appendTimes(roles, Role::Dora, table->isDora(pi.order));
+    for (const auto& meld : player.squealList) {
+        for (const auto& pi : meld.piList) appendTimes(roles, Role::Dora, table->isDora(pi.order));
+    }
+}
+
+void RoleManager::checkAkaDora(const Structs::PlayerData& player, RoleList& roles) {
+    for (const auto& pi : player.piList) {
+        if (pi.isRed) roles.push_back(Role::Dora);
+    }
+    for (const auto& meld : player.squealList) {
+        for (const auto& pi : meld.piList) {
+            if (pi.isRed) roles.push_back(Role::Dora);
+        }
+    }
+}
+
+void RoleManager::checkUraDora(const Structs::PlayerData& player, RoleList& roles) {
+    if (!player.isReach) return;
+    const GameManager* table = GameManager::getInstance();
+    for (const auto& pi : player.piList) appendTimes(roles, Role::UraDora, table->isUraDora(pi.order));
+    for (const auto& meld : player.squealList) {
+        for (const auto& pi : meld.piList) appendTimes(roles, Role::UraDora, table->isUraDora(pi.order));
+    }
+}

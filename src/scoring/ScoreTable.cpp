@@ -1,0 +1,98 @@
+// The point table and the payments of a win.
+#include "scoring/ScoreTable.h"
+
+#include <algorithm>
+
+#include "table_state/GameManager.h"
+
+namespace {
+
+constexpr int kFuRows[] = {20, 25, 30, 40, 50, 60, 70};
+constexpr int kRowsPerRole = 7;  // one block of fu rows for the non-dealer, one for the dealer
+constexpr int kMaxHan = 13;
+
+constexpr int roundUp100(int value) { return (value + 99) / 100 * 100; }
+
+/// The basic points of han and fu before the non-dealer or dealer multiple.
+constexpr int basePoints(int han, int fu) {
+    if (han >= 13) return 8000;
+    if (han >= 11) return 6000;
+    if (han >= 8) return 4000;
+    if (han >= 6) return 3000;
+    if (han == 5) return 2000;
+    return std::min(2000, fu << (han + 2));  // no rounding of 4 han 30 fu up to a mangan
+}
+
+/// The row of a fu value already rounded to ten (20..70); 25 is seven pairs' own row.
+int rowOf(int fu, bool isLead) {
+    const int row = fu == 20 ? 0 : fu / 10 - 1;  // 30 -> 2, 40 -> 3, ... 70 -> 6
+    return row + (isLead ? kRowsPerRole : 0);
+}
+
+}  // namespace
+
+ScoreTable* ScoreTable::getInstance() {
+    static ScoreTable* instance = new ScoreTable();  // lives as long as the process
+    return instance;
+}
+
+ScoreTable::ScoreTable() {
+    for (int role = 0; role < 2; ++role) {
+        const int multiple = role == 0 ? 4 : 6;
+        for (int f = 0; f < kRowsPerRole; ++f) {
+            const int fu = kFuRows[f];
+            for (int han = 1; han < kColumns; ++han) {
+                // One han at 20 or 25 fu does not occur (those need pinfu tsumo or seven pairs).
+                if (han == 1 && fu < 30) continue;
+                table_[role * kRowsPerRole + f][han] = roundUp100(multiple * basePoints(han, fu));
+            }
+        }
+    }
+}
+
+int ScoreTable::getScoreFromPointAndMark(int point, int mark, bool isLead) const {
+    const int fu = std::min(70, (mark + 9) / 10 * 10);
+    if (fu < 20 || point <= 0) return 0;
+    return table_[rowOf(fu, isLead)][std::min(point, kMaxHan)];
+}
+
+int ScoreTable::getScoreFromChitoitsu(int point, bool isLead) const {
+    if (point <= 0) return 0;
+    return table_[1 + (isLead ? kRowsPerRole : 0)][std::min(point, kMaxHan)];
+}
+
+Structs::ScoreFluctuation ScoreTable::getFructurationTsumo(const Structs::PlayerData& winner) const {
+    const GameManager* table = GameManager::getInstance();
+    const int score = winner.piState.score;
+    if (winner.position != table->lead) return getChildFluctuation(score, table->lead, winner.position);
+
+    Structs::ScoreFluctuation result;
+    const int share = roundUp100(score / 3) + 100 * table->hundredStick;
+    for (const auto seat : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) result.at(seat) = -share;
+    // The winner gains the table value, not the sum of the rounded shares.
+    result.at(winner.position) = score + 300 * table->hundredStick + 1000 * table->thousandStick;
+    return result;
+}
+
+Structs::ScoreFluctuation ScoreTable::getChildFluctuation(int score, Enums::PlayerPosition lead,
+                                                          Enums::PlayerPosition winner) const {
+    const GameManager* table = GameManager::getInstance();
+    const int honba = 100 * table->hundredStick;
+    Structs::ScoreFluctuation result;
+    for (const auto seat : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) {
+        result.at(seat) = -(roundUp100(score / 4) + honba);
+    }
+    result.at(lead) = -(roundUp100(score / 2) + honba);
+    result.at(winner) = score + 300 * table->hundredStick + 1000 * table->thousandStick;
+    return result;
+}
+
+Structs::ScoreFluctuation ScoreTable::getFructurationRon(const Structs::PlayerData& winner,
+                                                         Enums::PlayerPosition discarder) const {
+    const GameManager* table = GameManager::getInstance();
+    const int score = winner.piState.score;
+    Structs::ScoreFluctuation result;
+    result.at(discarder) = -(score + 300 * table->hundredStick);
+    result.at(winner.position) = score + 300 * table->hundredStick + 1000 * table->thousandStick;
+    return result;
+}
