@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "analysis/PiCheckUtil.h"
 #include "analysis/PlayerManager.h"
 #include "records/Common.h"
 #include "records/HandNotation.h"
@@ -140,20 +141,70 @@ TEST_F(PiStateTest, CoveredWaitIsListedOnce) {
 }
 
 TEST_F(PiStateTest, WaitTypeComesFromTheLastStoredWaitNamingTheNewTile) {
+    // 123m 456p 789s 55p, 2s 3s and the 4s tested for ron: pinfu only on a two-sided wait.
+    Structs::PlayerData player = closedHand("123m456p789s55p23s4s");
+    const auto hasPinfu = [&](std::vector<Structs::TenpiData> stored) {
+        player.piState.tenpiList = std::move(stored);
+        const auto state = PlayerManager::getPiState(player, false);
+        EXPECT_EQ(state.handState, 2);
+        return std::find(state.roleList.begin(), state.roleList.end(), Enums::Role::Pinfu) != state.roleList.end();
+    };
+    EXPECT_TRUE(hasPinfu({{WaitType::Ryanmen, {9, 12}, {30}}}));
+    // A later entry naming 4s wins, even one that belonged to another discard.
+    EXPECT_FALSE(hasPinfu({{WaitType::Ryanmen, {9, 12}, {30}}, {WaitType::Kanchan, {12}, {20}}}));
+    EXPECT_TRUE(hasPinfu({{WaitType::Kanchan, {12}, {20}}, {WaitType::Ryanmen, {9, 12}, {30}}}));
+    EXPECT_FALSE(hasPinfu({}));  // no stored wait: None
+}
+
+TEST_F(PiStateTest, TripletsAndRunsReadingsAreBothScoredTheBestWins) {
+    Structs::PlayerData player = closedHand("111222333m456p77s");
     std::vector<Structs::CombinationData> combos;
     std::vector<Structs::TenpiData> tenpi;
-    Structs::PlayerData player = closedHand("123456789m11p23s4s");
-    player.piState.tenpiList = {
-        {WaitType::Ryanmen, {12, 9}, {1}},  // names 4s
-        {WaitType::Kanchan, {12}, {20}},    // names 4s too, for another discard: this one counts
-        {WaitType::Tanki, {3}, {4}},
+    const PiCounts c = counts("111222333m456p77s");
+    for (int a = 0; a < kPiKinds; ++a) {
+        PlayerManager::checkAlignedPi(c, a, combos, tenpi, WaitType::None, {}, true, player);
+    }
+    const auto has = [&](std::vector<std::vector<int>> sets) {
+        return std::any_of(combos.begin(), combos.end(), [&](const auto& r) { return r.setList == sets; });
     };
-    PlayerManager::getPiState(player, false);
-    // The wait type reaches every reading through checkAlignedPi.
-    PlayerManager::checkAlignedPi(counts("123456789m11p234s"), 18, combos, tenpi, WaitType::Kanchan,
-                                  player.squealList, false, player);
-    ASSERT_FALSE(combos.empty());
-    EXPECT_EQ(combos.front().waitType, WaitType::Kanchan);
+    EXPECT_TRUE(has({{21, 22, 23}, {0, 0, 0}, {1, 1, 1}, {2, 2, 2}}));
+    EXPECT_TRUE(has({{0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {21, 22, 23}}));
+    int best = 0;
+    for (const auto& r : combos) {
+        best = std::max(best, PiCheckUtil::getScore(r, WaitType::None, r.point, Enums::Self, player, true).score);
+    }
+    const auto state = PlayerManager::getPiState(player, true);
+    EXPECT_EQ(state.handState, 2);
+    EXPECT_EQ(state.score, best);
+    EXPECT_GT(best, 0);
+}
+
+TEST_F(PiStateTest, CompleteWithoutYakuScoresNothing) {
+    Structs::PlayerData player = closedHand("456p789s234s99m");
+    player.squealList = {Structs::SquealData{tiles("123m"), Structs::SquealType::Ti, Enums::Left}};
+    player.piList.push_back(tiles("9m")[0]);
+    player.piList.erase(player.piList.end() - 2);  // 9m 9m, one of them the discard
+    const auto state = PlayerManager::getPiState(player, false);
+    EXPECT_EQ(state.handState, 2);
+    EXPECT_EQ(state.score, 0);
+    EXPECT_TRUE(state.roleList.empty());
+    EXPECT_TRUE(state.tenpiList.empty());
+}
+
+TEST_F(PiStateTest, SevenPairsAndThirteenOrphansAreClosedHandsOnly) {
+    // The counted tiles are 22 33 44m 55 77p 99s 11z either way.
+    Structs::PlayerData closed = closedHand("223344m5577p99s11z");
+    EXPECT_EQ(PlayerManager::getPiState(closed, true).handState, 2);
+
+    Structs::PlayerData open = closedHand("234m5577p99s11z");
+    open.squealList = {Structs::SquealData{tiles("234m"), Structs::SquealType::Ti, Enums::Left}};
+    EXPECT_EQ(PlayerManager::getPiState(open, true).handState, 0);
+
+    // One tile off: a seven-pairs wait closed, nothing open.
+    closed.piList.back() = tiles("5z")[0];
+    EXPECT_EQ(PlayerManager::getPiState(closed, true).handState, 1);
+    open.piList.back() = tiles("5z")[0];
+    EXPECT_EQ(PlayerManager::getPiState(open, true).handState, 0);
 }
 
 TEST_F(PiStateTest, CheckTenpaiEmptiesTheCountsAndRefusesFourTiles) {
