@@ -76,15 +76,81 @@ private:
     int size_ = 0;
 };
 
-/// The shared body of checkAlignedPi. With seen, repeats of a reading are not packed.
+/// What one analysis has already worked out, so that work repeated by a later attempt
+/// is skipped. Every skip leaves the analysis's result exactly as it would have been:
+/// a repeated attempt or remainder appends only readings and waits that are already
+/// listed (waits go through addUniqueValue, which drops an identical entry), and the
+/// hand state is the highest result any attempt reached, which the first run counted.
+struct Memo {
+    SeenReadings readings;
+    /// A no-pair attempt whose preferred run cannot be taken is the same attempt for
+    /// every centre tile; by set order (0 triplets first, 1 runs first).
+    bool plainDone[2] = {false, false};
+
+    /// The remainders already handed to the wait shapes, with their answers.
+    bool knownRemainder(std::uint32_t key, bool* isWait) const {
+        for (int i = 0; i < remainders; ++i) {
+            if (remainderKeys[i] == key) {
+                *isWait = remainderWaits[i];
+                return true;
+            }
+        }
+        return false;
+    }
+    void rememberRemainder(std::uint32_t key, bool isWait) {
+        if (remainders == kRemainders) return;
+        remainderKeys[remainders] = key;
+        remainderWaits[remainders] = isWait;
+        ++remainders;
+    }
+
+    static constexpr int kRemainders = 64;
+    std::uint32_t remainderKeys[kRemainders] = {};
+    bool remainderWaits[kRemainders] = {};
+    int remainders = 0;
+};
+
+/// checkTenpai, answering a remainder seen before in this analysis from the memo.
+bool tenpaiOf(PiCounts& w, std::vector<Structs::TenpiData>& tenpi, Memo* memo) {
+    if (memo == nullptr) return PlayerManager::checkTenpai(w, tenpi);
+    // At most three tiles left: key them as up to three orders (6 bits each) and a count.
+    std::uint32_t key = 0;
+    int n = 0;
+    for (int q = 0; q < kPiKinds && n < 4; ++q) {
+        for (int c = w[static_cast<size_t>(q)]; c > 0 && n < 4; --c, ++n) {
+            if (n < 3) key |= static_cast<std::uint32_t>(q + 1) << (6 * n);
+        }
+    }
+    if (n >= 4) {
+        w.fill(0);
+        return false;  // four or more tiles never wait
+    }
+    bool isWait = false;
+    if (memo->knownRemainder(key, &isWait)) {
+        w.fill(0);
+        return isWait;
+    }
+    isWait = PlayerManager::checkTenpai(w, tenpi);
+    memo->rememberRemainder(key, isWait);
+    return isWait;
+}
+
+/// Whether getSerialPi's preferred run at a can be taken from counts.
+bool preferredRunFits(const PiCounts& c, int a) {
+    if (a > 25 || a % 9 > 6) return false;
+    const auto u = static_cast<size_t>(a);
+    return c[u] >= 1 && c[u + 1] >= 1 && c[u + 2] >= 1;
+}
+
+/// The shared body of checkAlignedPi. With a memo, repeated work is skipped (above).
 int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::CombinationData>& combos,
                     std::vector<Structs::TenpiData>& tenpi, Enums::WaitType waitType,
                     const std::vector<Structs::SquealData>& melds, bool isTsumo, const Structs::PlayerData& player,
-                    SeenReadings* seen) {
+                    Memo* memo) {
     if (a < 0 || a >= kPiKinds) return 0;
     Scratch& s = scratch();
     const auto addReading = [&]() {
-        if (seen == nullptr || seen->insert(s.head, s.runs, s.triplets)) {
+        if (memo == nullptr || memo->readings.insert(s.head, s.runs, s.triplets)) {
             combos.push_back(RoleManager::getData(s.head, s.runs, s.triplets, waitType, melds, isTsumo, player));
         }
     };
@@ -106,13 +172,27 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
                 if (PiCheckUtil::getCombination(w, s.triplets, s.runs, tripletsFirst, a)) {
                     addReading();
                     result = 2;
-                } else if (result != 2 && PlayerManager::checkTenpai(w, tenpi)) {
+                } else if (result != 2 && tenpaiOf(w, tenpi, memo)) {
                     result = 1;
                 }
                 continue;
             }
             // No pair taken first: sets, then look at what is left.
             if (w[a] < 1) continue;
+            if (memo != nullptr) {
+                bool fits = false;
+                if (tripletsFirst) {
+                    PiCounts afterTriplets = w;
+                    for (int& c : afterTriplets) c = c >= 3 ? c - 3 : c;
+                    fits = preferredRunFits(afterTriplets, a);
+                } else {
+                    fits = preferredRunFits(w, a);
+                }
+                if (!fits) {
+                    if (memo->plainDone[setOrder]) continue;
+                    memo->plainDone[setOrder] = true;
+                }
+            }
             PiCheckUtil::getCombination(w, s.triplets, s.runs, tripletsFirst, a);
             s.rest.clear();
             s.pairCandidates.clear();
@@ -147,7 +227,7 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
                             c[t] += 1;
                         }
                     }
-                    if (PlayerManager::checkTenpai(c, tenpi) && result != 2) result = 1;
+                    if (tenpaiOf(c, tenpi, memo) && result != 2) result = 1;
                 }
             }
         }
@@ -264,10 +344,10 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
         }
     }
 
-    SeenReadings seen;
+    Memo memo;
     for (int a = 0; a < kPiKinds; ++a) {
         if (counts[static_cast<size_t>(a)] == 0) continue;  // no attempt runs without a tile at a
-        const int r = alignedAttempts(counts, a, combos, tenpi, waitType, player.squealList, isTsumo, player, &seen);
+        const int r = alignedAttempts(counts, a, combos, tenpi, waitType, player.squealList, isTsumo, player, &memo);
         if (r != 0 && result.handState != 2) result.handState = r;
     }
 

@@ -7,6 +7,7 @@
 #include "analysis/PlayerManager.h"
 #include "records/Common.h"
 #include "records/HandNotation.h"
+#include "scoring/RoleManager.h"
 #include "support/TestSupport.h"
 #include "table_state/GameManager.h"
 
@@ -364,6 +365,82 @@ TEST_F(PiStateTest, EveryClaimedWaitIsReal) {
         if (HasFailure()) return;
     }
     EXPECT_GT(tenpai, 5000);  // the generator really produces tenpai hands
+}
+
+/// getPiState step by step from the public pieces, without any of its shortcuts.
+Structs::PiStateData referenceState(const Structs::PlayerData& player, bool isTsumo) {
+    Structs::PiStateData result;
+    const PiCounts c = countedTiles(player);
+    WaitType w = WaitType::None;
+    for (const auto& e : player.piState.tenpiList) {
+        if (std::find(e.waitPiList.begin(), e.waitPiList.end(), player.piList.back().order) != e.waitPiList.end()) {
+            w = e.waitType;
+        }
+    }
+    std::vector<Structs::CombinationData> combos;
+    std::vector<Structs::TenpiData> tenpi;
+    if (player.squealList.empty()) {
+        auto special = RoleManager::getSpecialRoleData(c, isTsumo, player);
+        if (!special.roleList.empty()) {
+            combos.push_back(special);
+            result.handState = 2;
+        } else if (PiCheckUtil::isWaitSpecialRole(c, tenpi)) {
+            result.handState = 1;
+        }
+    }
+    for (int a = 0; a < kPiKinds; ++a) {
+        const int r = PlayerManager::checkAlignedPi(c, a, combos, tenpi, w, player.squealList, isTsumo, player);
+        if (r != 0 && result.handState != 2) result.handState = r;
+    }
+    int best = 0;
+    for (const auto& combo : combos) {
+        const auto scored = PiCheckUtil::getScore(combo, w, combo.point, player.position, player, isTsumo);
+        if (scored.score > best) {
+            result.roleList = combo.roleList;
+            result.score = best = scored.score;
+            result.point = scored.point;
+            result.mark = scored.mark;
+        }
+    }
+    if (result.handState == 1) result.tenpiList = tenpi;
+    return result;
+}
+
+bool sameWaits(const std::vector<Structs::TenpiData>& x, const std::vector<Structs::TenpiData>& y) {
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (x[i].waitType != y[i].waitType || x[i].waitPiList != y[i].waitPiList ||
+            x[i].throwPiList != y[i].throwPiList) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The analysis skips attempts, remainders and readings it has already seen; the answer
+// must be the one the plain sequence of attempts gives.
+TEST_F(PiStateTest, ShortcutsNeverChangeTheAnswer) {
+    HandMaker maker(13);
+    for (int i = 0; i < 6000; ++i) {
+        Structs::PlayerData player = i % 3 == 0 ? maker.random14()
+                                   : i % 3 == 1 ? maker.nearlyComplete(i % 2 == 0 ? 0 : 4)
+                                                : maker.complete(i % 2 == 0 ? 0 : 4);
+        player.position = static_cast<Enums::PlayerPosition>(maker.pick(4));
+        player.isReach = maker.pick(2) == 0;
+        const bool tsumo = maker.pick(2) == 0;
+        // A stored wait list from an earlier analysis of a neighbouring hand.
+        player.piState = PlayerManager::getPiState(maker.nearlyComplete(0), true);
+        const auto fast = PlayerManager::getPiState(player, tsumo);
+        const auto plain = referenceState(player, tsumo);
+        if (plain.handState < 2 && isStandardComplete(countedTiles(player))) continue;  // the full search's case
+        const std::string hand = HandNotation::names(player.piList);
+        ASSERT_EQ(fast.handState, plain.handState) << hand;
+        ASSERT_EQ(fast.roleList, plain.roleList) << hand;
+        ASSERT_EQ(fast.score, plain.score) << hand;
+        ASSERT_EQ(fast.point, plain.point) << hand;
+        ASSERT_EQ(fast.mark, plain.mark) << hand;
+        ASSERT_TRUE(sameWaits(fast.tenpiList, plain.tenpiList)) << hand;
+    }
 }
 
 }  // namespace
