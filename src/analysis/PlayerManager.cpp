@@ -87,6 +87,15 @@ struct Memo {
     /// every centre tile; by set order (0 triplets first, 1 runs first).
     bool plainDone[2] = {false, false};
 
+    /// The hand is known to end complete, so no wait can reach the answer (a complete
+    /// hand carries no wait list, and its state is 2 whatever any attempt returns).
+    bool skipWaits = false;
+
+    /// The lowest and highest order holding a tile. Attempts only ever remove tiles, so
+    /// no scan needs to look outside them.
+    int lo = 0;
+    int hi = kPiKinds - 1;
+
     /// The remainders already handed to the wait shapes, with their answers.
     bool knownRemainder(std::uint32_t key, bool* isWait) const {
         for (int i = 0; i < remainders; ++i) {
@@ -113,10 +122,11 @@ struct Memo {
 /// checkTenpai, answering a remainder seen before in this analysis from the memo.
 bool tenpaiOf(PiCounts& w, std::vector<Structs::TenpiData>& tenpi, Memo* memo) {
     if (memo == nullptr) return PlayerManager::checkTenpai(w, tenpi);
+    if (memo->skipWaits) return false;
     // At most three tiles left: key them as up to three orders (6 bits each) and a count.
     std::uint32_t key = 0;
     int n = 0;
-    for (int q = 0; q < kPiKinds && n < 4; ++q) {
+    for (int q = memo->lo; q <= memo->hi && n < 4; ++q) {
         for (int c = w[static_cast<size_t>(q)]; c > 0 && n < 4; --c, ++n) {
             if (n < 3) key |= static_cast<std::uint32_t>(q + 1) << (6 * n);
         }
@@ -135,11 +145,65 @@ bool tenpaiOf(PiCounts& w, std::vector<Structs::TenpiData>& tenpi, Memo* memo) {
     return isWait;
 }
 
-/// Whether getSerialPi's preferred run at a can be taken from counts.
-bool preferredRunFits(const PiCounts& c, int a) {
+/// Whether getSerialPi's preferred run at a can be taken, after the triplets when
+/// tripletsFirst (a count of three or more loses three).
+bool preferredRunFits(const PiCounts& c, int a, bool tripletsFirst) {
     if (a > 25 || a % 9 > 6) return false;
-    const auto u = static_cast<size_t>(a);
-    return c[u] >= 1 && c[u + 1] >= 1 && c[u + 2] >= 1;
+    for (int i = a; i < a + 3; ++i) {
+        const int n = c[static_cast<size_t>(i)];
+        if ((tripletsFirst && n >= 3 ? n - 3 : n) < 1) return false;
+    }
+    return true;
+}
+
+/// PiCheckUtil::getCombination with every scan kept within lo..hi; the same sets in the
+/// same order, since no tile lies outside.
+void greedySets(PiCounts& w, std::vector<int>& triplets, std::vector<int>& runs, bool tripletsFirst, int start,
+                int lo, int hi) {
+    const auto takeTriplets = [&]() {
+        for (int i = lo; i <= hi; ++i) {
+            auto& c = w[static_cast<size_t>(i)];
+            if (c >= 3) {
+                c -= 3;
+                triplets.push_back(i);
+                triplets.push_back(i);
+                triplets.push_back(i);
+            }
+        }
+    };
+    const auto fits = [&](int i) {
+        return w[static_cast<size_t>(i)] >= 1 && w[static_cast<size_t>(i) + 1] >= 1 &&
+               w[static_cast<size_t>(i) + 2] >= 1;
+    };
+    const auto take = [&](int i) {
+        --w[static_cast<size_t>(i)];
+        --w[static_cast<size_t>(i) + 1];
+        --w[static_cast<size_t>(i) + 2];
+        runs.push_back(i);
+        runs.push_back(i + 1);
+        runs.push_back(i + 2);
+    };
+    const auto takeRuns = [&]() {
+        if (start >= 0 && start <= 25 && start % 9 <= 6 && fits(start)) take(start);
+        for (const int from : {0, 9, 18}) {
+            const int first = std::max(from, lo);
+            const int last = std::min(from + 6, hi - 2);
+            for (int i = first; i <= last;) {
+                if (fits(i)) {
+                    take(i);  // i stays: identical runs
+                } else {
+                    ++i;
+                }
+            }
+        }
+    };
+    if (tripletsFirst) {
+        takeTriplets();
+        takeRuns();
+    } else {
+        takeRuns();
+        takeTriplets();
+    }
 }
 
 /// The shared body of checkAlignedPi. With a memo, repeated work is skipped (above).
@@ -153,6 +217,18 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
         if (memo == nullptr || memo->readings.insert(s.head, s.runs, s.triplets)) {
             combos.push_back(RoleManager::getData(s.head, s.runs, s.triplets, waitType, melds, isTsumo, player));
         }
+    };
+
+    const int lo = memo == nullptr ? 0 : memo->lo;
+    const int hi = memo == nullptr ? kPiKinds - 1 : memo->hi;
+    // The greedy sets of one attempt; true when no tile is left.
+    const auto sets = [&](PiCounts& w, bool tripletsFirst) {
+        if (memo == nullptr) return PiCheckUtil::getCombination(w, s.triplets, s.runs, tripletsFirst, a);
+        greedySets(w, s.triplets, s.runs, tripletsFirst, a, lo, hi);
+        for (int q = lo; q <= hi; ++q) {
+            if (w[static_cast<size_t>(q)] != 0) return false;
+        }
+        return true;
     };
 
     int result = 0;
@@ -169,7 +245,7 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
                 w[a] -= 2;
                 s.head.push_back(a);
                 s.head.push_back(a);
-                if (PiCheckUtil::getCombination(w, s.triplets, s.runs, tripletsFirst, a)) {
+                if (sets(w, tripletsFirst)) {
                     addReading();
                     result = 2;
                 } else if (result != 2 && tenpaiOf(w, tenpi, memo)) {
@@ -179,24 +255,14 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
             }
             // No pair taken first: sets, then look at what is left.
             if (w[a] < 1) continue;
-            if (memo != nullptr) {
-                bool fits = false;
-                if (tripletsFirst) {
-                    PiCounts afterTriplets = w;
-                    for (int& c : afterTriplets) c = c >= 3 ? c - 3 : c;
-                    fits = preferredRunFits(afterTriplets, a);
-                } else {
-                    fits = preferredRunFits(w, a);
-                }
-                if (!fits) {
-                    if (memo->plainDone[setOrder]) continue;
-                    memo->plainDone[setOrder] = true;
-                }
+            if (memo != nullptr && !preferredRunFits(w, a, tripletsFirst)) {
+                if (memo->plainDone[setOrder]) continue;
+                memo->plainDone[setOrder] = true;
             }
-            PiCheckUtil::getCombination(w, s.triplets, s.runs, tripletsFirst, a);
+            sets(w, tripletsFirst);
             s.rest.clear();
             s.pairCandidates.clear();
-            for (int q = 0; q < kPiKinds; ++q) {
+            for (int q = lo; q <= hi; ++q) {
                 while (w[q] > 0) {
                     if (w[q] > 1) s.pairCandidates.push_back(q);
                     s.rest.push_back(q);
@@ -211,7 +277,7 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
                     s.head.push_back(y);
                     addReading();
                     result = 2;
-                } else if (result != 2) {
+                } else if (result != 2 && (memo == nullptr || !memo->skipWaits)) {
                     // Two singles: discard either and wait on the other.
                     Common::addUniqueValue(tenpi, Structs::TenpiData{Enums::WaitType::Tanki, {x, y}, {x, y}});
                     result = 1;
@@ -233,6 +299,39 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
         }
     }
     return result;
+}
+
+/// Sets (triplets before runs at the lowest tile left) empty the counts.
+bool formsSets(PiCounts& c, int from) {
+    int i = from;
+    while (i < kPiKinds && c[static_cast<size_t>(i)] == 0) ++i;
+    if (i == kPiKinds) return true;
+    const auto u = static_cast<size_t>(i);
+    if (c[u] >= 3) {
+        c[u] -= 3;
+        const bool ok = formsSets(c, i);
+        c[u] += 3;
+        if (ok) return true;
+    }
+    if (i < 27 && i % 9 <= 6 && c[u + 1] > 0 && c[u + 2] > 0) {
+        --c[u], --c[u + 1], --c[u + 2];
+        const bool ok = formsSets(c, i);
+        ++c[u], ++c[u + 1], ++c[u + 2];
+        if (ok) return true;
+    }
+    return false;
+}
+
+/// The counts are a pair and sets.
+bool isCompleteHand(PiCounts c) {
+    for (size_t p = 0; p < c.size(); ++p) {
+        if (c[p] < 2) continue;
+        c[p] -= 2;
+        const bool ok = formsSets(c, 0);
+        c[p] += 2;
+        if (ok) return true;
+    }
+    return false;
 }
 
 /// Every reading of counts as a pair and sets, found depth first: at the lowest order
@@ -344,7 +443,13 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
         }
     }
 
+    // A hand of a pair and four sets ends complete: by a greedy reading, or else by the
+    // full search below. Knowing it up front spares every wait of the attempts.
+    const bool complete = total == 14 && isCompleteHand(counts);
     Memo memo;
+    memo.skipWaits = complete || result.handState == 2;
+    while (memo.lo < kPiKinds - 1 && counts[static_cast<size_t>(memo.lo)] == 0) ++memo.lo;
+    while (memo.hi > memo.lo && counts[static_cast<size_t>(memo.hi)] == 0) --memo.hi;
     for (int a = 0; a < kPiKinds; ++a) {
         if (counts[static_cast<size_t>(a)] == 0) continue;  // no attempt runs without a tile at a
         const int r = alignedAttempts(counts, a, combos, tenpi, waitType, player.squealList, isTsumo, player, &memo);
@@ -353,7 +458,7 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
 
     // The greedy attempts miss a few complete hands (333445556667m66p is 333m 456m
     // 456m 567m 66p but reads as tenpai); a player holding one must still be able to win.
-    if (result.handState < 2 && total == 14) {
+    if (result.handState < 2 && complete) {
         ExhaustiveSearch search(combos, waitType, player.squealList, isTsumo, player);
         if (search.run(counts) > 0) result.handState = 2;
     }
