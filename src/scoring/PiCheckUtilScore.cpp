@@ -42,7 +42,7 @@ int PiCheckUtil::getMarkFromCombination(const Structs::CombinationData& combinat
         if (pair >= 31 || pair == 27 || pair == GameManager::getInstance()->getJikazeOrder(position)) mark += 2;
     }
     for (const auto& set : combination.setList) {
-        if (Common::isMulti(set)) mark += Common::isYaochu(set[0]) ? 8 : 4;
+        if (set.size() >= 3 && set[0] == set[1] && set[1] == set[2]) mark += Common::isYaochu(set[0]) ? 8 : 4;
     }
     return mark;
 }

@@ -105,6 +105,9 @@ bool anyTile(const std::vector<int>& set, Predicate predicate) {
     return std::any_of(set.begin(), set.end(), predicate);
 }
 
+constexpr auto kYaochu = [](int order) { return Common::isYaochu(order); };
+constexpr auto kTerminal = [](int order) { return Common::isRotohai(order); };
+
 template <typename Predicate>
 int countSets(const CombinationData& c, Predicate predicate) {
     return static_cast<int>(std::count_if(c.setList.begin(), c.setList.end(), predicate));
@@ -113,6 +116,25 @@ int countSets(const CombinationData& c, Predicate predicate) {
 /// Appends role count times.
 void appendTimes(RoleList& roles, Role role, int count) {
     for (int i = 0; i < count; ++i) roles.push_back(role);
+}
+
+/// Appends role once for every indicator match of every tile. Equal tiles stand next to
+/// each other in a hand and a meld, so the last answer is reused for a repeat.
+template <typename Count>
+void appendPerTile(RoleList& roles, Role role, const Structs::PlayerData& player, Count count) {
+    int lastOrder = -1;
+    int lastCount = 0;
+    const auto add = [&](const Structs::PiData& pi) {
+        if (pi.order != lastOrder) {
+            lastOrder = pi.order;
+            lastCount = count(pi.order);
+        }
+        appendTimes(roles, role, lastCount);
+    };
+    for (const auto& pi : player.piList) add(pi);
+    for (const auto& meld : player.squealList) {
+        for (const auto& pi : meld.piList) add(pi);
+    }
 }
 
 }  // namespace
@@ -137,7 +159,7 @@ bool RoleManager::findRole(const RoleList& roles, Role role) {
 }
 
 bool Common::isAnko(const std::vector<int>& set, const std::vector<Structs::SquealData>& melds) {
-    if (!Common::isMulti(set)) return false;
+    if (set.size() < 3 || !isTriplet(set)) return false;
     return std::none_of(melds.begin(), melds.end(), [&](const Structs::SquealData& meld) {
         const bool shown = meld.squealType == Structs::SquealType::Pon ||
                            meld.squealType == Structs::SquealType::Minkan ||
@@ -254,7 +276,7 @@ void RoleManager::checkIPeikoAndRyanPeko(const CombinationData& c, RoleList& rol
 void RoleManager::checkTanyao(const CombinationData& c, RoleList& roles) {
     const int pair = pairOf(c);
     if (pair < 0 || Common::isYaochu(pair)) return;
-    if (allSets(c, [](const std::vector<int>& set) { return !anyTile(set, Common::isYaochu); })) {
+    if (allSets(c, [](const std::vector<int>& set) { return !anyTile(set, kYaochu); })) {
         roles.push_back(Role::Tanyao);
     }
 }
@@ -284,7 +306,7 @@ void RoleManager::checkHonroutou(const CombinationData& c, RoleList& roles) {
 void RoleManager::checkJunChan(const CombinationData& c, RoleList& roles) {
     const int pair = pairOf(c);
     if (pair < 0 || !Common::isRotohai(pair)) return;
-    if (allSets(c, [](const std::vector<int>& set) { return anyTile(set, Common::isRotohai); })) {
+    if (allSets(c, [](const std::vector<int>& set) { return anyTile(set, kTerminal); })) {
         roles.push_back(Role::JunChan);
     }
 }
@@ -293,7 +315,7 @@ void RoleManager::checkChanta(const CombinationData& c, RoleList& roles) {
     if (findRole(roles, Role::Honroutou) || findRole(roles, Role::JunChan)) return;
     const int pair = pairOf(c);
     if (pair < 0 || !Common::isYaochu(pair)) return;
-    if (allSets(c, [](const std::vector<int>& set) { return anyTile(set, Common::isYaochu); })) {
+    if (allSets(c, [](const std::vector<int>& set) { return anyTile(set, kYaochu); })) {
         roles.push_back(Role::Chanta);
     }
 }
@@ -521,10 +543,7 @@ void RoleManager::checkChiToitsu(const PiCounts& counts, RoleList& roles, bool i
 
 void RoleManager::checkDora(const Structs::PlayerData& player, RoleList& roles) {
     const GameManager* table = GameManager::getInstance();
-    for (const auto& pi : player.piList) appendTimes(roles, Role::Dora, table->isDora(pi.order));
-    for (const auto& meld : player.squealList) {
-        for (const auto& pi : meld.piList) appendTimes(roles, Role::Dora, table->isDora(pi.order));
-    }
+    appendPerTile(roles, Role::Dora, player, [table](int order) { return table->isDora(order); });
 }
 
 void RoleManager::checkAkaDora(const Structs::PlayerData& player, RoleList& roles) {
@@ -541,8 +560,5 @@ void RoleManager::checkAkaDora(const Structs::PlayerData& player, RoleList& role
 void RoleManager::checkUraDora(const Structs::PlayerData& player, RoleList& roles) {
     if (!player.isReach) return;
     const GameManager* table = GameManager::getInstance();
-    for (const auto& pi : player.piList) appendTimes(roles, Role::UraDora, table->isUraDora(pi.order));
-    for (const auto& meld : player.squealList) {
-        for (const auto& pi : meld.piList) appendTimes(roles, Role::UraDora, table->isUraDora(pi.order));
-    }
+    appendPerTile(roles, Role::UraDora, player, [table](int order) { return table->isUraDora(order); });
 }
