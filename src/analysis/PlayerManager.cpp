@@ -301,6 +301,196 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
     return result;
 }
 
+// --- Block-wise attempts ----------------------------------------------------------------
+//
+// The greedy attempts never let one suit touch another: triplets are taken order by
+// order, runs suit by suit, and the one preferred run lies in the centre tile's suit.
+// So an attempt differs from the same attempt without pair and preferred run only in
+// the centre tile's own block (a suit, or the honours). The analysis works the four
+// blocks out once per set order and, per attempt, redoes only that block. The lists it
+// builds are the ones the plain attempt builds: the preferred run first, then each
+// suit's runs in suit order, triplets ascending.
+
+/// The greedy sets of one block: a suit (nine orders) or the honours (seven, triplets only).
+struct BlockSets {
+    int base = 0;
+    int size = 0;
+    std::array<int, 5> runs{};      // first orders of the scanned runs, in the order found
+    int runCount = 0;
+    std::array<int, 5> triplets{};  // orders, ascending
+    int tripletCount = 0;
+    int preferred = -1;             // first order of the preferred run, when it was taken
+    std::array<int, 9> left{};      // tiles left, by order within the block
+    int leftTotal = 0;
+};
+
+/// The block starting at base (a suit when base < 27) after the greedy sets of one
+/// attempt; preferred is a run start within the block to try first, or -1.
+BlockSets blockSets(const PiCounts& counts, int base, bool tripletsFirst, int preferred, int pairAt) {
+    BlockSets r;
+    r.base = base;
+    r.size = base < 27 ? 9 : 7;
+    for (int i = 0; i < r.size; ++i) r.left[static_cast<size_t>(i)] = counts[static_cast<size_t>(base + i)];
+    if (pairAt >= 0) r.left[static_cast<size_t>(pairAt - base)] -= 2;
+    auto& c = r.left;
+    const auto takeTriplets = [&]() {
+        for (int i = 0; i < r.size; ++i) {
+            if (c[static_cast<size_t>(i)] >= 3 && r.tripletCount < 5) {
+                c[static_cast<size_t>(i)] -= 3;
+                r.triplets[static_cast<size_t>(r.tripletCount++)] = base + i;
+            }
+        }
+    };
+    const auto fits = [&](int i) {
+        return c[static_cast<size_t>(i)] >= 1 && c[static_cast<size_t>(i) + 1] >= 1 &&
+               c[static_cast<size_t>(i) + 2] >= 1;
+    };
+    const auto take = [&](int i) {
+        --c[static_cast<size_t>(i)];
+        --c[static_cast<size_t>(i) + 1];
+        --c[static_cast<size_t>(i) + 2];
+    };
+    const auto takeRuns = [&]() {
+        if (base >= 27) return;
+        if (preferred >= 0 && preferred <= 6 && fits(preferred)) {
+            take(preferred);
+            r.preferred = base + preferred;
+        }
+        for (int i = 0; i <= 6 && r.runCount < 5;) {
+            if (fits(i)) {
+                take(i);  // i stays: identical runs
+                r.runs[static_cast<size_t>(r.runCount++)] = base + i;
+            } else {
+                ++i;
+            }
+        }
+    };
+    if (tripletsFirst) {
+        takeTriplets();
+        takeRuns();
+    } else {
+        takeRuns();
+        takeTriplets();
+    }
+    for (int i = 0; i < r.size; ++i) r.leftTotal += c[static_cast<size_t>(i)];
+    return r;
+}
+
+/// The four blocks of one attempt: the centre tile's own, and the shared ones.
+struct AttemptBlocks {
+    const BlockSets* block[4];
+
+    int leftTotal() const {
+        return block[0]->leftTotal + block[1]->leftTotal + block[2]->leftTotal + block[3]->leftTotal;
+    }
+    /// The runs and triplets lists of the attempt, three orders per set.
+    void lists(std::vector<int>& runs, std::vector<int>& triplets, int preferred) const {
+        runs.clear();
+        triplets.clear();
+        const auto addRun = [&](int i) {
+            runs.push_back(i);
+            runs.push_back(i + 1);
+            runs.push_back(i + 2);
+        };
+        if (preferred >= 0) addRun(preferred);
+        for (const BlockSets* b : block) {
+            for (int k = 0; k < b->runCount; ++k) addRun(b->runs[static_cast<size_t>(k)]);
+        }
+        for (const BlockSets* b : block) {
+            for (int k = 0; k < b->tripletCount; ++k) triplets.insert(triplets.end(), 3, b->triplets[static_cast<size_t>(k)]);
+        }
+    }
+    /// The tiles left, as counts.
+    PiCounts left() const {
+        PiCounts w{};
+        for (const BlockSets* b : block) {
+            for (int i = 0; i < b->size; ++i) w[static_cast<size_t>(b->base + i)] = b->left[static_cast<size_t>(i)];
+        }
+        return w;
+    }
+};
+
+/// checkAlignedPi for a hand of at most 14 counted tiles, block by block, with the memo.
+int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4],
+                  std::vector<Structs::CombinationData>& combos, std::vector<Structs::TenpiData>& tenpi,
+                  Enums::WaitType waitType, const std::vector<Structs::SquealData>& melds, bool isTsumo,
+                  const Structs::PlayerData& player, Memo& memo) {
+    Scratch& s = scratch();
+    const auto addReading = [&]() {
+        if (memo.readings.insert(s.head, s.runs, s.triplets)) {
+            combos.push_back(RoleManager::getData(s.head, s.runs, s.triplets, waitType, melds, isTsumo, player));
+        }
+    };
+    const int own = a < 27 ? a / 9 : 3;
+    const int base = own * 9;
+    const int preferred = own < 3 ? a - base : -1;
+
+    int result = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int setOrder = 0; setOrder < 2; ++setOrder) {
+            const bool tripletsFirst = setOrder == 0;
+            if (counts[static_cast<size_t>(a)] < (pass == 0 ? 2 : 1)) continue;
+            if (pass == 1 && !preferredRunFits(counts, a, tripletsFirst)) {
+                if (memo.plainDone[setOrder]) continue;
+                memo.plainDone[setOrder] = true;
+            }
+            const BlockSets mine = blockSets(counts, base, tripletsFirst, preferred, pass == 0 ? a : -1);
+            AttemptBlocks blocks{{&shared[setOrder][0], &shared[setOrder][1], &shared[setOrder][2],
+                                  &shared[setOrder][3]}};
+            blocks.block[own] = &mine;
+            const int left = blocks.leftTotal();
+            s.head.clear();
+
+            if (pass == 0) {
+                if (left == 0) {
+                    s.head.assign(2, a);
+                    blocks.lists(s.runs, s.triplets, mine.preferred);
+                    addReading();
+                    result = 2;
+                } else if (result != 2 && left <= 3 && !memo.skipWaits) {
+                    PiCounts w = blocks.left();
+                    if (tenpaiOf(w, tenpi, &memo)) result = 1;
+                }
+                continue;
+            }
+
+            if (left == 2) {
+                const PiCounts w = blocks.left();
+                int x = -1;
+                int y = -1;
+                for (int q = 0; q < kPiKinds; ++q) {
+                    for (int k = 0; k < w[static_cast<size_t>(q)]; ++k) (x < 0 ? x : y) = q;
+                }
+                if (x == y) {
+                    s.head.assign(2, x);
+                    blocks.lists(s.runs, s.triplets, mine.preferred);
+                    addReading();
+                    result = 2;
+                } else if (result != 2 && !memo.skipWaits) {
+                    // Two singles: discard either and wait on the other.
+                    Common::addUniqueValue(tenpi, Structs::TenpiData{Enums::WaitType::Tanki, {x, y}, {x, y}});
+                    result = 1;
+                }
+            } else if (left <= 7 && !memo.skipWaits) {
+                // Taking one pair (two of a four) out must leave at most three tiles to wait.
+                const PiCounts w = blocks.left();
+                int candidates = 0;
+                for (int c : w) candidates += c > 1 ? c - 1 : 0;
+                if (candidates < 1 || candidates > 2) continue;
+                for (int r = 0; r < kPiKinds; ++r) {
+                    const int n = w[static_cast<size_t>(r)];
+                    for (int k = 1; k < n; ++k) {
+                        PiCounts c = w;
+                        c[static_cast<size_t>(r)] = n % 2;  // one pair out, or two of a four
+                        if (tenpaiOf(c, tenpi, &memo) && result != 2) result = 1;
+                    }
+                }
+            }
+        }
+    }
+    return result;
+}
+
 /// Sets (triplets before runs at the lowest tile left) empty the counts.
 bool formsSets(PiCounts& c, int from) {
     int i = from;
@@ -450,9 +640,21 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
     memo.skipWaits = complete || result.handState == 2;
     while (memo.lo < kPiKinds - 1 && counts[static_cast<size_t>(memo.lo)] == 0) ++memo.lo;
     while (memo.hi > memo.lo && counts[static_cast<size_t>(memo.hi)] == 0) --memo.hi;
+    // Block by block for every hand the game analyses; a larger count array (never met
+    // in play) takes the plain attempts.
+    BlockSets shared[2][4];
+    const bool byBlocks = total <= 14;
+    if (byBlocks) {
+        for (int setOrder = 0; setOrder < 2; ++setOrder) {
+            for (int b = 0; b < 4; ++b) shared[setOrder][b] = blockSets(counts, b * 9, setOrder == 0, -1, -1);
+        }
+    }
     for (int a = 0; a < kPiKinds; ++a) {
         if (counts[static_cast<size_t>(a)] == 0) continue;  // no attempt runs without a tile at a
-        const int r = alignedAttempts(counts, a, combos, tenpi, waitType, player.squealList, isTsumo, player, &memo);
+        const int r = byBlocks ? blockAttempts(counts, a, shared, combos, tenpi, waitType, player.squealList,
+                                               isTsumo, player, memo)
+                               : alignedAttempts(counts, a, combos, tenpi, waitType, player.squealList, isTsumo,
+                                                 player, &memo);
         if (r != 0 && result.handState != 2) result.handState = r;
     }
 
