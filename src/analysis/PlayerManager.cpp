@@ -91,11 +91,6 @@ struct Memo {
     /// hand carries no wait list, and its state is 2 whatever any attempt returns).
     bool skipWaits = false;
 
-    /// The lowest and highest order holding a tile. Attempts only ever remove tiles, so
-    /// no scan needs to look outside them.
-    int lo = 0;
-    int hi = kPiKinds - 1;
-
     /// The remainders already handed to the wait shapes, with their answers.
     bool knownRemainder(std::uint32_t key, bool* isWait) const {
         for (int i = 0; i < remainders; ++i) {
@@ -120,13 +115,13 @@ struct Memo {
 };
 
 /// checkTenpai, answering a remainder seen before in this analysis from the memo.
-bool tenpaiOf(PiCounts& w, std::vector<Structs::TenpiData>& tenpi, Memo* memo) {
-    if (memo == nullptr) return PlayerManager::checkTenpai(w, tenpi);
-    if (memo->skipWaits) return false;
-    // At most three tiles left: key them as up to three orders (6 bits each) and a count.
+bool tenpaiOf(PiCounts& w, std::vector<Structs::TenpiData>& tenpi, Memo& memo) {
+    if (memo.skipWaits) return false;
+    // At most three tiles left: key them as up to three orders, 6 bits each (order + 1, so
+    // that a missing tile is 0).
     std::uint32_t key = 0;
     int n = 0;
-    for (int q = memo->lo; q <= memo->hi && n < 4; ++q) {
+    for (int q = 0; q < kPiKinds && n < 4; ++q) {
         for (int c = w[static_cast<size_t>(q)]; c > 0 && n < 4; --c, ++n) {
             if (n < 3) key |= static_cast<std::uint32_t>(q + 1) << (6 * n);
         }
@@ -136,12 +131,12 @@ bool tenpaiOf(PiCounts& w, std::vector<Structs::TenpiData>& tenpi, Memo* memo) {
         return false;  // four or more tiles never wait
     }
     bool isWait = false;
-    if (memo->knownRemainder(key, &isWait)) {
+    if (memo.knownRemainder(key, &isWait)) {
         w.fill(0);
         return isWait;
     }
     isWait = PlayerManager::checkTenpai(w, tenpi);
-    memo->rememberRemainder(key, isWait);
+    memo.rememberRemainder(key, isWait);
     return isWait;
 }
 
@@ -156,79 +151,17 @@ bool preferredRunFits(const PiCounts& c, int a, bool tripletsFirst) {
     return true;
 }
 
-/// PiCheckUtil::getCombination with every scan kept within lo..hi; the same sets in the
-/// same order, since no tile lies outside.
-void greedySets(PiCounts& w, std::vector<int>& triplets, std::vector<int>& runs, bool tripletsFirst, int start,
-                int lo, int hi) {
-    const auto takeTriplets = [&]() {
-        for (int i = lo; i <= hi; ++i) {
-            auto& c = w[static_cast<size_t>(i)];
-            if (c >= 3) {
-                c -= 3;
-                triplets.push_back(i);
-                triplets.push_back(i);
-                triplets.push_back(i);
-            }
-        }
-    };
-    const auto fits = [&](int i) {
-        return w[static_cast<size_t>(i)] >= 1 && w[static_cast<size_t>(i) + 1] >= 1 &&
-               w[static_cast<size_t>(i) + 2] >= 1;
-    };
-    const auto take = [&](int i) {
-        --w[static_cast<size_t>(i)];
-        --w[static_cast<size_t>(i) + 1];
-        --w[static_cast<size_t>(i) + 2];
-        runs.push_back(i);
-        runs.push_back(i + 1);
-        runs.push_back(i + 2);
-    };
-    const auto takeRuns = [&]() {
-        if (start >= 0 && start <= 25 && start % 9 <= 6 && fits(start)) take(start);
-        for (const int from : {0, 9, 18}) {
-            const int first = std::max(from, lo);
-            const int last = std::min(from + 6, hi - 2);
-            for (int i = first; i <= last;) {
-                if (fits(i)) {
-                    take(i);  // i stays: identical runs
-                } else {
-                    ++i;
-                }
-            }
-        }
-    };
-    if (tripletsFirst) {
-        takeTriplets();
-        takeRuns();
-    } else {
-        takeRuns();
-        takeTriplets();
-    }
-}
-
-/// The shared body of checkAlignedPi. With a memo, repeated work is skipped (above).
+/// The four greedy attempts centred on a, exactly as checkAlignedPi describes them.
 int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::CombinationData>& combos,
                     std::vector<Structs::TenpiData>& tenpi, Enums::WaitType waitType,
-                    const std::vector<Structs::SquealData>& melds, bool isTsumo, const Structs::PlayerData& player,
-                    Memo* memo) {
+                    const std::vector<Structs::SquealData>& melds, bool isTsumo, const Structs::PlayerData& player) {
     if (a < 0 || a >= kPiKinds) return 0;
     Scratch& s = scratch();
     const auto addReading = [&]() {
-        if (memo == nullptr || memo->readings.insert(s.head, s.runs, s.triplets)) {
-            combos.push_back(RoleManager::getData(s.head, s.runs, s.triplets, waitType, melds, isTsumo, player));
-        }
+        combos.push_back(RoleManager::getData(s.head, s.runs, s.triplets, waitType, melds, isTsumo, player));
     };
-
-    const int lo = memo == nullptr ? 0 : memo->lo;
-    const int hi = memo == nullptr ? kPiKinds - 1 : memo->hi;
-    // The greedy sets of one attempt; true when no tile is left.
     const auto sets = [&](PiCounts& w, bool tripletsFirst) {
-        if (memo == nullptr) return PiCheckUtil::getCombination(w, s.triplets, s.runs, tripletsFirst, a);
-        greedySets(w, s.triplets, s.runs, tripletsFirst, a, lo, hi);
-        for (int q = lo; q <= hi; ++q) {
-            if (w[static_cast<size_t>(q)] != 0) return false;
-        }
-        return true;
+        return PiCheckUtil::getCombination(w, s.triplets, s.runs, tripletsFirst, a);
     };
 
     int result = 0;
@@ -248,21 +181,17 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
                 if (sets(w, tripletsFirst)) {
                     addReading();
                     result = 2;
-                } else if (result != 2 && tenpaiOf(w, tenpi, memo)) {
+                } else if (result != 2 && PlayerManager::checkTenpai(w, tenpi)) {
                     result = 1;
                 }
                 continue;
             }
             // No pair taken first: sets, then look at what is left.
             if (w[a] < 1) continue;
-            if (memo != nullptr && !preferredRunFits(w, a, tripletsFirst)) {
-                if (memo->plainDone[setOrder]) continue;
-                memo->plainDone[setOrder] = true;
-            }
             sets(w, tripletsFirst);
             s.rest.clear();
             s.pairCandidates.clear();
-            for (int q = lo; q <= hi; ++q) {
+            for (int q = 0; q < kPiKinds; ++q) {
                 while (w[q] > 0) {
                     if (w[q] > 1) s.pairCandidates.push_back(q);
                     s.rest.push_back(q);
@@ -277,7 +206,7 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
                     s.head.push_back(y);
                     addReading();
                     result = 2;
-                } else if (result != 2 && (memo == nullptr || !memo->skipWaits)) {
+                } else if (result != 2) {
                     // Two singles: discard either and wait on the other.
                     Common::addUniqueValue(tenpi, Structs::TenpiData{Enums::WaitType::Tanki, {x, y}, {x, y}});
                     result = 1;
@@ -293,7 +222,7 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
                             c[t] += 1;
                         }
                     }
-                    if (tenpaiOf(c, tenpi, memo) && result != 2) result = 1;
+                    if (PlayerManager::checkTenpai(c, tenpi) && result != 2) result = 1;
                 }
             }
         }
@@ -449,7 +378,7 @@ int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4]
                     result = 2;
                 } else if (result != 2 && left <= 3 && !memo.skipWaits) {
                     PiCounts w = blocks.left();
-                    if (tenpaiOf(w, tenpi, &memo)) result = 1;
+                    if (tenpaiOf(w, tenpi, memo)) result = 1;
                 }
                 continue;
             }
@@ -482,7 +411,7 @@ int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4]
                     for (int k = 1; k < n; ++k) {
                         PiCounts c = w;
                         c[static_cast<size_t>(r)] = n % 2;  // one pair out, or two of a four
-                        if (tenpaiOf(c, tenpi, &memo) && result != 2) result = 1;
+                        if (tenpaiOf(c, tenpi, memo) && result != 2) result = 1;
                     }
                 }
             }
@@ -638,8 +567,6 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
     const bool complete = total == 14 && isCompleteHand(counts);
     Memo memo;
     memo.skipWaits = complete || result.handState == 2;
-    while (memo.lo < kPiKinds - 1 && counts[static_cast<size_t>(memo.lo)] == 0) ++memo.lo;
-    while (memo.hi > memo.lo && counts[static_cast<size_t>(memo.hi)] == 0) --memo.hi;
     // Block by block for every hand the game analyses; a larger count array (never met
     // in play) takes the plain attempts.
     BlockSets shared[2][4];
@@ -654,7 +581,7 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
         const int r = byBlocks ? blockAttempts(counts, a, shared, combos, tenpi, waitType, player.squealList,
                                                isTsumo, player, memo)
                                : alignedAttempts(counts, a, combos, tenpi, waitType, player.squealList, isTsumo,
-                                                 player, &memo);
+                                                 player);
         if (r != 0 && result.handState != 2) result.handState = r;
     }
 
@@ -687,7 +614,7 @@ int PlayerManager::checkAlignedPi(const PiCounts& counts, int a, std::vector<Str
                                   std::vector<Structs::TenpiData>& tenpi, Enums::WaitType waitType,
                                   const std::vector<Structs::SquealData>& melds, bool isTsumo,
                                   const Structs::PlayerData& player) {
-    return alignedAttempts(counts, a, combos, tenpi, waitType, melds, isTsumo, player, nullptr);
+    return alignedAttempts(counts, a, combos, tenpi, waitType, melds, isTsumo, player);
 }
 
 bool PlayerManager::checkTenpai(PiCounts& counts, std::vector<Structs::TenpiData>& tenpi) {
