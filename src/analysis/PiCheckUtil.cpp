@@ -1,0 +1,69 @@
+// Greedy set removal on count arrays: the building blocks of the hand analysis.
+#include "analysis/PiCheckUtil.h"
+
+namespace {
+
+/// Takes one run i, i+1, i+2 out of counts when all three are there.
+bool takeRun(PiCounts& counts, std::vector<int>& runs, int i) {
+    if (i < 0 || i + 2 >= kPiKinds) return false;
+    if (counts[i] < 1 || counts[i + 1] < 1 || counts[i + 2] < 1) return false;
+    --counts[i];
+    --counts[i + 1];
+    --counts[i + 2];
+    runs.push_back(i);
+    runs.push_back(i + 1);
+    runs.push_back(i + 2);
+    return true;
+}
+
+}  // namespace
+
+bool PiCheckUtil::getCombination(PiCounts& counts, std::vector<int>& triplets, std::vector<int>& runs,
+                                 bool tripletsFirst, int start) {
+    if (tripletsFirst) {
+        getMultiPi(counts, triplets, 0, kPiKinds - 1);
+        getSerialPi(counts, runs, start);
+    } else {
+        getSerialPi(counts, runs, start);
+        getMultiPi(counts, triplets, 0, kPiKinds - 1);
+    }
+    return isAllEmpty(counts);
+}
+
+// Stopping early once the counts are empty changes nothing (there is nothing left to
+// take), so the loops below simply run to the end of their range.
+void PiCheckUtil::getMultiPi(PiCounts& counts, std::vector<int>& triplets, int from, int to) {
+    if (from < 0) from = 0;
+    if (to >= kPiKinds) to = kPiKinds - 1;
+    for (int i = from; i <= to; ++i) {
+        if (counts[i] >= 3) {
+            counts[i] -= 3;
+            triplets.push_back(i);
+            triplets.push_back(i);
+            triplets.push_back(i);
+        }
+    }
+}
+
+void PiCheckUtil::getSerialPi(PiCounts& counts, std::vector<int>& runs, int start) {
+    // The preferred run first: from = start, to = start - 1 takes at most one run.
+    if (start >= 0 && start <= 25 && start % 9 <= 6) getSerialPi(counts, runs, start, start - 1);
+    getSerialPi(counts, runs, 0, 6);
+    getSerialPi(counts, runs, 9, 15);
+    getSerialPi(counts, runs, 18, 24);
+}
+
+void PiCheckUtil::getSerialPi(PiCounts& counts, std::vector<int>& runs, int from, int to) {
+    // The range test comes after each step, so from > to still tries i = from once.
+    int i = from;
+    do {
+        if (!takeRun(counts, runs, i)) ++i;  // a run taken leaves i in place: identical runs
+    } while (i <= to && i + 2 < kPiKinds);
+}
+
+bool PiCheckUtil::isAllEmpty(const PiCounts& counts) {
+    for (int c : counts) {
+        if (c != 0) return false;
+    }
+    return true;
+}

@@ -1,0 +1,635 @@
+// The analysis of a hand: greedy readings, waits, and the best-scoring reading.
+#include "analysis/PlayerManager.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "analysis/PiCheckUtil.h"
+#include "records/Common.h"
+#include "scoring/RoleManager.h"
+
+namespace {
+
+/// Working lists reused by every attempt, so the inner attempts allocate nothing once
+/// the buffers have grown (the analysis runs at every draw on the main thread).
+struct Scratch {
+    std::vector<int> triplets;
+    std::vector<int> runs;
+    std::vector<int> head;
+    std::vector<int> rest;
+    std::vector<int> pairCandidates;
+
+    Scratch() {
+        triplets.reserve(12);
+        runs.reserve(12);
+        head.reserve(2);
+        rest.reserve(14);
+        pairCandidates.reserve(8);
+    }
+};
+
+Scratch& scratch() {
+    thread_local Scratch instance;
+    return instance;
+}
+
+/// The readings of one analysis already packed, so a reading found again by another
+/// attempt is not packed and scored a second time. Identical pair, runs and triplets
+/// with the same wait, melds and seat always give an identical reading, and the best
+/// reading is only replaced on strictly more points, so skipping repeats changes nothing.
+class SeenReadings {
+public:
+    /// True when the reading was new (and is now remembered).
+    bool insert(const std::vector<int>& head, const std::vector<int>& runs, const std::vector<int>& triplets) {
+        const std::uint64_t key = keyOf(head, runs, triplets);
+        if (key == kNoKey) return true;  // too many sets to key: always packed
+        for (int i = 0; i < size_; ++i) {
+            if (keys_[static_cast<size_t>(i)] == key) return false;
+        }
+        if (size_ < static_cast<int>(keys_.size())) keys_[static_cast<size_t>(size_++)] = key;
+        return true;
+    }
+
+private:
+    static constexpr size_t kMaxSets = 7;
+    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+
+    // 6 bits for the pair, then 7 bits per set (6 for its first order, 1 for its kind),
+    // runs first as in the reading, and the number of sets on top.
+    static std::uint64_t keyOf(const std::vector<int>& head, const std::vector<int>& runs,
+                               const std::vector<int>& triplets) {
+        std::uint64_t key = head.empty() ? 63u : static_cast<std::uint64_t>(head[0]);
+        int shift = 6;
+        int sets = 0;
+        if (runs.size() + triplets.size() > 3 * kMaxSets) return kNoKey;
+        for (size_t i = 0; i < runs.size(); i += 3, ++sets, shift += 7) {
+            key |= static_cast<std::uint64_t>(runs[i]) << shift;
+        }
+        for (size_t i = 0; i < triplets.size(); i += 3, ++sets, shift += 7) {
+            key |= (static_cast<std::uint64_t>(triplets[i]) | 64u) << shift;
+        }
+        return key | (static_cast<std::uint64_t>(sets) << 60);
+    }
+
+    std::array<std::uint64_t, 160> keys_{};
+    int size_ = 0;
+};
+
+/// What one analysis has already worked out, so that work repeated by a later attempt
+/// is skipped. Every skip leaves the analysis's result exactly as it would have been:
+/// a repeated attempt or remainder appends only readings and waits that are already
+/// listed (waits go through addUniqueValue, which drops an identical entry), and the
+/// hand state is the highest result any attempt reached, which the first run counted.
+struct Memo {
+    SeenReadings readings;
+    /// A no-pair attempt whose preferred run cannot be taken is the same attempt for
+    /// every centre tile; by set order (0 triplets first, 1 runs first).
+    bool plainDone[2] = {false, false};
+
+    /// The hand is known to end complete, so no wait can reach the answer (a complete
+    /// hand carries no wait list, and its state is 2 whatever any attempt returns).
+    bool skipWaits = false;
+
+    /// The remainders already handed to the wait shapes, with their answers.
+    bool knownRemainder(std::uint32_t key, bool* isWait) const {
+        for (int i = 0; i < remainders; ++i) {
+            if (remainderKeys[i] == key) {
+                *isWait = remainderWaits[i];
+                return true;
+            }
+        }
+        return false;
+    }
+    void rememberRemainder(std::uint32_t key, bool isWait) {
+        if (remainders == kRemainders) return;
+        remainderKeys[remainders] = key;
+        remainderWaits[remainders] = isWait;
+        ++remainders;
+    }
+
+    static constexpr int kRemainders = 64;
+    std::uint32_t remainderKeys[kRemainders] = {};
+    bool remainderWaits[kRemainders] = {};
+    int remainders = 0;
+};
+
+/// checkTenpai, answering a remainder seen before in this analysis from the memo.
+bool tenpaiOf(PiCounts& w, std::vector<Structs::TenpiData>& tenpi, Memo& memo) {
+    if (memo.skipWaits) return false;
+    // At most three tiles left: key them as up to three orders, 6 bits each (order + 1, so
+    // that a missing tile is 0).
+    std::uint32_t key = 0;
+    int n = 0;
+    for (int q = 0; q < kPiKinds && n < 4; ++q) {
+        for (int c = w[static_cast<size_t>(q)]; c > 0 && n < 4; --c, ++n) {
+            if (n < 3) key |= static_cast<std::uint32_t>(q + 1) << (6 * n);
+        }
+    }
+    if (n >= 4) {
+        w.fill(0);
+        return false;  // four or more tiles never wait
+    }
+    bool isWait = false;
+    if (memo.knownRemainder(key, &isWait)) {
+        w.fill(0);
+        return isWait;
+    }
+    isWait = PlayerManager::checkTenpai(w, tenpi);
+    memo.rememberRemainder(key, isWait);
+    return isWait;
+}
+
+/// Whether getSerialPi's preferred run at a can be taken, after the triplets when
+/// tripletsFirst (a count of three or more loses three).
+bool preferredRunFits(const PiCounts& c, int a, bool tripletsFirst) {
+    if (a > 25 || a % 9 > 6) return false;
+    for (int i = a; i < a + 3; ++i) {
+        const int n = c[static_cast<size_t>(i)];
+        if ((tripletsFirst && n >= 3 ? n - 3 : n) < 1) return false;
+    }
+    return true;
+}
+
+/// The four greedy attempts centred on a, exactly as checkAlignedPi describes them.
+int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::CombinationData>& combos,
+                    std::vector<Structs::TenpiData>& tenpi, Enums::WaitType waitType,
+                    const std::vector<Structs::SquealData>& melds, bool isTsumo, const Structs::PlayerData& player) {
+    if (a < 0 || a >= kPiKinds) return 0;
+    Scratch& s = scratch();
+    const auto addReading = [&]() {
+        combos.push_back(RoleManager::getData(s.head, s.runs, s.triplets, waitType, melds, isTsumo, player));
+    };
+    const auto sets = [&](PiCounts& w, bool tripletsFirst) {
+        return PiCheckUtil::getCombination(w, s.triplets, s.runs, tripletsFirst, a);
+    };
+
+    int result = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int setOrder = 0; setOrder < 2; ++setOrder) {
+            PiCounts w = counts;
+            s.head.clear();
+            s.triplets.clear();
+            s.runs.clear();
+            const bool tripletsFirst = setOrder == 0;
+            if (pass == 0) {
+                // The pair first.
+                if (w[a] < 2) continue;
+                w[a] -= 2;
+                s.head.push_back(a);
+                s.head.push_back(a);
+                if (sets(w, tripletsFirst)) {
+                    addReading();
+                    result = 2;
+                } else if (result != 2 && PlayerManager::checkTenpai(w, tenpi)) {
+                    result = 1;
+                }
+                continue;
+            }
+            // No pair taken first: sets, then look at what is left.
+            if (w[a] < 1) continue;
+            sets(w, tripletsFirst);
+            s.rest.clear();
+            s.pairCandidates.clear();
+            for (int q = 0; q < kPiKinds; ++q) {
+                while (w[q] > 0) {
+                    if (w[q] > 1) s.pairCandidates.push_back(q);
+                    s.rest.push_back(q);
+                    --w[q];
+                }
+            }
+            if (s.rest.size() == 2) {
+                const int x = s.rest[0];
+                const int y = s.rest[1];
+                if (x == y) {
+                    s.head.push_back(x);
+                    s.head.push_back(y);
+                    addReading();
+                    result = 2;
+                } else if (result != 2) {
+                    // Two singles: discard either and wait on the other.
+                    Common::addUniqueValue(tenpi, Structs::TenpiData{Enums::WaitType::Tanki, {x, y}, {x, y}});
+                    result = 1;
+                }
+            } else if (!s.pairCandidates.empty() && s.pairCandidates.size() <= 2) {
+                for (int r : s.pairCandidates) {
+                    // Take one pair of r out of the rest (two pairs when r has four tiles).
+                    PiCounts c{};
+                    for (int t : s.rest) {
+                        if (c[t] == 1 && t == r) {
+                            c[t] = 0;
+                        } else {
+                            c[t] += 1;
+                        }
+                    }
+                    if (PlayerManager::checkTenpai(c, tenpi) && result != 2) result = 1;
+                }
+            }
+        }
+    }
+    return result;
+}
+
+// --- Block-wise attempts ----------------------------------------------------------------
+//
+// The greedy attempts never let one suit touch another: triplets are taken order by
+// order, runs suit by suit, and the one preferred run lies in the centre tile's suit.
+// So an attempt differs from the same attempt without pair and preferred run only in
+// the centre tile's own block (a suit, or the honours). The analysis works the four
+// blocks out once per set order and, per attempt, redoes only that block. The lists it
+// builds are the ones the plain attempt builds: the preferred run first, then each
+// suit's runs in suit order, triplets ascending.
+
+/// The greedy sets of one block: a suit (nine orders) or the honours (seven, triplets only).
+struct BlockSets {
+    int base = 0;
+    int size = 0;
+    std::array<int, 5> runs{};      // first orders of the scanned runs, in the order found
+    int runCount = 0;
+    std::array<int, 5> triplets{};  // orders, ascending
+    int tripletCount = 0;
+    int preferred = -1;             // first order of the preferred run, when it was taken
+    std::array<int, 9> left{};      // tiles left, by order within the block
+    int leftTotal = 0;
+};
+
+/// The block starting at base (a suit when base < 27) after the greedy sets of one
+/// attempt; preferred is a run start within the block to try first, or -1.
+BlockSets blockSets(const PiCounts& counts, int base, bool tripletsFirst, int preferred, int pairAt) {
+    BlockSets r;
+    r.base = base;
+    r.size = base < 27 ? 9 : 7;
+    for (int i = 0; i < r.size; ++i) r.left[static_cast<size_t>(i)] = counts[static_cast<size_t>(base + i)];
+    if (pairAt >= 0) r.left[static_cast<size_t>(pairAt - base)] -= 2;
+    auto& c = r.left;
+    const auto takeTriplets = [&]() {
+        for (int i = 0; i < r.size; ++i) {
+            if (c[static_cast<size_t>(i)] >= 3 && r.tripletCount < 5) {
+                c[static_cast<size_t>(i)] -= 3;
+                r.triplets[static_cast<size_t>(r.tripletCount++)] = base + i;
+            }
+        }
+    };
+    const auto fits = [&](int i) {
+        return c[static_cast<size_t>(i)] >= 1 && c[static_cast<size_t>(i) + 1] >= 1 &&
+               c[static_cast<size_t>(i) + 2] >= 1;
+    };
+    const auto take = [&](int i) {
+        --c[static_cast<size_t>(i)];
+        --c[static_cast<size_t>(i) + 1];
+        --c[static_cast<size_t>(i) + 2];
+    };
+    const auto takeRuns = [&]() {
+        if (base >= 27) return;
+        if (preferred >= 0 && preferred <= 6 && fits(preferred)) {
+            take(preferred);
+            r.preferred = base + preferred;
+        }
+        for (int i = 0; i <= 6 && r.runCount < 5;) {
+            if (fits(i)) {
+                take(i);  // i stays: identical runs
+                r.runs[static_cast<size_t>(r.runCount++)] = base + i;
+            } else {
+                ++i;
+            }
+        }
+    };
+    if (tripletsFirst) {
+        takeTriplets();
+        takeRuns();
+    } else {
+        takeRuns();
+        takeTriplets();
+    }
+    for (int i = 0; i < r.size; ++i) r.leftTotal += c[static_cast<size_t>(i)];
+    return r;
+}
+
+/// The four blocks of one attempt: the centre tile's own, and the shared ones.
+struct AttemptBlocks {
+    const BlockSets* block[4];
+
+    int leftTotal() const {
+        return block[0]->leftTotal + block[1]->leftTotal + block[2]->leftTotal + block[3]->leftTotal;
+    }
+    /// The runs and triplets lists of the attempt, three orders per set.
+    void lists(std::vector<int>& runs, std::vector<int>& triplets, int preferred) const {
+        runs.clear();
+        triplets.clear();
+        const auto addRun = [&](int i) {
+            runs.push_back(i);
+            runs.push_back(i + 1);
+            runs.push_back(i + 2);
+        };
+        if (preferred >= 0) addRun(preferred);
+        for (const BlockSets* b : block) {
+            for (int k = 0; k < b->runCount; ++k) addRun(b->runs[static_cast<size_t>(k)]);
+        }
+        for (const BlockSets* b : block) {
+            for (int k = 0; k < b->tripletCount; ++k) triplets.insert(triplets.end(), 3, b->triplets[static_cast<size_t>(k)]);
+        }
+    }
+    /// The tiles left, as counts.
+    PiCounts left() const {
+        PiCounts w{};
+        for (const BlockSets* b : block) {
+            for (int i = 0; i < b->size; ++i) w[static_cast<size_t>(b->base + i)] = b->left[static_cast<size_t>(i)];
+        }
+        return w;
+    }
+};
+
+/// checkAlignedPi for a hand of at most 14 counted tiles, block by block, with the memo.
+int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4],
+                  std::vector<Structs::CombinationData>& combos, std::vector<Structs::TenpiData>& tenpi,
+                  Enums::WaitType waitType, const std::vector<Structs::SquealData>& melds, bool isTsumo,
+                  const Structs::PlayerData& player, Memo& memo) {
+    Scratch& s = scratch();
+    const auto addReading = [&]() {
+        if (memo.readings.insert(s.head, s.runs, s.triplets)) {
+            combos.push_back(RoleManager::getData(s.head, s.runs, s.triplets, waitType, melds, isTsumo, player));
+        }
+    };
+    const int own = a < 27 ? a / 9 : 3;
+    const int base = own * 9;
+    const int preferred = own < 3 ? a - base : -1;
+
+    int result = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int setOrder = 0; setOrder < 2; ++setOrder) {
+            const bool tripletsFirst = setOrder == 0;
+            if (counts[static_cast<size_t>(a)] < (pass == 0 ? 2 : 1)) continue;
+            if (pass == 1 && !preferredRunFits(counts, a, tripletsFirst)) {
+                if (memo.plainDone[setOrder]) continue;
+                memo.plainDone[setOrder] = true;
+            }
+            const BlockSets mine = blockSets(counts, base, tripletsFirst, preferred, pass == 0 ? a : -1);
+            AttemptBlocks blocks{{&shared[setOrder][0], &shared[setOrder][1], &shared[setOrder][2],
+                                  &shared[setOrder][3]}};
+            blocks.block[own] = &mine;
+            const int left = blocks.leftTotal();
+            s.head.clear();
+
+            if (pass == 0) {
+                if (left == 0) {
+                    s.head.assign(2, a);
+                    blocks.lists(s.runs, s.triplets, mine.preferred);
+                    addReading();
+                    result = 2;
+                } else if (result != 2 && left <= 3 && !memo.skipWaits) {
+                    PiCounts w = blocks.left();
+                    if (tenpaiOf(w, tenpi, memo)) result = 1;
+                }
+                continue;
+            }
+
+            if (left == 2) {
+                const PiCounts w = blocks.left();
+                int x = -1;
+                int y = -1;
+                for (int q = 0; q < kPiKinds; ++q) {
+                    for (int k = 0; k < w[static_cast<size_t>(q)]; ++k) (x < 0 ? x : y) = q;
+                }
+                if (x == y) {
+                    s.head.assign(2, x);
+                    blocks.lists(s.runs, s.triplets, mine.preferred);
+                    addReading();
+                    result = 2;
+                } else if (result != 2 && !memo.skipWaits) {
+                    // Two singles: discard either and wait on the other.
+                    Common::addUniqueValue(tenpi, Structs::TenpiData{Enums::WaitType::Tanki, {x, y}, {x, y}});
+                    result = 1;
+                }
+            } else if (left <= 7 && !memo.skipWaits) {
+                // Taking one pair (two of a four) out must leave at most three tiles to wait.
+                const PiCounts w = blocks.left();
+                int candidates = 0;
+                for (int c : w) candidates += c > 1 ? c - 1 : 0;
+                if (candidates < 1 || candidates > 2) continue;
+                for (int r = 0; r < kPiKinds; ++r) {
+                    const int n = w[static_cast<size_t>(r)];
+                    for (int k = 1; k < n; ++k) {
+                        PiCounts c = w;
+                        c[static_cast<size_t>(r)] = n % 2;  // one pair out, or two of a four
+                        if (tenpaiOf(c, tenpi, memo) && result != 2) result = 1;
+                    }
+                }
+            }
+        }
+    }
+    return result;
+}
+
+/// Sets (triplets before runs at the lowest tile left) empty the counts.
+bool formsSets(PiCounts& c, int from) {
+    int i = from;
+    while (i < kPiKinds && c[static_cast<size_t>(i)] == 0) ++i;
+    if (i == kPiKinds) return true;
+    const auto u = static_cast<size_t>(i);
+    if (c[u] >= 3) {
+        c[u] -= 3;
+        const bool ok = formsSets(c, i);
+        c[u] += 3;
+        if (ok) return true;
+    }
+    if (i < 27 && i % 9 <= 6 && c[u + 1] > 0 && c[u + 2] > 0) {
+        --c[u], --c[u + 1], --c[u + 2];
+        const bool ok = formsSets(c, i);
+        ++c[u], ++c[u + 1], ++c[u + 2];
+        if (ok) return true;
+    }
+    return false;
+}
+
+/// The counts are a pair and sets.
+bool isCompleteHand(PiCounts c) {
+    for (size_t p = 0; p < c.size(); ++p) {
+        if (c[p] < 2) continue;
+        c[p] -= 2;
+        const bool ok = formsSets(c, 0);
+        c[p] += 2;
+        if (ok) return true;
+    }
+    return false;
+}
+
+/// Every reading of counts as a pair and sets, found depth first: at the lowest order
+/// with tiles left a triplet is tried before a run. Used only when the greedy attempts
+/// miss a complete hand.
+class ExhaustiveSearch {
+public:
+    ExhaustiveSearch(std::vector<Structs::CombinationData>& combos, Enums::WaitType waitType,
+                     const std::vector<Structs::SquealData>& melds, bool isTsumo, const Structs::PlayerData& player)
+        : combos_(combos), waitType_(waitType), melds_(melds), isTsumo_(isTsumo), player_(player) {}
+
+    int run(PiCounts counts) {
+        int found = 0;
+        for (int p = 0; p < kPiKinds; ++p) {
+            if (counts[p] < 2) continue;
+            counts[p] -= 2;
+            head_ = {p, p};
+            runs_.clear();
+            triplets_.clear();
+            found += search(counts, 0);
+            counts[p] += 2;
+        }
+        return found;
+    }
+
+private:
+    int search(PiCounts& counts, int from) {
+        int i = from;
+        while (i < kPiKinds && counts[i] == 0) ++i;
+        if (i == kPiKinds) {
+            combos_.push_back(RoleManager::getData(head_, runs_, triplets_, waitType_, melds_, isTsumo_, player_));
+            return 1;
+        }
+        int found = 0;
+        if (counts[i] >= 3) {
+            counts[i] -= 3;
+            triplets_.insert(triplets_.end(), {i, i, i});
+            found += search(counts, i);
+            triplets_.resize(triplets_.size() - 3);
+            counts[i] += 3;
+        }
+        if (i < 27 && i % 9 <= 6 && counts[i + 1] > 0 && counts[i + 2] > 0) {
+            --counts[i];
+            --counts[i + 1];
+            --counts[i + 2];
+            runs_.insert(runs_.end(), {i, i + 1, i + 2});
+            found += search(counts, i);
+            runs_.resize(runs_.size() - 3);
+            ++counts[i];
+            ++counts[i + 1];
+            ++counts[i + 2];
+        }
+        return found;
+    }
+
+    std::vector<Structs::CombinationData>& combos_;
+    Enums::WaitType waitType_;
+    const std::vector<Structs::SquealData>& melds_;
+    bool isTsumo_;
+    const Structs::PlayerData& player_;
+    std::vector<int> head_;
+    std::vector<int> runs_;
+    std::vector<int> triplets_;
+};
+
+}  // namespace
+
+Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player, bool isTsumo) {
+    Structs::PiStateData result;
+
+    // The 14 counted tiles: the concealed tiles and the first three of every meld.
+    PiCounts counts{};
+    int total = 0;
+    const auto count = [&](const Structs::PiData& pi) {
+        if (pi.order >= 0 && pi.order < kPiKinds) {
+            ++counts[static_cast<size_t>(pi.order)];
+            ++total;
+        }
+    };
+    for (const auto& pi : player.piList) count(pi);
+    for (const auto& meld : player.squealList) {
+        const size_t n = std::min<size_t>(3, meld.piList.size());
+        for (size_t i = 0; i < n; ++i) count(meld.piList[i]);
+    }
+
+    // The newest tile takes the wait type of the last stored wait that names it.
+    Enums::WaitType waitType = Enums::WaitType::None;
+    if (!player.piList.empty()) {
+        const int newest = player.piList.back().order;
+        for (const auto& entry : player.piState.tenpiList) {
+            if (std::find(entry.waitPiList.begin(), entry.waitPiList.end(), newest) != entry.waitPiList.end()) {
+                waitType = entry.waitType;
+            }
+        }
+    }
+
+    std::vector<Structs::CombinationData> combos;
+    combos.reserve(8);
+    std::vector<Structs::TenpiData> tenpi;
+
+    // Seven pairs and thirteen orphans are closed hands only.
+    if (player.squealList.empty()) {
+        Structs::CombinationData special = RoleManager::getSpecialRoleData(counts, isTsumo, player);
+        if (!special.roleList.empty()) {
+            combos.push_back(std::move(special));
+            result.handState = 2;
+        } else if (PiCheckUtil::isWaitSpecialRole(counts, tenpi)) {
+            result.handState = 1;
+        }
+    }
+
+    // A hand of a pair and four sets ends complete: by a greedy reading, or else by the
+    // full search below. Knowing it up front spares every wait of the attempts.
+    const bool complete = total == 14 && isCompleteHand(counts);
+    Memo memo;
+    memo.skipWaits = complete || result.handState == 2;
+    // Block by block for every hand the game analyses; a larger count array (never met
+    // in play) takes the plain attempts.
+    BlockSets shared[2][4];
+    const bool byBlocks = total <= 14;
+    if (byBlocks) {
+        for (int setOrder = 0; setOrder < 2; ++setOrder) {
+            for (int b = 0; b < 4; ++b) shared[setOrder][b] = blockSets(counts, b * 9, setOrder == 0, -1, -1);
+        }
+    }
+    for (int a = 0; a < kPiKinds; ++a) {
+        if (counts[static_cast<size_t>(a)] == 0) continue;  // no attempt runs without a tile at a
+        const int r = byBlocks ? blockAttempts(counts, a, shared, combos, tenpi, waitType, player.squealList,
+                                               isTsumo, player, memo)
+                               : alignedAttempts(counts, a, combos, tenpi, waitType, player.squealList, isTsumo,
+                                                 player);
+        if (r != 0 && result.handState != 2) result.handState = r;
+    }
+
+    // The greedy attempts miss a few complete hands (333445556667m66p is 333m 456m
+    // 456m 567m 66p but reads as tenpai); a player holding one must still be able to win.
+    if (result.handState < 2 && complete) {
+        ExhaustiveSearch search(combos, waitType, player.squealList, isTsumo, player);
+        if (search.run(counts) > 0) result.handState = 2;
+    }
+
+    // The best reading: strictly more points replaces it, so ties keep the earlier one
+    // and a reading without yaku (0 points) is never taken.
+    int best = 0;
+    for (const auto& combo : combos) {
+        const auto scored = PiCheckUtil::getScore(combo, waitType, combo.point, player.position, player, isTsumo);
+        if (scored.score > best) {
+            result.roleList = combo.roleList;
+            result.score = scored.score;
+            result.point = scored.point;
+            result.mark = scored.mark;
+            best = scored.score;
+        }
+    }
+
+    if (result.handState == 1) result.tenpiList = std::move(tenpi);
+    return result;
+}
+
+int PlayerManager::checkAlignedPi(const PiCounts& counts, int a, std::vector<Structs::CombinationData>& combos,
+                                  std::vector<Structs::TenpiData>& tenpi, Enums::WaitType waitType,
+                                  const std::vector<Structs::SquealData>& melds, bool isTsumo,
+                                  const Structs::PlayerData& player) {
+    return alignedAttempts(counts, a, combos, tenpi, waitType, melds, isTsumo, player);
+}
+
+bool PlayerManager::checkTenpai(PiCounts& counts, std::vector<Structs::TenpiData>& tenpi) {
+    int total = 0;
+    for (int c : counts) total += c > 0 ? c : 0;
+    if (total >= 4) {
+        counts.fill(0);
+        return false;
+    }
+    // A separate buffer from the attempts' lists: checkTenpai is called while they are in use.
+    thread_local std::vector<int> tiles;
+    tiles.clear();
+    for (int q = 0; q < kPiKinds; ++q) {
+        for (; counts[static_cast<size_t>(q)] > 0; --counts[static_cast<size_t>(q)]) tiles.push_back(q);
+    }
+    counts.fill(0);
+    return PiCheckUtil::isWait(tiles, tenpi);
+}

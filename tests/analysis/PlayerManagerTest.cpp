@@ -1,0 +1,446 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "analysis/PiCheckUtil.h"
+#include "analysis/PlayerManager.h"
+#include "records/Common.h"
+#include "records/HandNotation.h"
+#include "scoring/RoleManager.h"
+#include "support/TestSupport.h"
+#include "table_state/GameManager.h"
+
+namespace {
+
+using Enums::WaitType;
+using HandNotation::counts;
+using HandNotation::tiles;
+
+// --- Reference checks, written the slow and obvious way ---------------------------
+
+/// A pair and sets empty the counts, by trying every pair and every set at the lowest tile.
+bool formsSets(PiCounts& c) {
+    int i = 0;
+    while (i < kPiKinds && c[i] == 0) ++i;
+    if (i == kPiKinds) return true;
+    if (c[i] >= 3) {
+        c[i] -= 3;
+        const bool ok = formsSets(c);
+        c[i] += 3;
+        if (ok) return true;
+    }
+    if (i < 27 && i % 9 <= 6 && c[i + 1] > 0 && c[i + 2] > 0) {
+        --c[i], --c[i + 1], --c[i + 2];
+        const bool ok = formsSets(c);
+        ++c[i], ++c[i + 1], ++c[i + 2];
+        if (ok) return true;
+    }
+    return false;
+}
+
+bool isStandardComplete(PiCounts c) {
+    for (int p = 0; p < kPiKinds; ++p) {
+        if (c[p] < 2) continue;
+        c[p] -= 2;
+        const bool ok = formsSets(c);
+        c[p] += 2;
+        if (ok) return true;
+    }
+    return false;
+}
+
+bool isSevenPairs(const PiCounts& c) {
+    return std::count(c.begin(), c.end(), 2) == 7;
+}
+
+bool isThirteenOrphans(const PiCounts& c) {
+    int kinds = 0;
+    int total = 0;
+    for (int o : {0, 8, 9, 17, 18, 26, 27, 28, 29, 30, 31, 32, 33}) {
+        kinds += c[o] > 0;
+        total += c[o];
+    }
+    return kinds == 13 && total == 14;
+}
+
+bool isComplete(const PiCounts& c, bool closed) {
+    return isStandardComplete(c) || (closed && (isSevenPairs(c) || isThirteenOrphans(c)));
+}
+
+PiCounts countedTiles(const Structs::PlayerData& player) {
+    PiCounts c{};
+    for (const auto& pi : player.piList) ++c[pi.order];
+    for (const auto& meld : player.squealList) {
+        for (size_t i = 0; i < 3; ++i) ++c[meld.piList[i].order];
+    }
+    return c;
+}
+
+/// Empty when every claimed wait is real, else what is wrong.
+std::string unrealWait(const PiCounts& c, bool closed, const std::vector<Structs::TenpiData>& tenpi) {
+    const auto completes = [&](int out, int in) {
+        if (c[out] == 0) return false;
+        PiCounts d = c;
+        --d[out];
+        ++d[in];
+        return isComplete(d, closed);
+    };
+    for (const auto& e : tenpi) {
+        if (e.waitPiList.empty() || e.throwPiList.empty()) return "an entry without waits or discards";
+        const bool twoSingles = e.waitType == WaitType::Tanki && e.waitPiList.size() == 2 &&
+                                e.waitPiList == e.throwPiList && e.waitPiList[0] != e.waitPiList[1];
+        if (twoSingles) {
+            const int x = e.waitPiList[0];
+            const int y = e.waitPiList[1];
+            if (!completes(x, y) || !completes(y, x)) return "two singles " + HandNotation::nameOfOrder(x);
+            continue;
+        }
+        for (int out : e.throwPiList) {
+            for (int in : e.waitPiList) {
+                if (!completes(out, in)) {
+                    return "discard " + HandNotation::nameOfOrder(out) + " and draw " + HandNotation::nameOfOrder(in);
+                }
+            }
+        }
+    }
+    return "";
+}
+
+Structs::PlayerData closedHand(const std::string& text) {
+    Structs::PlayerData player;
+    player.piList = tiles(text);
+    return player;
+}
+
+class PiStateTest : public testing_support::TableTest {};
+
+// --- Readings and waits of the greedy attempts -------------------------------------
+
+TEST_F(PiStateTest, TwoSinglesLeftWaitOnEachOther) {
+    const auto state = PlayerManager::getPiState(closedHand("123456789m111p25s"), true);
+    EXPECT_EQ(state.handState, 1);
+    const auto& list = state.tenpiList;
+    const auto it = std::find_if(list.begin(), list.end(), [](const Structs::TenpiData& e) {
+        return e.waitType == WaitType::Tanki && e.waitPiList == std::vector<int>{10, 13} &&
+               e.throwPiList == std::vector<int>{10, 13};
+    });
+    EXPECT_NE(it, list.end());
+}
+
+TEST_F(PiStateTest, CoveredWaitIsListedOnce) {
+    // The pair 5s leaves 2m 3m 9m: a two-sided wait on 1m 4m by discarding 9m, seen from
+    // 2m and again from 3m, kept once.
+    const auto state = PlayerManager::getPiState(closedHand("23m456789p111s55s9m"), true);
+    ASSERT_EQ(state.handState, 1);
+    int twoSided = 0;
+    for (const auto& e : state.tenpiList) {
+        if (e.waitType == WaitType::Ryanmen && e.throwPiList == std::vector<int>{8}) ++twoSided;
+    }
+    EXPECT_EQ(twoSided, 1);
+    EXPECT_EQ(state.tenpiList.front().waitPiList, (std::vector<int>{0, 3}));
+}
+
+TEST_F(PiStateTest, WaitTypeComesFromTheLastStoredWaitNamingTheNewTile) {
+    // 123m 456p 789s 55p, 2s 3s and the 4s tested for ron: pinfu only on a two-sided wait.
+    Structs::PlayerData player = closedHand("123m456p789s55p23s4s");
+    const auto hasPinfu = [&](std::vector<Structs::TenpiData> stored) {
+        player.piState.tenpiList = std::move(stored);
+        const auto state = PlayerManager::getPiState(player, false);
+        EXPECT_EQ(state.handState, 2);
+        return std::find(state.roleList.begin(), state.roleList.end(), Enums::Role::Pinfu) != state.roleList.end();
+    };
+    EXPECT_TRUE(hasPinfu({{WaitType::Ryanmen, {9, 12}, {30}}}));
+    // A later entry naming 4s wins, even one that belonged to another discard.
+    EXPECT_FALSE(hasPinfu({{WaitType::Ryanmen, {9, 12}, {30}}, {WaitType::Kanchan, {12}, {20}}}));
+    EXPECT_TRUE(hasPinfu({{WaitType::Kanchan, {12}, {20}}, {WaitType::Ryanmen, {9, 12}, {30}}}));
+    EXPECT_FALSE(hasPinfu({}));  // no stored wait: None
+}
+
+TEST_F(PiStateTest, TripletsAndRunsReadingsAreBothScoredTheBestWins) {
+    Structs::PlayerData player = closedHand("111222333m456p77s");
+    std::vector<Structs::CombinationData> combos;
+    std::vector<Structs::TenpiData> tenpi;
+    const PiCounts c = counts("111222333m456p77s");
+    for (int a = 0; a < kPiKinds; ++a) {
+        PlayerManager::checkAlignedPi(c, a, combos, tenpi, WaitType::None, {}, true, player);
+    }
+    const auto has = [&](std::vector<std::vector<int>> sets) {
+        return std::any_of(combos.begin(), combos.end(), [&](const auto& r) { return r.setList == sets; });
+    };
+    EXPECT_TRUE(has({{21, 22, 23}, {0, 0, 0}, {1, 1, 1}, {2, 2, 2}}));
+    EXPECT_TRUE(has({{0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {21, 22, 23}}));
+    int best = 0;
+    for (const auto& r : combos) {
+        best = std::max(best, PiCheckUtil::getScore(r, WaitType::None, r.point, Enums::Self, player, true).score);
+    }
+    const auto state = PlayerManager::getPiState(player, true);
+    EXPECT_EQ(state.handState, 2);
+    EXPECT_EQ(state.score, best);
+    EXPECT_GT(best, 0);
+}
+
+TEST_F(PiStateTest, CompleteWithoutYakuScoresNothing) {
+    Structs::PlayerData player = closedHand("456p789s234s99m");
+    player.squealList = {Structs::SquealData{tiles("123m"), Structs::SquealType::Ti, Enums::Left}};
+    player.piList.push_back(tiles("9m")[0]);
+    player.piList.erase(player.piList.end() - 2);  // 9m 9m, one of them the discard
+    const auto state = PlayerManager::getPiState(player, false);
+    EXPECT_EQ(state.handState, 2);
+    EXPECT_EQ(state.score, 0);
+    EXPECT_TRUE(state.roleList.empty());
+    EXPECT_TRUE(state.tenpiList.empty());
+}
+
+TEST_F(PiStateTest, SevenPairsAndThirteenOrphansAreClosedHandsOnly) {
+    // The counted tiles are 22 33 44m 55 77p 99s 11z either way.
+    Structs::PlayerData closed = closedHand("223344m5577p99s11z");
+    EXPECT_EQ(PlayerManager::getPiState(closed, true).handState, 2);
+
+    Structs::PlayerData open = closedHand("234m5577p99s11z");
+    open.squealList = {Structs::SquealData{tiles("234m"), Structs::SquealType::Ti, Enums::Left}};
+    EXPECT_EQ(PlayerManager::getPiState(open, true).handState, 0);
+
+    // One tile off: a seven-pairs wait closed, nothing open.
+    closed.piList.back() = tiles("5z")[0];
+    EXPECT_EQ(PlayerManager::getPiState(closed, true).handState, 1);
+    open.piList.back() = tiles("5z")[0];
+    EXPECT_EQ(PlayerManager::getPiState(open, true).handState, 0);
+}
+
+TEST_F(PiStateTest, CheckTenpaiEmptiesTheCountsAndRefusesFourTiles) {
+    std::vector<Structs::TenpiData> tenpi;
+    PiCounts three = counts("23m9m");
+    EXPECT_TRUE(PlayerManager::checkTenpai(three, tenpi));
+    EXPECT_EQ(three, PiCounts{});
+    PiCounts four = counts("2389m");
+    EXPECT_FALSE(PlayerManager::checkTenpai(four, tenpi));
+    EXPECT_EQ(four, PiCounts{});
+}
+
+// --- Complete hands the greedy attempts miss ----------------------------------------
+
+TEST_F(PiStateTest, Hand333445556667m66pIsComplete) {
+    // 333m 456m 456m 567m 66p: every greedy attempt leaves tiles over.
+    const auto state = PlayerManager::getPiState(closedHand("333445556667m66p"), true);
+    EXPECT_EQ(state.handState, 2);
+    EXPECT_TRUE(state.tenpiList.empty());
+    EXPECT_GT(state.score, 0);
+}
+
+// --- Properties over many random hands -----------------------------------------------
+
+/// Random hands built from a seeded generator, so every failure can be replayed.
+class HandMaker {
+public:
+    explicit HandMaker(unsigned seed) : rng_(seed) {}
+
+    /// A complete hand of a pair and four sets; up to maxMelds of the sets are declared.
+    Structs::PlayerData complete(int maxMelds) {
+        for (;;) {
+            PiCounts left;
+            left.fill(4);
+            std::vector<std::vector<int>> sets;
+            const int pair = pick(kPiKinds);
+            left[pair] -= 2;
+            int tries = 0;
+            while (sets.size() < 4 && ++tries < 100) {
+                if (pick(3) == 0) {
+                    const int o = pick(kPiKinds);
+                    if (left[o] < 3) continue;
+                    left[o] -= 3;
+                    sets.push_back({o, o, o});
+                } else {
+                    const int o = pick(3) * 9 + pick(7);
+                    if (left[o] < 1 || left[o + 1] < 1 || left[o + 2] < 1) continue;
+                    --left[o], --left[o + 1], --left[o + 2];
+                    sets.push_back({o, o + 1, o + 2});
+                }
+            }
+            if (sets.size() < 4) continue;
+
+            Structs::PlayerData player;
+            const int melds = maxMelds == 0 ? 0 : pick(maxMelds + 1);
+            std::vector<int> concealed = {pair, pair};
+            for (size_t i = 0; i < sets.size(); ++i) {
+                const auto& set = sets[i];
+                if (static_cast<int>(i) >= melds) {
+                    concealed.insert(concealed.end(), set.begin(), set.end());
+                    continue;
+                }
+                Structs::SquealData meld;
+                for (int o : set) meld.piList.push_back(Common::makePi(o));
+                meld.position = Enums::Left;
+                if (set[0] != set[1]) {
+                    meld.squealType = Structs::SquealType::Ti;
+                } else if (left[set[0]] >= 1 && pick(2) == 0) {
+                    --left[set[0]];
+                    meld.piList.push_back(Common::makePi(set[0]));
+                    meld.squealType = pick(2) == 0 ? Structs::SquealType::Ankan : Structs::SquealType::Minkan;
+                } else {
+                    meld.squealType = Structs::SquealType::Pon;
+                }
+                player.squealList.push_back(meld);
+            }
+            setHand(player, concealed);
+            return player;
+        }
+    }
+
+    /// Fourteen counted tiles drawn at random (closed).
+    Structs::PlayerData random14() {
+        std::vector<int> wall;
+        for (int o = 0; o < kPiKinds; ++o) wall.insert(wall.end(), 4, o);
+        std::shuffle(wall.begin(), wall.end(), rng_);
+        Structs::PlayerData player;
+        setHand(player, std::vector<int>(wall.begin(), wall.begin() + 14));
+        return player;
+    }
+
+    /// A complete hand with one concealed tile swapped for another: most are tenpai.
+    Structs::PlayerData nearlyComplete(int maxMelds) {
+        Structs::PlayerData player = complete(maxMelds);
+        const PiCounts c = countedTiles(player);
+        int other = pick(kPiKinds);
+        while (c[other] >= 4) other = pick(kPiKinds);
+        player.piList[static_cast<size_t>(pick(static_cast<int>(player.piList.size())))] = Common::makePi(other);
+        std::sort(player.piList.begin(), player.piList.end() - 1);
+        return player;
+    }
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+private:
+    /// Sorted concealed tiles but for a random newest tile, which stands last.
+    void setHand(Structs::PlayerData& player, std::vector<int> orders) {
+        std::shuffle(orders.begin(), orders.end(), rng_);
+        const int newest = orders.back();
+        orders.pop_back();
+        std::sort(orders.begin(), orders.end());
+        orders.push_back(newest);
+        for (int o : orders) player.piList.push_back(Common::makePi(o));
+    }
+
+    std::mt19937 rng_;
+};
+
+/// What the analysis claims must hold of the counted tiles: complete means complete,
+/// and every listed wait is one discard and one draw away from complete.
+void expectClaimsHold(const Structs::PlayerData& player, const Structs::PiStateData& state) {
+    const PiCounts c = countedTiles(player);
+    const bool closed = player.squealList.empty();
+    const std::string hand = HandNotation::names(player.piList) + " with " +
+                             std::to_string(player.squealList.size()) + " melds";
+    if (state.handState == 2) {
+        EXPECT_TRUE(isComplete(c, closed)) << hand;
+        EXPECT_TRUE(state.tenpiList.empty()) << hand;
+    } else {
+        EXPECT_FALSE(isStandardComplete(c)) << hand << " is complete but read as " << state.handState;
+    }
+    if (state.handState == 1) {
+        EXPECT_FALSE(state.tenpiList.empty()) << hand;
+        EXPECT_EQ(unrealWait(c, closed, state.tenpiList), "") << hand;
+    }
+}
+
+TEST_F(PiStateTest, EveryRandomCompleteHandIsComplete) {
+    HandMaker maker(7);
+    for (int i = 0; i < 20000; ++i) {
+        const auto player = maker.complete(i % 2 == 0 ? 0 : 4);
+        const auto state = PlayerManager::getPiState(player, i % 3 == 0);
+        ASSERT_EQ(state.handState, 2) << HandNotation::names(player.piList) << " with "
+                                      << player.squealList.size() << " melds";
+        expectClaimsHold(player, state);
+    }
+}
+
+TEST_F(PiStateTest, EveryClaimedWaitIsReal) {
+    HandMaker maker(11);
+    int tenpai = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const auto player = i % 4 == 3 ? maker.random14() : maker.nearlyComplete(i % 2 == 0 ? 0 : 4);
+        const auto state = PlayerManager::getPiState(player, true);
+        tenpai += state.handState == 1;
+        expectClaimsHold(player, state);
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(tenpai, 5000);  // the generator really produces tenpai hands
+}
+
+/// getPiState step by step from the public pieces, without any of its shortcuts.
+Structs::PiStateData referenceState(const Structs::PlayerData& player, bool isTsumo) {
+    Structs::PiStateData result;
+    const PiCounts c = countedTiles(player);
+    WaitType w = WaitType::None;
+    for (const auto& e : player.piState.tenpiList) {
+        if (std::find(e.waitPiList.begin(), e.waitPiList.end(), player.piList.back().order) != e.waitPiList.end()) {
+            w = e.waitType;
+        }
+    }
+    std::vector<Structs::CombinationData> combos;
+    std::vector<Structs::TenpiData> tenpi;
+    if (player.squealList.empty()) {
+        auto special = RoleManager::getSpecialRoleData(c, isTsumo, player);
+        if (!special.roleList.empty()) {
+            combos.push_back(special);
+            result.handState = 2;
+        } else if (PiCheckUtil::isWaitSpecialRole(c, tenpi)) {
+            result.handState = 1;
+        }
+    }
+    for (int a = 0; a < kPiKinds; ++a) {
+        const int r = PlayerManager::checkAlignedPi(c, a, combos, tenpi, w, player.squealList, isTsumo, player);
+        if (r != 0 && result.handState != 2) result.handState = r;
+    }
+    int best = 0;
+    for (const auto& combo : combos) {
+        const auto scored = PiCheckUtil::getScore(combo, w, combo.point, player.position, player, isTsumo);
+        if (scored.score > best) {
+            result.roleList = combo.roleList;
+            result.score = best = scored.score;
+            result.point = scored.point;
+            result.mark = scored.mark;
+        }
+    }
+    if (result.handState == 1) result.tenpiList = tenpi;
+    return result;
+}
+
+bool sameWaits(const std::vector<Structs::TenpiData>& x, const std::vector<Structs::TenpiData>& y) {
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (x[i].waitType != y[i].waitType || x[i].waitPiList != y[i].waitPiList ||
+            x[i].throwPiList != y[i].throwPiList) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The analysis skips attempts, remainders and readings it has already seen; the answer
+// must be the one the plain sequence of attempts gives.
+TEST_F(PiStateTest, ShortcutsNeverChangeTheAnswer) {
+    HandMaker maker(13);
+    for (int i = 0; i < 6000; ++i) {
+        Structs::PlayerData player = i % 3 == 0 ? maker.random14()
+                                   : i % 3 == 1 ? maker.nearlyComplete(i % 2 == 0 ? 0 : 4)
+                                                : maker.complete(i % 2 == 0 ? 0 : 4);
+        player.position = static_cast<Enums::PlayerPosition>(maker.pick(4));
+        player.isReach = maker.pick(2) == 0;
+        const bool tsumo = maker.pick(2) == 0;
+        // A stored wait list from an earlier analysis of a neighbouring hand.
+        player.piState = PlayerManager::getPiState(maker.nearlyComplete(0), true);
+        const auto fast = PlayerManager::getPiState(player, tsumo);
+        const auto plain = referenceState(player, tsumo);
+        if (plain.handState < 2 && isStandardComplete(countedTiles(player))) continue;  // the full search's case
+        const std::string hand = HandNotation::names(player.piList);
+        ASSERT_EQ(fast.handState, plain.handState) << hand;
+        ASSERT_EQ(fast.roleList, plain.roleList) << hand;
+        ASSERT_EQ(fast.score, plain.score) << hand;
+        ASSERT_EQ(fast.point, plain.point) << hand;
+        ASSERT_EQ(fast.mark, plain.mark) << hand;
+        ASSERT_TRUE(sameWaits(fast.tenpiList, plain.tenpiList)) << hand;
+    }
+}
+
+}  // namespace

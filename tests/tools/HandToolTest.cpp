@@ -1,0 +1,71 @@
+// The mahjong-hand executable end to end: a child process fed a file of lines.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::vector<std::string> out;
+    std::string err;
+};
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Runs the tool with the given arguments and input. The resources folder points
+/// nowhere, so the run also shows that the tool needs none of the game's files.
+ToolRun runTool(const std::string& args, const std::string& input) {
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir.path() / "in", input);
+    const std::string command = "MAHJONG_RESOURCES=" + (dir.path() / "none").string() + " '" MAHJONG_HAND_EXE "' " +
+                                args + " < '" + (dir.path() / "in").string() + "' > '" +
+                                (dir.path() / "out").string() + "' 2> '" + (dir.path() / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    ToolRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream out(readFile(dir.path() / "out"));
+    for (std::string line; std::getline(out, line);) run.out.push_back(line);
+    run.err = readFile(dir.path() / "err");
+    return run;
+}
+
+TEST(HandTool, OneAnswerPerLineAndGoesOnAfterBrokenLines) {
+    const ToolRun run = runTool("analyse --time",
+                            "{\"hand\":\"123m456p789s23s55p1z\"}\n"
+                            "{\"hand\":\n"
+                            "\n"
+                            "{\"hand\":\"123m456p789s23s55p4s\",\"tsumo\":true}\r\n"
+                            "{\"hand\":\"1111m\"}");  // no newline at the end
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.out.size(), 5u);
+    EXPECT_EQ(run.out[0].rfind("{\"handState\":1,", 0), 0u) << run.out[0];
+    EXPECT_EQ(run.out[1], R"({"error":"the line is not JSON"})");
+    EXPECT_EQ(run.out[2], R"({"error":"the line is not JSON"})");
+    EXPECT_EQ(run.out[3].rfind("{\"handState\":2,", 0), 0u) << run.out[3];
+    EXPECT_NE(run.out[4].find("\"error\""), std::string::npos);
+    EXPECT_TRUE(std::regex_search(run.err, std::regex(R"(^analysed 2 hands in [0-9.]+ s \([0-9]+ hands/s\)\n$)")))
+        << run.err;
+}
+
+TEST(HandTool, RefusesAnUnknownCommand) {
+    EXPECT_NE(runTool("", "").exitCode, 0);
+    EXPECT_NE(runTool("analyse --fast", "").exitCode, 0);
+    const ToolRun empty = runTool("analyse", "");
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_TRUE(empty.out.empty());
+    EXPECT_TRUE(empty.err.empty());
+}
+
+}  // namespace
