@@ -28,10 +28,11 @@ void writeFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-TableTest::TableTest(std::uint32_t seed) : random_(std::make_unique<engine::SeededRandom>(seed)) {}
-
 void TableTest::SetUp() {
+    // The table state is made before the seeded source goes in, so every test sees the
+    // same wall whether or not an earlier test in the process made the table first.
     GameManager* table = GameManager::getInstance();
+    engine::setRandomSource(std::make_unique<engine::SeededRandom>(seed_));
     table->initializeStackPi();
     table->initializePointStick();
     table->initializeStage();
@@ -39,6 +40,8 @@ void TableTest::SetUp() {
     table->squealEnable = true;
     table->playCount = 0;
 }
+
+void TableTest::TearDown() { engine::setRandomSource(nullptr); }
 
 void TableTest::setIndicators(std::initializer_list<int> dora, std::initializer_list<int> ura) {
     GameManager* table = GameManager::getInstance();

@@ -33,15 +33,16 @@ void writeFile(const std::filesystem::path& path, const std::string& text);
 /// (dora, seat winds, the live wall) derive from it.
 class TableTest : public ::testing::Test {
 protected:
-    explicit TableTest(std::uint32_t seed = 20261223);
+    explicit TableTest(std::uint32_t seed = 20261223) : seed_(seed) {}
     void SetUp() override;
+    void TearDown() override;
 
     /// Replaces the dora and ura-dora indicators (tile orders); missing ones become
     /// none at all, so nothing past the given lists is a dora.
     static void setIndicators(std::initializer_list<int> dora, std::initializer_list<int> ura = {});
 
 private:
-    engine::ScopedRandomSource random_;
+    std::uint32_t seed_;
 };
 
 }  // namespace testing_support

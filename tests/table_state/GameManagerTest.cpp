@@ -101,6 +101,7 @@ TEST_F(WallTest, DrawingFromAnEmptyWallOrAFifthKanChangesNothing) {
 
 TEST_F(WallTest, GetPiDataWithOrderTakesThatFaceOrCopiesTheLastTile) {
     GameManager* table = GameManager::getInstance();
+    table->stackPiList = Common::getAllPi();  // every copy in the live wall, none in the dead wall
     const size_t before = table->stackPiList.size();
     const auto hand = PlayerManager::getFirstPi(std::array<int, 13>{0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8}.data());
     EXPECT_EQ(table->stackPiList.size(), before - 13);
