@@ -8,18 +8,23 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: mahjong-hand analyse [--time]\n"
+    "  Reads one JSON object per line on standard input and writes one JSON answer per\n"
+    "  line on standard output. --time prints the analysis time to standard error.\n";
+
 int usage() {
-    std::fputs(
-        "usage: mahjong-hand analyse [--time]\n"
-        "  Reads one JSON object per line on standard input and writes one JSON answer per\n"
-        "  line on standard output. --time prints the analysis time to standard error.\n",
-        stderr);
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc < 2 || std::strcmp(argv[1], "analyse") != 0) return usage();
     bool time = false;
     for (int i = 2; i < argc; ++i) {
@@ -41,7 +46,9 @@ int main(int argc, char** argv) {
     std::string line;
     while (std::getline(std::cin, line)) {
         const auto result = mahjong_hand::handleLine(line);
-        std::cout << result.output << '\n';
+        // Each answer goes out as soon as it is made, so a program (or a person) that
+        // writes one line and waits for its answer is never left waiting.
+        std::cout << result.output << std::endl;
         if (result.analysed) {
             ++analysed;
             seconds += result.analysisSeconds;
