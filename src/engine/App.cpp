@@ -98,8 +98,6 @@ void App::shutdown() {
     if (running_) running_->setRunningInTree(false);
     detail::returnToPool(std::move(running_));
     detail::returnToPool(std::move(outgoing_));
-    if (system_) system_->setRunningInTree(false);
-    detail::returnToPool(std::move(system_));
     releasePendingNodes();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -132,14 +130,6 @@ Vec2 App::designToScreen(Vec2 design) const {
 Vec2 App::screenToDesign(Vec2 screen) const {
     if (scale_ <= 0) return {};
     return {(screen.x - offsetX_) / scale_, design_.height - (screen.y - offsetY_) / scale_};
-}
-
-Node* App::systemNode() {
-    if (!system_) {
-        system_ = std::make_unique<Node>();
-        system_->setRunningInTree(true);
-    }
-    return system_.get();
 }
 
 void App::setLifecycleHandlers(std::function<void()> onBackground, std::function<void()> onForeground) {
@@ -179,7 +169,6 @@ void App::step(float dt) {
     std::vector<Node*> order;
     order.reserve(512);
     if (running_) running_->collectInDrawOrder(order);
-    if (system_) system_->collectInDrawOrder(order);
     std::vector<Node*> busy;
     busy.reserve(order.size());
     for (Node* n : order) {

@@ -118,9 +118,6 @@ public:
     int runMainLoop();
     void quit() { quitRequested_ = true; }
 
-    /// A node that is always running, outside every scene (delayed calls with no scene).
-    Node* systemNode();
-
 private:
     App() = default;
     void layoutOutput();
@@ -143,7 +140,6 @@ private:
     std::unique_ptr<Node> running_;
     std::unique_ptr<Node> outgoing_;  // the scene fading out
     float fadeDuration_ = 0, fadeElapsed_ = 0;
-    std::unique_ptr<Node> system_;
 
     struct Claim {
         std::shared_ptr<TouchListener> listener;

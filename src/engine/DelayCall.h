@@ -2,18 +2,16 @@
 
 #include <functional>
 
-namespace engine {
-class Node;
-}
+#include "engine/Action.h"
 
 namespace Common {
 
-/// Runs action after a delay (2 s by default), on the engine's clock: a timed sequence on
-/// the running scene, so a pending call is dropped when its scene is replaced. With no
-/// running scene it waits on the app's own node.
-void delayCallFunc(std::function<void()> action, float seconds = 2.0f);
+/// A timed sequence that waits 2 seconds on the engine's clock, then runs action. Run it
+/// on the node whose lifetime the call belongs to (the match layer, a panel): when that
+/// node is removed the pending call goes with it, so it never reaches a destroyed scene.
+engine::ActionPtr delayCallFunc(std::function<void()> action);
 
-/// The same, tied to owner: the call is dropped when owner is removed or released.
-void delayCallFunc(std::function<void()> action, float seconds, engine::Node* owner);
+/// The same with the given delay in seconds.
+engine::ActionPtr delayCallFunc(std::function<void()> action, float seconds);
 
 }  // namespace Common

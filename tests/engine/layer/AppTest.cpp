@@ -84,36 +84,27 @@ TEST_F(Directing, RepeatingCallsComeOncePerIntervalAndStopWhenUnscheduled) {
     EXPECT_FALSE(scene->isScheduled("tick"));
 }
 
-TEST_F(Directing, DelayedCallsWaitOnTheClockAndDieWithTheirScene) {
+TEST_F(Directing, DelayedCallsWaitOnTheClockAndDieWithTheirNode) {
     int calls = 0;
-    Common::delayCallFunc([&] { ++calls; });
+    scene->run(Common::delayCallFunc([&] { ++calls; }));
     app().stepFrames(119);
     EXPECT_EQ(calls, 0);
     app().stepFrames(1);
     EXPECT_EQ(calls, 1) << "two seconds: 120 frames";
 
-    Common::delayCallFunc([&] { ++calls; }, 0.5f);
+    scene->run(Common::delayCallFunc([&] { ++calls; }, 0.5f));
     frame(0.5f);
     EXPECT_EQ(calls, 2);
 
-    // A pending call does not outlive the scene it waits on, nor its owner.
-    Common::delayCallFunc([&] { ++calls; }, 1.0f);
+    // A pending call does not outlive the node it runs on, nor that node's scene.
     Node* owner = scene->addChild(Node::create());
-    Common::delayCallFunc([&] { ++calls; }, 0.5f, owner);
+    owner->run(Common::delayCallFunc([&] { ++calls; }, 0.5f));
     owner->removeFromParent();
+    scene->run(Common::delayCallFunc([&] { ++calls; }, 1.0f));
     app().switchScene(Scene::create());
     frame(1.0f);
     frame(1.0f);
     EXPECT_EQ(calls, 2);
-
-    // With no scene at all the app's own node keeps the time.
-    app().shutdown();
-    DisplayDef def;
-    def.headless = true;
-    ASSERT_TRUE(app().init(def));
-    Common::delayCallFunc([&] { ++calls; }, 0.1f);
-    frame(0.1f);
-    EXPECT_EQ(calls, 3);
 }
 
 TEST_F(Directing, StartUpSetsTheViewPathsFontAndLoadsTheSheetsThatExist) {
