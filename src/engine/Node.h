@@ -58,7 +58,7 @@ T* makeNode(Args&&... args);
 
 /// Releases every pooled node (removed from its parent, or never added). The app
 /// does this after each frame and each touch event, when no dispatch is running; tests
-/// that drive nodes without a app may call it themselves.
+/// that drive nodes without an app may call it themselves.
 void releasePendingNodes();
 /// Pooled nodes waiting to be released.
 std::size_t pendingNodeCount();
