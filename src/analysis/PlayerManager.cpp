@@ -40,40 +40,82 @@ Scratch& scratch() {
 /// reading is only replaced on strictly more points, so skipping repeats changes nothing.
 class SeenReadings {
 public:
-    /// True when the reading was new (and is now remembered).
-    bool insert(const std::vector<int>& head, const std::vector<int>& runs, const std::vector<int>& triplets) {
-        const std::uint64_t key = keyOf(head, runs, triplets);
+    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+
+    /// True when the reading of this key was new (and is now remembered).
+    bool insert(std::uint64_t key) {
         if (key == kNoKey) return true;  // too many sets to key: always packed
         for (int i = 0; i < size_; ++i) {
-            if (keys_[static_cast<size_t>(i)] == key) return false;
+            if (keys_[i] == key) return false;
         }
-        if (size_ < static_cast<int>(keys_.size())) keys_[static_cast<size_t>(size_++)] = key;
+        if (size_ < kCapacity) keys_[size_++] = key;
         return true;
     }
 
-private:
-    static constexpr size_t kMaxSets = 7;
-    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+    /// The key of a reading: 6 bits for the pair, then 7 bits per set (6 for its first
+    /// order, 1 for its kind), runs first as in the reading, and the number of sets on top.
+    class Key {
+    public:
+        explicit Key(int pair) : key_(static_cast<std::uint64_t>(pair)) {}
+        void run(int first) { add(static_cast<std::uint64_t>(first)); }
+        void triplet(int order) { add(static_cast<std::uint64_t>(order) | 64u); }
+        std::uint64_t value() const { return sets_ > kMaxSets ? kNoKey : key_ | (static_cast<std::uint64_t>(sets_) << 60); }
 
-    // 6 bits for the pair, then 7 bits per set (6 for its first order, 1 for its kind),
-    // runs first as in the reading, and the number of sets on top.
-    static std::uint64_t keyOf(const std::vector<int>& head, const std::vector<int>& runs,
-                               const std::vector<int>& triplets) {
-        std::uint64_t key = head.empty() ? 63u : static_cast<std::uint64_t>(head[0]);
-        int shift = 6;
-        int sets = 0;
-        if (runs.size() + triplets.size() > 3 * kMaxSets) return kNoKey;
-        for (size_t i = 0; i < runs.size(); i += 3, ++sets, shift += 7) {
-            key |= static_cast<std::uint64_t>(runs[i]) << shift;
+    private:
+        void add(std::uint64_t set) {
+            if (++sets_ <= kMaxSets) key_ |= set << (6 + 7 * (sets_ - 1));
         }
-        for (size_t i = 0; i < triplets.size(); i += 3, ++sets, shift += 7) {
-            key |= (static_cast<std::uint64_t>(triplets[i]) | 64u) << shift;
+        std::uint64_t key_;
+        int sets_ = 0;
+    };
+
+private:
+    static constexpr int kMaxSets = 7;
+    static constexpr int kCapacity = 160;
+    std::uint64_t keys_[kCapacity];  // only the first size_ are ever read
+    int size_ = 0;
+};
+
+/// Scores every reading as it is found, in the order found, and keeps the best. That is
+/// the choice made by scoring the whole list afterwards: strictly more points replaces
+/// the best, so ties keep the earlier reading and a reading worth 0 is never taken. The
+/// record a reading is packed into is kept between analyses, so packing allocates
+/// nothing once its lists have grown.
+class BestReading {
+public:
+    BestReading(Structs::PiStateData& result, Enums::WaitType waitType, const Structs::PlayerData& player,
+                bool isTsumo)
+        : result_(result), waitType_(waitType), player_(player), isTsumo_(isTsumo) {}
+
+    void offer(const Structs::CombinationData& combo) {
+        const auto scored =
+            PiCheckUtil::getScore(combo, waitType_, combo.point, player_.position, player_, isTsumo_);
+        if (scored.score > best_) {
+            result_.roleList = combo.roleList;
+            result_.score = scored.score;
+            result_.point = scored.point;
+            result_.mark = scored.mark;
+            best_ = scored.score;
         }
-        return key | (static_cast<std::uint64_t>(sets) << 60);
     }
 
-    std::array<std::uint64_t, 160> keys_{};
-    int size_ = 0;
+    void offer(const std::vector<int>& head, const std::vector<int>& runs, const std::vector<int>& triplets) {
+        Structs::CombinationData& record = packed();
+        RoleManager::fillData(record, head, runs, triplets, waitType_, player_.squealList, isTsumo_, player_);
+        offer(record);
+    }
+
+private:
+    static Structs::CombinationData& packed() {
+        thread_local Structs::CombinationData record;
+        return record;
+    }
+
+    Structs::PiStateData& result_;
+    Enums::WaitType waitType_;
+    const Structs::PlayerData& player_;
+    bool isTsumo_;
+    int best_ = 0;
 };
 
 /// What one analysis has already worked out, so that work repeated by a later attempt
@@ -109,8 +151,8 @@ struct Memo {
     }
 
     static constexpr int kRemainders = 64;
-    std::uint32_t remainderKeys[kRemainders] = {};
-    bool remainderWaits[kRemainders] = {};
+    std::uint32_t remainderKeys[kRemainders];  // only the first `remainders` are ever read
+    bool remainderWaits[kRemainders];
     int remainders = 0;
 };
 
@@ -329,6 +371,18 @@ struct AttemptBlocks {
             for (int k = 0; k < b->tripletCount; ++k) triplets.insert(triplets.end(), 3, b->triplets[static_cast<size_t>(k)]);
         }
     }
+    /// The key of the reading these blocks give with the pair (the same as the lists').
+    std::uint64_t key(int pair, int preferred) const {
+        SeenReadings::Key key(pair);
+        if (preferred >= 0) key.run(preferred);
+        for (const BlockSets* b : block) {
+            for (int k = 0; k < b->runCount; ++k) key.run(b->runs[static_cast<size_t>(k)]);
+        }
+        for (const BlockSets* b : block) {
+            for (int k = 0; k < b->tripletCount; ++k) key.triplet(b->triplets[static_cast<size_t>(k)]);
+        }
+        return key.value();
+    }
     /// The tiles left, as counts.
     PiCounts left() const {
         PiCounts w{};
@@ -339,20 +393,20 @@ struct AttemptBlocks {
     }
 };
 
-/// checkAlignedPi for a hand of at most 14 counted tiles, block by block, with the memo.
-int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4],
-                  std::vector<Structs::CombinationData>& combos, std::vector<Structs::TenpiData>& tenpi,
-                  Enums::WaitType waitType, const std::vector<Structs::SquealData>& melds, bool isTsumo,
-                  const Structs::PlayerData& player, Memo& memo) {
+/// checkAlignedPi for a hand of at most 14 counted tiles, block by block, with the memo;
+/// the readings go straight to best.
+int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4], BestReading& best,
+                  std::vector<Structs::TenpiData>& tenpi, Memo& memo) {
     Scratch& s = scratch();
-    const auto addReading = [&]() {
-        if (memo.readings.insert(s.head, s.runs, s.triplets)) {
-            combos.push_back(RoleManager::getData(s.head, s.runs, s.triplets, waitType, melds, isTsumo, player));
-        }
-    };
     const int own = a < 27 ? a / 9 : 3;
     const int base = own * 9;
     const int preferred = own < 3 ? a - base : -1;
+    const auto addReading = [&](const AttemptBlocks& blocks, int pair, int preferredRun) {
+        if (!memo.readings.insert(blocks.key(pair, preferredRun))) return;
+        s.head.assign(2, pair);
+        blocks.lists(s.runs, s.triplets, preferredRun);
+        best.offer(s.head, s.runs, s.triplets);
+    };
 
     int result = 0;
     for (int pass = 0; pass < 2; ++pass) {
@@ -363,18 +417,23 @@ int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4]
                 if (memo.plainDone[setOrder]) continue;
                 memo.plainDone[setOrder] = true;
             }
-            const BlockSets mine = blockSets(counts, base, tripletsFirst, preferred, pass == 0 ? a : -1);
+            // The other blocks' tiles stay whatever happens in this one. An attempt can
+            // only read a hand when they leave at most the two tiles of a pass-1 pair, and
+            // only wait when they leave at most three (after a pair) or seven (before one),
+            // so beyond that it would find nothing and is not worked out.
             AttemptBlocks blocks{{&shared[setOrder][0], &shared[setOrder][1], &shared[setOrder][2],
                                   &shared[setOrder][3]}};
+            const int othersLeft = blocks.leftTotal() - shared[setOrder][own].leftTotal;
+            const int useful = pass == 0 ? (memo.skipWaits ? 0 : 3) : (memo.skipWaits ? 2 : 7);
+            if (othersLeft > useful) continue;
+
+            const BlockSets mine = blockSets(counts, base, tripletsFirst, preferred, pass == 0 ? a : -1);
             blocks.block[own] = &mine;
-            const int left = blocks.leftTotal();
-            s.head.clear();
+            const int left = othersLeft + mine.leftTotal;
 
             if (pass == 0) {
                 if (left == 0) {
-                    s.head.assign(2, a);
-                    blocks.lists(s.runs, s.triplets, mine.preferred);
-                    addReading();
+                    addReading(blocks, a, mine.preferred);
                     result = 2;
                 } else if (result != 2 && left <= 3 && !memo.skipWaits) {
                     PiCounts w = blocks.left();
@@ -391,13 +450,14 @@ int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4]
                     for (int k = 0; k < w[static_cast<size_t>(q)]; ++k) (x < 0 ? x : y) = q;
                 }
                 if (x == y) {
-                    s.head.assign(2, x);
-                    blocks.lists(s.runs, s.triplets, mine.preferred);
-                    addReading();
+                    addReading(blocks, x, mine.preferred);
                     result = 2;
                 } else if (result != 2 && !memo.skipWaits) {
                     // Two singles: discard either and wait on the other.
-                    Common::addUniqueValue(tenpi, Structs::TenpiData{Enums::WaitType::Tanki, {x, y}, {x, y}});
+                    const int pair[2] = {x, y};
+                    if (!Common::isCoveredValue(tenpi, Enums::WaitType::Tanki, pair, 2, pair, 2)) {
+                        tenpi.push_back(Structs::TenpiData{Enums::WaitType::Tanki, {x, y}, {x, y}});
+                    }
                     result = 1;
                 }
             } else if (left <= 7 && !memo.skipWaits) {
@@ -458,9 +518,7 @@ bool isCompleteHand(PiCounts c) {
 /// miss a complete hand.
 class ExhaustiveSearch {
 public:
-    ExhaustiveSearch(std::vector<Structs::CombinationData>& combos, Enums::WaitType waitType,
-                     const std::vector<Structs::SquealData>& melds, bool isTsumo, const Structs::PlayerData& player)
-        : combos_(combos), waitType_(waitType), melds_(melds), isTsumo_(isTsumo), player_(player) {}
+    explicit ExhaustiveSearch(BestReading& best) : best_(best) {}
 
     int run(PiCounts counts) {
         int found = 0;
@@ -481,7 +539,7 @@ private:
         int i = from;
         while (i < kPiKinds && counts[i] == 0) ++i;
         if (i == kPiKinds) {
-            combos_.push_back(RoleManager::getData(head_, runs_, triplets_, waitType_, melds_, isTsumo_, player_));
+            best_.offer(head_, runs_, triplets_);
             return 1;
         }
         int found = 0;
@@ -506,11 +564,7 @@ private:
         return found;
     }
 
-    std::vector<Structs::CombinationData>& combos_;
-    Enums::WaitType waitType_;
-    const std::vector<Structs::SquealData>& melds_;
-    bool isTsumo_;
-    const Structs::PlayerData& player_;
+    BestReading& best_;
     std::vector<int> head_;
     std::vector<int> runs_;
     std::vector<int> triplets_;
@@ -547,63 +601,56 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
         }
     }
 
-    std::vector<Structs::CombinationData> combos;
-    combos.reserve(8);
+    // A hand of a pair and four sets ends complete: by a greedy reading, or else by the
+    // full search below. Knowing it up front spares every wait of the attempts.
+    const bool complete = total == 14 && isCompleteHand(counts);
+
+    // Every reading is scored as soon as it is found (the special one first).
+    BestReading best(result, waitType, player, isTsumo);
     std::vector<Structs::TenpiData> tenpi;
+    if (!complete) tenpi.reserve(8);
 
     // Seven pairs and thirteen orphans are closed hands only.
     if (player.squealList.empty()) {
-        Structs::CombinationData special = RoleManager::getSpecialRoleData(counts, isTsumo, player);
+        const Structs::CombinationData special = RoleManager::getSpecialRoleData(counts, isTsumo, player);
         if (!special.roleList.empty()) {
-            combos.push_back(std::move(special));
+            best.offer(special);
             result.handState = 2;
         } else if (PiCheckUtil::isWaitSpecialRole(counts, tenpi)) {
             result.handState = 1;
         }
     }
 
-    // A hand of a pair and four sets ends complete: by a greedy reading, or else by the
-    // full search below. Knowing it up front spares every wait of the attempts.
-    const bool complete = total == 14 && isCompleteHand(counts);
     Memo memo;
     memo.skipWaits = complete || result.handState == 2;
     // Block by block for every hand the game analyses; a larger count array (never met
     // in play) takes the plain attempts.
-    BlockSets shared[2][4];
     const bool byBlocks = total <= 14;
     if (byBlocks) {
+        BlockSets shared[2][4];
         for (int setOrder = 0; setOrder < 2; ++setOrder) {
             for (int b = 0; b < 4; ++b) shared[setOrder][b] = blockSets(counts, b * 9, setOrder == 0, -1, -1);
         }
-    }
-    for (int a = 0; a < kPiKinds; ++a) {
-        if (counts[static_cast<size_t>(a)] == 0) continue;  // no attempt runs without a tile at a
-        const int r = byBlocks ? blockAttempts(counts, a, shared, combos, tenpi, waitType, player.squealList,
-                                               isTsumo, player, memo)
-                               : alignedAttempts(counts, a, combos, tenpi, waitType, player.squealList, isTsumo,
-                                                 player);
-        if (r != 0 && result.handState != 2) result.handState = r;
+        for (int a = 0; a < kPiKinds; ++a) {
+            if (counts[static_cast<size_t>(a)] == 0) continue;  // no attempt runs without a tile at a
+            const int r = blockAttempts(counts, a, shared, best, tenpi, memo);
+            if (r != 0 && result.handState != 2) result.handState = r;
+        }
+    } else {
+        std::vector<Structs::CombinationData> combos;
+        for (int a = 0; a < kPiKinds; ++a) {
+            const int r = alignedAttempts(counts, a, combos, tenpi, waitType, player.squealList, isTsumo, player);
+            for (const auto& combo : combos) best.offer(combo);
+            combos.clear();
+            if (r != 0 && result.handState != 2) result.handState = r;
+        }
     }
 
     // The greedy attempts miss a few complete hands (333445556667m66p is 333m 456m
     // 456m 567m 66p but reads as tenpai); a player holding one must still be able to win.
     if (result.handState < 2 && complete) {
-        ExhaustiveSearch search(combos, waitType, player.squealList, isTsumo, player);
+        ExhaustiveSearch search(best);
         if (search.run(counts) > 0) result.handState = 2;
-    }
-
-    // The best reading: strictly more points replaces it, so ties keep the earlier one
-    // and a reading without yaku (0 points) is never taken.
-    int best = 0;
-    for (const auto& combo : combos) {
-        const auto scored = PiCheckUtil::getScore(combo, waitType, combo.point, player.position, player, isTsumo);
-        if (scored.score > best) {
-            result.roleList = combo.roleList;
-            result.score = scored.score;
-            result.point = scored.point;
-            result.mark = scored.mark;
-            best = scored.score;
-        }
     }
 
     if (result.handState == 1) result.tenpiList = std::move(tenpi);

@@ -35,6 +35,12 @@ public:
                                             const std::vector<int>& triplets, Enums::WaitType waitType,
                                             const std::vector<Structs::SquealData>& melds, bool isTsumo,
                                             const Structs::PlayerData& player);
+    /// getData into an existing record, reusing its lists' storage: every field is
+    /// overwritten, so the record ends equal to what getData returns.
+    static void fillData(Structs::CombinationData& out, const std::vector<int>& head, const std::vector<int>& runs,
+                         const std::vector<int>& triplets, Enums::WaitType waitType,
+                         const std::vector<Structs::SquealData>& melds, bool isTsumo,
+                         const Structs::PlayerData& player);
     /// The yaku of a reading, in check order.
     static RoleList getRole(const Structs::CombinationData& combination, bool isTsumo,
                             const Structs::PlayerData& player);
