@@ -286,13 +286,16 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
 struct BlockSets {
     int base = 0;
     int size = 0;
-    std::array<int, 5> runs{};      // first orders of the scanned runs, in the order found
+    std::array<int, 5> runs;        // first orders of the scanned runs, in the order found
     int runCount = 0;
-    std::array<int, 5> triplets{};  // orders, ascending
+    std::array<int, 5> triplets;    // orders, ascending
     int tripletCount = 0;
     int preferred = -1;             // first order of the preferred run, when it was taken
-    std::array<int, 9> left{};      // tiles left, by order within the block
+    std::array<int, 9> left;        // tiles left, by order within the block (the first size)
     int leftTotal = 0;
+    /// No order of the block could give a triplet: both set orders then read it alike
+    /// (runs only lower the counts), so one result serves both.
+    bool sameForBothOrders = false;
 };
 
 /// The block starting at base (a suit when base < 27) after the greedy sets of one
@@ -300,36 +303,41 @@ struct BlockSets {
 BlockSets blockSets(const PiCounts& counts, int base, bool tripletsFirst, int preferred, int pairAt) {
     BlockSets r;
     r.base = base;
-    r.size = base < 27 ? 9 : 7;
-    for (int i = 0; i < r.size; ++i) r.left[static_cast<size_t>(i)] = counts[static_cast<size_t>(base + i)];
-    if (pairAt >= 0) r.left[static_cast<size_t>(pairAt - base)] -= 2;
-    auto& c = r.left;
+    const bool isSuit = base < 27;
+    r.size = isSuit ? 9 : 7;
+    int* c = r.left.data();
+    int total = 0;
+    for (int i = 0; i < r.size; ++i) {
+        c[i] = counts[static_cast<size_t>(base + i)];
+        total += c[i];
+    }
+    if (pairAt >= 0) {
+        c[pairAt - base] -= 2;
+        total -= 2;
+    }
+    r.sameForBothOrders = std::none_of(c, c + r.size, [](int n) { return n >= 3; });
+    // Every set takes three tiles, so fewer than three left means nothing more to take.
     const auto takeTriplets = [&]() {
+        if (total < 3) return;
         for (int i = 0; i < r.size; ++i) {
-            if (c[static_cast<size_t>(i)] >= 3 && r.tripletCount < 5) {
-                c[static_cast<size_t>(i)] -= 3;
+            if (c[i] >= 3 && r.tripletCount < 5) {
+                c[i] -= 3;
+                total -= 3;
                 r.triplets[static_cast<size_t>(r.tripletCount++)] = base + i;
             }
         }
     };
-    const auto fits = [&](int i) {
-        return c[static_cast<size_t>(i)] >= 1 && c[static_cast<size_t>(i) + 1] >= 1 &&
-               c[static_cast<size_t>(i) + 2] >= 1;
-    };
-    const auto take = [&](int i) {
-        --c[static_cast<size_t>(i)];
-        --c[static_cast<size_t>(i) + 1];
-        --c[static_cast<size_t>(i) + 2];
-    };
     const auto takeRuns = [&]() {
-        if (base >= 27) return;
-        if (preferred >= 0 && preferred <= 6 && fits(preferred)) {
-            take(preferred);
+        if (!isSuit || total < 3) return;
+        if (preferred >= 0 && preferred <= 6 && c[preferred] >= 1 && c[preferred + 1] >= 1 && c[preferred + 2] >= 1) {
+            --c[preferred], --c[preferred + 1], --c[preferred + 2];
+            total -= 3;
             r.preferred = base + preferred;
         }
-        for (int i = 0; i <= 6 && r.runCount < 5;) {
-            if (fits(i)) {
-                take(i);  // i stays: identical runs
+        for (int i = 0; i <= 6 && r.runCount < 5 && total >= 3;) {
+            if (c[i] >= 1 && c[i + 1] >= 1 && c[i + 2] >= 1) {
+                --c[i], --c[i + 1], --c[i + 2];  // i stays: identical runs
+                total -= 3;
                 r.runs[static_cast<size_t>(r.runCount++)] = base + i;
             } else {
                 ++i;
@@ -343,7 +351,7 @@ BlockSets blockSets(const PiCounts& counts, int base, bool tripletsFirst, int pr
         takeRuns();
         takeTriplets();
     }
-    for (int i = 0; i < r.size; ++i) r.leftTotal += c[static_cast<size_t>(i)];
+    r.leftTotal = total;
     return r;
 }
 
@@ -383,6 +391,15 @@ struct AttemptBlocks {
         }
         return key.value();
     }
+    /// The two tiles left, ascending, when exactly two are left.
+    void twoLeft(int* x, int* y) const {
+        for (const BlockSets* b : block) {
+            if (b->leftTotal == 0) continue;
+            for (int i = 0; i < b->size; ++i) {
+                for (int k = 0; k < b->left[static_cast<size_t>(i)]; ++k) (*x < 0 ? *x : *y) = b->base + i;
+            }
+        }
+    }
     /// The tiles left, as counts.
     PiCounts left() const {
         PiCounts w{};
@@ -409,7 +426,9 @@ int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4]
     };
 
     int result = 0;
+    BlockSets mine;
     for (int pass = 0; pass < 2; ++pass) {
+        bool mineValid = false;
         for (int setOrder = 0; setOrder < 2; ++setOrder) {
             const bool tripletsFirst = setOrder == 0;
             if (counts[static_cast<size_t>(a)] < (pass == 0 ? 2 : 1)) continue;
@@ -427,7 +446,11 @@ int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4]
             const int useful = pass == 0 ? (memo.skipWaits ? 0 : 3) : (memo.skipWaits ? 2 : 7);
             if (othersLeft > useful) continue;
 
-            const BlockSets mine = blockSets(counts, base, tripletsFirst, preferred, pass == 0 ? a : -1);
+            // The same pass with the other set order works on the same block tiles.
+            if (!(setOrder == 1 && mineValid && mine.sameForBothOrders)) {
+                mine = blockSets(counts, base, tripletsFirst, preferred, pass == 0 ? a : -1);
+                mineValid = true;
+            }
             blocks.block[own] = &mine;
             const int left = othersLeft + mine.leftTotal;
 
@@ -443,12 +466,9 @@ int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4]
             }
 
             if (left == 2) {
-                const PiCounts w = blocks.left();
                 int x = -1;
                 int y = -1;
-                for (int q = 0; q < kPiKinds; ++q) {
-                    for (int k = 0; k < w[static_cast<size_t>(q)]; ++k) (x < 0 ? x : y) = q;
-                }
+                blocks.twoLeft(&x, &y);
                 if (x == y) {
                     addReading(blocks, x, mine.preferred);
                     result = 2;
@@ -629,7 +649,11 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
     if (byBlocks) {
         BlockSets shared[2][4];
         for (int setOrder = 0; setOrder < 2; ++setOrder) {
-            for (int b = 0; b < 4; ++b) shared[setOrder][b] = blockSets(counts, b * 9, setOrder == 0, -1, -1);
+            for (int b = 0; b < 4; ++b) {
+                shared[setOrder][b] = setOrder == 1 && shared[0][b].sameForBothOrders
+                                          ? shared[0][b]
+                                          : blockSets(counts, b * 9, setOrder == 0, -1, -1);
+            }
         }
         for (int a = 0; a < kPiKinds; ++a) {
             if (counts[static_cast<size_t>(a)] == 0) continue;  // no attempt runs without a tile at a

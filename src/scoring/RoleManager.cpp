@@ -423,10 +423,16 @@ bool RoleManager::checkYakuman(const CombinationData& c, RoleList& roles, const 
         roles.push_back(player.position == GameManager::getInstance()->lead ? Role::Tenho : Role::Chiho);
     }
     if (c.squealList.empty()) checkSuAnko(c, roles);
-    checkDaiSangen(c, roles);
-    checkTsuIso(c, roles);
-    checkSushiHo(c, roles);
-    checkChinRoto(c, roles);
+    // Three dragons and the winds need three honour triplets; all honours and all
+    // terminals need every set to be a yaochu triplet. Most readings have neither.
+    const int yaochuTriplets =
+        countSets(c, [](const std::vector<int>& set) { return isTriplet(set) && Common::isYaochu(set[0]); });
+    if (yaochuTriplets >= 3 || yaochuTriplets == static_cast<int>(c.setList.size())) {
+        checkDaiSangen(c, roles);
+        checkTsuIso(c, roles);
+        checkSushiHo(c, roles);
+        checkChinRoto(c, roles);
+    }
     checkRyuIso(c, roles);
     checkChurenPoto(c, roles);
     return !roles.empty();
