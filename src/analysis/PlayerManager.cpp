@@ -298,28 +298,28 @@ struct BlockSets {
     bool sameForBothOrders = false;
 };
 
-/// The block starting at base (a suit when base < 27) after the greedy sets of one
-/// attempt; preferred is a run start within the block to try first, or -1.
-BlockSets blockSets(const PiCounts& counts, int base, bool tripletsFirst, int preferred, int pairAt) {
+/// blockSets for a suit (kSuit, nine orders, runs and triplets) or the honours (seven
+/// orders, triplets only); the fixed sizes let the scans unroll.
+template <bool kSuit>
+BlockSets blockSetsOf(const PiCounts& counts, int base, bool tripletsFirst, int preferred, int pairAt) {
+    constexpr int kSize = kSuit ? 9 : 7;
     BlockSets r;
     r.base = base;
-    const bool isSuit = base < 27;
-    r.size = isSuit ? 9 : 7;
+    r.size = kSize;
     int* c = r.left.data();
+    std::copy_n(counts.begin() + base, kSize, c);
+    if (pairAt >= 0) c[pairAt - base] -= 2;
     int total = 0;
-    for (int i = 0; i < r.size; ++i) {
-        c[i] = counts[static_cast<size_t>(base + i)];
+    bool tripletPossible = false;
+    for (int i = 0; i < kSize; ++i) {
         total += c[i];
+        tripletPossible |= c[i] >= 3;
     }
-    if (pairAt >= 0) {
-        c[pairAt - base] -= 2;
-        total -= 2;
-    }
-    r.sameForBothOrders = std::none_of(c, c + r.size, [](int n) { return n >= 3; });
+    r.sameForBothOrders = !tripletPossible;
     // Every set takes three tiles, so fewer than three left means nothing more to take.
     const auto takeTriplets = [&]() {
-        if (total < 3) return;
-        for (int i = 0; i < r.size; ++i) {
+        if (!tripletPossible || total < 3) return;
+        for (int i = 0; i < kSize; ++i) {
             if (c[i] >= 3 && r.tripletCount < 5) {
                 c[i] -= 3;
                 total -= 3;
@@ -328,7 +328,7 @@ BlockSets blockSets(const PiCounts& counts, int base, bool tripletsFirst, int pr
         }
     };
     const auto takeRuns = [&]() {
-        if (!isSuit || total < 3) return;
+        if (!kSuit || total < 3) return;
         if (preferred >= 0 && preferred <= 6 && c[preferred] >= 1 && c[preferred + 1] >= 1 && c[preferred + 2] >= 1) {
             --c[preferred], --c[preferred + 1], --c[preferred + 2];
             total -= 3;
@@ -353,6 +353,14 @@ BlockSets blockSets(const PiCounts& counts, int base, bool tripletsFirst, int pr
     }
     r.leftTotal = total;
     return r;
+}
+
+/// The block starting at base (a suit when base < 27) after the greedy sets of one
+/// attempt; preferred is a run start within the block to try first, or -1; pairAt an
+/// order of the block whose pair is taken out first, or -1.
+BlockSets blockSets(const PiCounts& counts, int base, bool tripletsFirst, int preferred, int pairAt) {
+    return base < 27 ? blockSetsOf<true>(counts, base, tripletsFirst, preferred, pairAt)
+                     : blockSetsOf<false>(counts, base, tripletsFirst, preferred, pairAt);
 }
 
 /// The four blocks of one attempt: the centre tile's own, and the shared ones.
