@@ -151,9 +151,13 @@ bool isKokushiOrder(int order) { return Common::isYaochu(order); }
 }  // namespace
 
 bool PiCheckUtil::isWait(const std::vector<int>& tiles, std::vector<TenpiData>& tenpi) {
-    const Tiles t = tilesOf(tiles);
+    return isWait(tiles.data(), tiles.size(), tenpi);
+}
+
+bool PiCheckUtil::isWait(const int* tiles, size_t count, std::vector<TenpiData>& tenpi) {
+    const Tiles t{tiles, count};
     bool found = false;
-    for (const int v : tiles) {
+    for (const int v : t) {
         // Every shape is tried for every tile: one remainder can hold several waits.
         found |= shabo(t, v, tenpi);
         found |= penchan(t, v, tenpi);

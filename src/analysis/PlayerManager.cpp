@@ -156,28 +156,16 @@ struct Memo {
     int remainders = 0;
 };
 
-/// checkTenpai, answering a remainder seen before in this analysis from the memo.
-bool tenpaiOf(PiCounts& w, std::vector<Structs::TenpiData>& tenpi, Memo& memo) {
-    if (memo.skipWaits) return false;
-    // At most three tiles left: key them as up to three orders, 6 bits each (order + 1, so
-    // that a missing tile is 0).
+/// checkTenpai on an ascending remainder given as tiles, answering a remainder seen
+/// before in this analysis from the memo.
+bool waitOf(const int* tiles, int n, std::vector<Structs::TenpiData>& tenpi, Memo& memo) {
+    if (memo.skipWaits || n >= 4) return false;  // four or more tiles never wait
+    // Up to three orders, 6 bits each (order + 1, so that a missing tile is 0).
     std::uint32_t key = 0;
-    int n = 0;
-    for (int q = 0; q < kPiKinds && n < 4; ++q) {
-        for (int c = w[static_cast<size_t>(q)]; c > 0 && n < 4; --c, ++n) {
-            if (n < 3) key |= static_cast<std::uint32_t>(q + 1) << (6 * n);
-        }
-    }
-    if (n >= 4) {
-        w.fill(0);
-        return false;  // four or more tiles never wait
-    }
+    for (int k = 0; k < n; ++k) key |= static_cast<std::uint32_t>(tiles[k] + 1) << (6 * k);
     bool isWait = false;
-    if (memo.knownRemainder(key, &isWait)) {
-        w.fill(0);
-        return isWait;
-    }
-    isWait = PlayerManager::checkTenpai(w, tenpi);
+    if (memo.knownRemainder(key, &isWait)) return isWait;
+    isWait = PiCheckUtil::isWait(tiles, static_cast<size_t>(n), tenpi);
     memo.rememberRemainder(key, isWait);
     return isWait;
 }
@@ -408,6 +396,17 @@ struct AttemptBlocks {
             }
         }
     }
+    /// The tiles left, ascending, into out (room for cap); returns how many were written.
+    int leftTiles(int* out, int cap) const {
+        int n = 0;
+        for (const BlockSets* b : block) {
+            if (b->leftTotal == 0) continue;
+            for (int i = 0; i < b->size; ++i) {
+                for (int k = 0; k < b->left[static_cast<size_t>(i)] && n < cap; ++k) out[n++] = b->base + i;
+            }
+        }
+        return n;
+    }
     /// The tiles left, as counts.
     PiCounts left() const {
         PiCounts w{};
@@ -467,8 +466,9 @@ int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4]
                     addReading(blocks, a, mine.preferred);
                     result = 2;
                 } else if (result != 2 && left <= 3 && !memo.skipWaits) {
-                    PiCounts w = blocks.left();
-                    if (tenpaiOf(w, tenpi, memo)) result = 1;
+                    int tiles[3];
+                    const int n = blocks.leftTiles(tiles, 3);
+                    if (waitOf(tiles, n, tenpi, memo)) result = 1;
                 }
                 continue;
             }
@@ -490,17 +490,26 @@ int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4]
                 }
             } else if (left <= 7 && !memo.skipWaits) {
                 // Taking one pair (two of a four) out must leave at most three tiles to wait.
-                const PiCounts w = blocks.left();
+                int rest[7];
+                const int n = blocks.leftTiles(rest, 7);
                 int candidates = 0;
-                for (int c : w) candidates += c > 1 ? c - 1 : 0;
+                for (int k = 1; k < n; ++k) candidates += rest[k] == rest[k - 1];
                 if (candidates < 1 || candidates > 2) continue;
-                for (int r = 0; r < kPiKinds; ++r) {
-                    const int n = w[static_cast<size_t>(r)];
-                    for (int k = 1; k < n; ++k) {
-                        PiCounts c = w;
-                        c[static_cast<size_t>(r)] = n % 2;  // one pair out, or two of a four
-                        if (tenpaiOf(c, tenpi, memo) && result != 2) result = 1;
+                for (int first = 0; first < n;) {
+                    int last = first;
+                    while (last + 1 < n && rest[last + 1] == rest[first]) ++last;
+                    const int count = last - first + 1;
+                    // One pair out, or two of a four: count % 2 of the order stay. The same
+                    // remainder is tried once per pair candidate of the order.
+                    for (int k = 1; k < count; ++k) {
+                        int tiles[7];
+                        int m = 0;
+                        for (int t = 0; t < n; ++t) {
+                            if (t < first || t > last || t < first + count % 2) tiles[m++] = rest[t];
+                        }
+                        if (waitOf(tiles, m, tenpi, memo) && result != 2) result = 1;
                     }
+                    first = last + 1;
                 }
             }
         }
