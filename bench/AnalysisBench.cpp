@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <random>
 
@@ -151,5 +152,29 @@ void BM_GetThrowPiIndex(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GetThrowPiIndex);
+
+// The same work as a fixed sweep: one iteration analyses every hand of the set once, so
+// an instruction count (valgrind --tool=callgrind) divided by the hands analysed does not
+// depend on how many iterations the timer chose. Rates are per hand.
+void BM_SweepPiState(benchmark::State& state, Kind kind) {
+    const auto& list = hands(kind);
+    for (auto _ : state) {
+        for (const auto& player : list) benchmark::DoNotOptimize(PlayerManager::getPiState(player, true));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
+}
+BENCHMARK_CAPTURE(BM_SweepPiState, complete, Kind::Complete);
+BENCHMARK_CAPTURE(BM_SweepPiState, tenpai, Kind::Tenpai);
+BENCHMARK_CAPTURE(BM_SweepPiState, random14, Kind::Random);
+
+void BM_SweepThrowPiIndex(benchmark::State& state) {
+    engine::ScopedRandomSource random(std::make_unique<engine::SeededRandom>(7));
+    const auto& list = hands(Kind::Random);
+    for (auto _ : state) {
+        for (const auto& player : list) benchmark::DoNotOptimize(AIManager::getThrowPiIndex(player));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
+}
+BENCHMARK(BM_SweepThrowPiIndex);
 
 }  // namespace

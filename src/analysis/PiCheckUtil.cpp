@@ -4,14 +4,15 @@
 namespace {
 
 /// Takes one run i, i+1, i+2 out of counts when all three are there.
-inline bool takeRun(PiCounts& counts, std::vector<int>& runs, int i) {
+bool takeRun(PiCounts& counts, std::vector<int>& runs, int i) {
     if (i < 0 || i + 2 >= kPiKinds) return false;
-    int* c = counts.data() + i;
-    if (c[0] < 1 || c[1] < 1 || c[2] < 1) return false;
-    --c[0];
-    --c[1];
-    --c[2];
-    runs.insert(runs.end(), {i, i + 1, i + 2});
+    if (counts[i] < 1 || counts[i + 1] < 1 || counts[i + 2] < 1) return false;
+    --counts[i];
+    --counts[i + 1];
+    --counts[i + 2];
+    runs.push_back(i);
+    runs.push_back(i + 1);
+    runs.push_back(i + 2);
     return true;
 }
 
@@ -37,7 +38,9 @@ void PiCheckUtil::getMultiPi(PiCounts& counts, std::vector<int>& triplets, int f
     for (int i = from; i <= to; ++i) {
         if (counts[i] >= 3) {
             counts[i] -= 3;
-            triplets.insert(triplets.end(), 3, i);
+            triplets.push_back(i);
+            triplets.push_back(i);
+            triplets.push_back(i);
         }
     }
 }
@@ -54,12 +57,7 @@ void PiCheckUtil::getSerialPi(PiCounts& counts, std::vector<int>& runs, int from
     // The range test comes after each step, so from > to still tries i = from once.
     int i = from;
     do {
-        // A missing first tile is the common case: step on without the full test.
-        if (i >= 0 && i < kPiKinds && counts[i] < 1) {
-            ++i;
-        } else if (!takeRun(counts, runs, i)) {
-            ++i;  // a run taken leaves i in place: identical runs
-        }
+        if (!takeRun(counts, runs, i)) ++i;  // a run taken leaves i in place: identical runs
     } while (i <= to && i + 2 < kPiKinds);
 }
 
