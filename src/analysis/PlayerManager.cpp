@@ -87,6 +87,7 @@ public:
                 bool isTsumo)
         : result_(result), waitType_(waitType), player_(player), isTsumo_(isTsumo) {}
 
+
     void offer(const Structs::CombinationData& combo) {
         const auto scored =
             PiCheckUtil::getScore(combo, waitType_, combo.point, player_.position, player_, isTsumo_);
@@ -101,7 +102,7 @@ public:
 
     void offer(const std::vector<int>& head, const std::vector<int>& runs, const std::vector<int>& triplets) {
         Structs::CombinationData& record = packed();
-        RoleManager::fillData(record, head, runs, triplets, waitType_, player_.squealList, isTsumo_, player_);
+        RoleManager::fillData(record, head, runs, triplets, waitType_, player_.squealList, isTsumo_, player_, dora_);
         offer(record);
     }
 
@@ -116,6 +117,7 @@ private:
     const Structs::PlayerData& player_;
     bool isTsumo_;
     int best_ = 0;
+    RoleManager::DoraMemo dora_;  // the seat's dora, counted once for all its readings
 };
 
 /// What one analysis has already worked out, so that work repeated by a later attempt

@@ -171,7 +171,14 @@ bool Common::isAnko(const std::vector<int>& set, const std::vector<Structs::Sque
 // --- A reading and its yaku -----------------------------------------------------------
 
 namespace {
-void appendRoles(const CombinationData& c, bool isTsumo, const Structs::PlayerData& player, RoleList& roles);
+/// getRole's checks, appending to roles; with dora, the seat's dora are counted once there.
+void appendRoles(const CombinationData& c, bool isTsumo, const Structs::PlayerData& player, RoleList& roles,
+                 RoleManager::DoraMemo* dora = nullptr);
+/// getData into c, reusing its lists' storage.
+void packData(CombinationData& c, const std::vector<int>& head, const std::vector<int>& runs,
+              const std::vector<int>& triplets, Enums::WaitType waitType,
+              const std::vector<Structs::SquealData>& melds, bool isTsumo, const Structs::PlayerData& player,
+              RoleManager::DoraMemo* dora);
 }  // namespace
 
 CombinationData RoleManager::getData(const std::vector<int>& head, const std::vector<int>& runs,
@@ -187,6 +194,22 @@ void RoleManager::fillData(CombinationData& c, const std::vector<int>& head, con
                            const std::vector<int>& triplets, Enums::WaitType waitType,
                            const std::vector<Structs::SquealData>& melds, bool isTsumo,
                            const Structs::PlayerData& player) {
+    packData(c, head, runs, triplets, waitType, melds, isTsumo, player, nullptr);
+}
+
+void RoleManager::fillData(CombinationData& c, const std::vector<int>& head, const std::vector<int>& runs,
+                           const std::vector<int>& triplets, Enums::WaitType waitType,
+                           const std::vector<Structs::SquealData>& melds, bool isTsumo,
+                           const Structs::PlayerData& player, DoraMemo& memo) {
+    packData(c, head, runs, triplets, waitType, melds, isTsumo, player, &memo);
+}
+
+namespace {
+
+void packData(CombinationData& c, const std::vector<int>& head, const std::vector<int>& runs,
+              const std::vector<int>& triplets, Enums::WaitType waitType,
+              const std::vector<Structs::SquealData>& melds, bool isTsumo, const Structs::PlayerData& player,
+              RoleManager::DoraMemo* dora) {
     c.headList.assign(head.begin(), head.end());
     // assign() on the kept inner lists reuses their storage.
     c.setList.resize(runs.size() / 3 + triplets.size() / 3);
@@ -199,11 +222,13 @@ void RoleManager::fillData(CombinationData& c, const std::vector<int>& head, con
     c.waitType = waitType;
     // No check reads the record's own role list, so it can be filled in place.
     c.roleList.clear();
-    appendRoles(c, isTsumo, player, c.roleList);
+    appendRoles(c, isTsumo, player, c.roleList, dora);
     const bool isOpen = !c.squealList.empty();
     c.point = 0;
     for (const Role role : c.roleList) c.point += Structs::RoleDirection::hanOf(role, isOpen);
 }
+
+}  // namespace
 
 RoleList RoleManager::getRole(const CombinationData& c, bool isTsumo, const Structs::PlayerData& player) {
     RoleList roles;
@@ -214,8 +239,8 @@ RoleList RoleManager::getRole(const CombinationData& c, bool isTsumo, const Stru
 
 namespace {
 
-/// getRole's checks, appending to roles.
-void appendRoles(const CombinationData& c, bool isTsumo, const Structs::PlayerData& player, RoleList& roles) {
+void appendRoles(const CombinationData& c, bool isTsumo, const Structs::PlayerData& player, RoleList& roles,
+                 RoleManager::DoraMemo* dora) {
     using M = RoleManager;
     // A yakuman hand carries its yakuman alone: no riichi, no dora.
     if (M::checkYakuman(c, roles, player, isTsumo)) return;
@@ -245,9 +270,20 @@ void appendRoles(const CombinationData& c, bool isTsumo, const Structs::PlayerDa
     M::checkShoSangen(c, roles);
     M::checkChinItsu(c, roles);
     M::checkHonItsu(c, roles);
-    M::checkDora(player, roles);
-    M::checkAkaDora(player, roles);
-    if (player.isReach) M::checkUraDora(player, roles);
+    if (dora == nullptr) {
+        M::checkDora(player, roles);
+        M::checkAkaDora(player, roles);
+        if (player.isReach) M::checkUraDora(player, roles);
+        return;
+    }
+    if (!dora->counted) {
+        dora->roles.clear();
+        M::checkDora(player, dora->roles);
+        M::checkAkaDora(player, dora->roles);
+        if (player.isReach) M::checkUraDora(player, dora->roles);
+        dora->counted = true;
+    }
+    roles.insert(roles.end(), dora->roles.begin(), dora->roles.end());
 }
 
 }  // namespace
