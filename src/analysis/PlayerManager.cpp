@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 #include "analysis/PiCheckUtil.h"
 #include "records/Common.h"
@@ -646,8 +647,11 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
 
     // Every reading is scored as soon as it is found (the special one first).
     BestReading best(result, waitType, player, isTsumo);
-    std::vector<Structs::TenpiData> tenpi;
-    if (!complete) tenpi.reserve(8);
+    // The waits are gathered in a list kept between analyses (most hands wait on nothing,
+    // and then nothing is allocated); a tenpai hand's waits are moved into the answer.
+    thread_local std::vector<Structs::TenpiData> waits;
+    std::vector<Structs::TenpiData>& tenpi = waits;
+    tenpi.clear();
 
     // Seven pairs and thirteen orphans are closed hands only.
     if (player.squealList.empty()) {
@@ -696,7 +700,9 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
         if (search.run(counts) > 0) result.handState = 2;
     }
 
-    if (result.handState == 1) result.tenpiList = std::move(tenpi);
+    if (result.handState == 1) {
+        result.tenpiList.assign(std::make_move_iterator(tenpi.begin()), std::make_move_iterator(tenpi.end()));
+    }
     return result;
 }
 
