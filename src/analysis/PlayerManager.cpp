@@ -390,15 +390,6 @@ struct AttemptBlocks {
         }
         return key.value();
     }
-    /// The two tiles left, ascending, when exactly two are left.
-    void twoLeft(int* x, int* y) const {
-        for (const BlockSets* b : block) {
-            if (b->leftTotal == 0) continue;
-            for (int i = 0; i < b->size; ++i) {
-                for (int k = 0; k < b->left[static_cast<size_t>(i)]; ++k) (*x < 0 ? *x : *y) = b->base + i;
-            }
-        }
-    }
     /// The tiles left, ascending, into out (room for cap); returns how many were written.
     int leftTiles(int* out, int cap) const {
         int n = 0;
@@ -409,14 +400,6 @@ struct AttemptBlocks {
             }
         }
         return n;
-    }
-    /// The tiles left, as counts.
-    PiCounts left() const {
-        PiCounts w{};
-        for (const BlockSets* b : block) {
-            for (int i = 0; i < b->size; ++i) w[static_cast<size_t>(b->base + i)] = b->left[static_cast<size_t>(i)];
-        }
-        return w;
     }
 };
 
@@ -477,9 +460,10 @@ int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4]
             }
 
             if (left == 2) {
-                int x = -1;
-                int y = -1;
-                blocks.twoLeft(&x, &y);
+                int two[2];
+                blocks.leftTiles(two, 2);
+                const int x = two[0];
+                const int y = two[1];
                 if (x == y) {
                     addReading(blocks, x, mine.preferred);
                     result = 2;
