@@ -527,7 +527,21 @@ bool formsSets(PiCounts& c, int from) {
 
 /// The counts are a pair and sets.
 bool isCompleteHand(PiCounts c) {
-    for (size_t p = 0; p < c.size(); ++p) {
+    // Sets never leave their block (a suit, or the honours), so the pair's block is the
+    // one block whose tile count is 2 more than a multiple of 3, and every other block's
+    // count is a multiple of 3.
+    int pairBlock = -1;
+    for (int b = 0; b < 4; ++b) {
+        int total = 0;
+        for (int i = b * 9; i < std::min(b * 9 + 9, kPiKinds); ++i) total += c[static_cast<size_t>(i)];
+        if (total % 3 == 0) continue;
+        if (total % 3 == 1 || pairBlock >= 0) return false;
+        pairBlock = b;
+    }
+    if (pairBlock < 0) return false;
+    const size_t first = static_cast<size_t>(pairBlock * 9);
+    const size_t last = std::min(first + 9, c.size());
+    for (size_t p = first; p < last; ++p) {
         if (c[p] < 2) continue;
         c[p] -= 2;
         const bool ok = formsSets(c, 0);
