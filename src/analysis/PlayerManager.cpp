@@ -326,7 +326,9 @@ BlockSets blockSetsOf(const PiCounts& counts, int base, bool tripletsFirst, int 
             r.preferred = base + preferred;
         }
         for (int i = 0; i <= 6 && r.runCount < 5 && total >= 3;) {
-            if (c[i] >= 1 && c[i + 1] >= 1 && c[i + 2] >= 1) {
+            if (c[i] < 1) {
+                ++i;
+            } else if (c[i + 1] >= 1 && c[i + 2] >= 1) {
                 --c[i], --c[i + 1], --c[i + 2];  // i stays: identical runs
                 total -= 3;
                 r.runs[static_cast<size_t>(r.runCount++)] = base + i;
@@ -335,12 +337,13 @@ BlockSets blockSetsOf(const PiCounts& counts, int base, bool tripletsFirst, int 
             }
         }
     };
-    if (tripletsFirst) {
-        takeTriplets();
-        takeRuns();
-    } else {
-        takeRuns();
-        takeTriplets();
+    // One call site each, so both are inlined.
+    for (int step = 0; step < 2; ++step) {
+        if ((step == 0) == tripletsFirst) {
+            takeTriplets();
+        } else {
+            takeRuns();
+        }
     }
     r.leftTotal = total;
     return r;
