@@ -128,8 +128,9 @@ private:
 /// hand state is the highest result any attempt reached, which the first run counted.
 struct Memo {
     SeenReadings readings;
-    /// A no-pair attempt whose preferred run cannot be taken is the same attempt for
-    /// every centre tile; by set order (0 triplets first, 1 runs first).
+    /// A no-pair attempt whose preferred run cannot be taken (or changes nothing, see
+    /// plainTakesRunFirst) is the same attempt for every centre tile; by set order (0
+    /// triplets first, 1 runs first).
     bool plainDone[2] = {false, false};
 
     /// The hand is known to end complete, so no wait can reach the answer (a complete
@@ -406,6 +407,18 @@ struct AttemptBlocks {
     }
 };
 
+/// The attempt without pair and preferred run lists the run at a first of all: no lower
+/// suit gives a run, and the scan of a's suit takes a's run first. Taking that run first
+/// then changes nothing (runs only lower the counts, so none fits before it afterwards),
+/// and the attempt centred on a is the plain one.
+bool plainTakesRunFirst(const BlockSets (&shared)[4], int own, int a) {
+    if (own >= 3 || shared[own].runCount == 0 || shared[own].runs[0] != a) return false;
+    for (int b = 0; b < own; ++b) {
+        if (shared[b].runCount > 0) return false;
+    }
+    return true;
+}
+
 /// checkAlignedPi for a hand of at most 14 counted tiles, block by block, with the memo;
 /// the readings go straight to best.
 int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4], BestReading& best,
@@ -428,7 +441,8 @@ int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4]
         for (int setOrder = 0; setOrder < 2; ++setOrder) {
             const bool tripletsFirst = setOrder == 0;
             if (counts[static_cast<size_t>(a)] < (pass == 0 ? 2 : 1)) continue;
-            if (pass == 1 && !preferredRunFits(counts, a, tripletsFirst)) {
+            if (pass == 1 &&
+                (!preferredRunFits(counts, a, tripletsFirst) || plainTakesRunFirst(shared[setOrder], own, a))) {
                 if (memo.plainDone[setOrder]) continue;
                 memo.plainDone[setOrder] = true;
             }
