@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <random>
 
@@ -97,7 +98,11 @@ private:
     std::mt19937 rng_;
 };
 
-enum class Kind { Complete, Tenpai, Random };
+// The hands are made as they come from a fresh seat record, so each counts as the seat's
+// first turn and a complete one reads as a heavenly or earthly hand (a yakuman, which
+// skips the ordinary yaku). CompleteLater is the same complete hands later in the hand,
+// where every ordinary yaku is checked.
+enum class Kind { Complete, Tenpai, Random, CompleteLater };
 
 const std::vector<Structs::PlayerData>& hands(Kind kind) {
     static const auto make = [](Kind k) {
@@ -109,6 +114,7 @@ const std::vector<Structs::PlayerData>& hands(Kind kind) {
                 case Kind::Complete: list.push_back(maker.complete(i % 2 == 1)); break;
                 case Kind::Tenpai: list.push_back(maker.tenpai(i % 2 == 1)); break;
                 case Kind::Random: list.push_back(maker.random14()); break;
+                case Kind::CompleteLater: break;  // made from the complete set below
             }
         }
         return list;
@@ -122,6 +128,14 @@ const std::vector<Structs::PlayerData>& hands(Kind kind) {
         case Kind::Tenpai: {
             static const std::vector<Structs::PlayerData> tenpai = make(Kind::Tenpai);
             return tenpai;
+        }
+        case Kind::CompleteLater: {
+            static const std::vector<Structs::PlayerData> later = [] {
+                std::vector<Structs::PlayerData> list = hands(Kind::Complete);
+                for (auto& player : list) player.isFirstTurn = false;
+                return list;
+            }();
+            return later;
         }
         case Kind::Random: break;
     }
@@ -140,6 +154,7 @@ void BM_GetPiState(benchmark::State& state, Kind kind) {
 BENCHMARK_CAPTURE(BM_GetPiState, complete, Kind::Complete);
 BENCHMARK_CAPTURE(BM_GetPiState, tenpai, Kind::Tenpai);
 BENCHMARK_CAPTURE(BM_GetPiState, random14, Kind::Random);
+BENCHMARK_CAPTURE(BM_GetPiState, completeLater, Kind::CompleteLater);
 
 void BM_GetThrowPiIndex(benchmark::State& state) {
     engine::ScopedRandomSource random(std::make_unique<engine::SeededRandom>(7));
@@ -151,5 +166,30 @@ void BM_GetThrowPiIndex(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GetThrowPiIndex);
+
+// The same work as a fixed sweep: one iteration analyses every hand of the set once, so
+// an instruction count (valgrind --tool=callgrind) divided by the hands analysed does not
+// depend on how many iterations the timer chose. Rates are per hand.
+void BM_SweepPiState(benchmark::State& state, Kind kind) {
+    const auto& list = hands(kind);
+    for (auto _ : state) {
+        for (const auto& player : list) benchmark::DoNotOptimize(PlayerManager::getPiState(player, true));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
+}
+BENCHMARK_CAPTURE(BM_SweepPiState, complete, Kind::Complete);
+BENCHMARK_CAPTURE(BM_SweepPiState, tenpai, Kind::Tenpai);
+BENCHMARK_CAPTURE(BM_SweepPiState, random14, Kind::Random);
+BENCHMARK_CAPTURE(BM_SweepPiState, completeLater, Kind::CompleteLater);
+
+void BM_SweepThrowPiIndex(benchmark::State& state) {
+    engine::ScopedRandomSource random(std::make_unique<engine::SeededRandom>(7));
+    const auto& list = hands(Kind::Random);
+    for (auto _ : state) {
+        for (const auto& player : list) benchmark::DoNotOptimize(AIManager::getThrowPiIndex(player));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
+}
+BENCHMARK(BM_SweepThrowPiIndex);
 
 }  // namespace

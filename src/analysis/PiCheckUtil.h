@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "records/Enums.h"
@@ -30,6 +31,8 @@ public:
     /// Whether an ascending remainder of at most three tiles forms a wait; records every
     /// wait found in tenpi.
     static bool isWait(const std::vector<int>& tiles, std::vector<Structs::TenpiData>& tenpi);
+    /// The same on count tiles at tiles (the hand analysis keeps its remainders on the stack).
+    static bool isWait(const int* tiles, size_t count, std::vector<Structs::TenpiData>& tenpi);
     static bool isWaitShabo(const std::vector<int>& tiles, int v, std::vector<Structs::TenpiData>& tenpi);
     static bool isWaitPenchan(const std::vector<int>& tiles, int v, std::vector<Structs::TenpiData>& tenpi);
     static bool isWaitRyanmen(const std::vector<int>& tiles, int v, std::vector<Structs::TenpiData>& tenpi);

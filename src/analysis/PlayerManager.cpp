@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 #include "analysis/PiCheckUtil.h"
 #include "records/Common.h"
@@ -40,40 +41,84 @@ Scratch& scratch() {
 /// reading is only replaced on strictly more points, so skipping repeats changes nothing.
 class SeenReadings {
 public:
-    /// True when the reading was new (and is now remembered).
-    bool insert(const std::vector<int>& head, const std::vector<int>& runs, const std::vector<int>& triplets) {
-        const std::uint64_t key = keyOf(head, runs, triplets);
+    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+
+    /// True when the reading of this key was new (and is now remembered).
+    bool insert(std::uint64_t key) {
         if (key == kNoKey) return true;  // too many sets to key: always packed
         for (int i = 0; i < size_; ++i) {
-            if (keys_[static_cast<size_t>(i)] == key) return false;
+            if (keys_[i] == key) return false;
         }
-        if (size_ < static_cast<int>(keys_.size())) keys_[static_cast<size_t>(size_++)] = key;
+        if (size_ < kCapacity) keys_[size_++] = key;
         return true;
     }
 
-private:
-    static constexpr size_t kMaxSets = 7;
-    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+    /// The key of a reading: 6 bits for the pair, then 7 bits per set (6 for its first
+    /// order, 1 for its kind), runs first as in the reading, and the number of sets on top.
+    class Key {
+    public:
+        explicit Key(int pair) : key_(static_cast<std::uint64_t>(pair)) {}
+        void run(int first) { add(static_cast<std::uint64_t>(first)); }
+        void triplet(int order) { add(static_cast<std::uint64_t>(order) | 64u); }
+        std::uint64_t value() const { return sets_ > kMaxSets ? kNoKey : key_ | (static_cast<std::uint64_t>(sets_) << 60); }
 
-    // 6 bits for the pair, then 7 bits per set (6 for its first order, 1 for its kind),
-    // runs first as in the reading, and the number of sets on top.
-    static std::uint64_t keyOf(const std::vector<int>& head, const std::vector<int>& runs,
-                               const std::vector<int>& triplets) {
-        std::uint64_t key = head.empty() ? 63u : static_cast<std::uint64_t>(head[0]);
-        int shift = 6;
-        int sets = 0;
-        if (runs.size() + triplets.size() > 3 * kMaxSets) return kNoKey;
-        for (size_t i = 0; i < runs.size(); i += 3, ++sets, shift += 7) {
-            key |= static_cast<std::uint64_t>(runs[i]) << shift;
+    private:
+        void add(std::uint64_t set) {
+            if (++sets_ <= kMaxSets) key_ |= set << (6 + 7 * (sets_ - 1));
         }
-        for (size_t i = 0; i < triplets.size(); i += 3, ++sets, shift += 7) {
-            key |= (static_cast<std::uint64_t>(triplets[i]) | 64u) << shift;
+        std::uint64_t key_;
+        int sets_ = 0;
+    };
+
+private:
+    static constexpr int kMaxSets = 7;
+    static constexpr int kCapacity = 160;
+    std::uint64_t keys_[kCapacity];  // only the first size_ are ever read
+    int size_ = 0;
+};
+
+/// Scores every reading as it is found, in the order found, and keeps the best. That is
+/// the choice made by scoring the whole list afterwards: strictly more points replaces
+/// the best, so ties keep the earlier reading and a reading worth 0 is never taken. The
+/// record a reading is packed into is kept between analyses, so packing allocates
+/// nothing once its lists have grown.
+class BestReading {
+public:
+    BestReading(Structs::PiStateData& result, Enums::WaitType waitType, const Structs::PlayerData& player,
+                bool isTsumo)
+        : result_(result), waitType_(waitType), player_(player), isTsumo_(isTsumo) {}
+
+
+    void offer(const Structs::CombinationData& combo) {
+        const auto scored =
+            PiCheckUtil::getScore(combo, waitType_, combo.point, player_.position, player_, isTsumo_);
+        if (scored.score > best_) {
+            result_.roleList = combo.roleList;
+            result_.score = scored.score;
+            result_.point = scored.point;
+            result_.mark = scored.mark;
+            best_ = scored.score;
         }
-        return key | (static_cast<std::uint64_t>(sets) << 60);
     }
 
-    std::array<std::uint64_t, 160> keys_{};
-    int size_ = 0;
+    void offer(const std::vector<int>& head, const std::vector<int>& runs, const std::vector<int>& triplets) {
+        Structs::CombinationData& record = packed();
+        RoleManager::fillData(record, head, runs, triplets, waitType_, player_.squealList, isTsumo_, player_, dora_);
+        offer(record);
+    }
+
+private:
+    static Structs::CombinationData& packed() {
+        thread_local Structs::CombinationData record;
+        return record;
+    }
+
+    Structs::PiStateData& result_;
+    Enums::WaitType waitType_;
+    const Structs::PlayerData& player_;
+    bool isTsumo_;
+    int best_ = 0;
+    RoleManager::DoraMemo dora_;  // the seat's dora, counted once for all its readings
 };
 
 /// What one analysis has already worked out, so that work repeated by a later attempt
@@ -83,8 +128,9 @@ private:
 /// hand state is the highest result any attempt reached, which the first run counted.
 struct Memo {
     SeenReadings readings;
-    /// A no-pair attempt whose preferred run cannot be taken is the same attempt for
-    /// every centre tile; by set order (0 triplets first, 1 runs first).
+    /// A no-pair attempt whose preferred run cannot be taken (or changes nothing, see
+    /// plainTakesRunFirst) is the same attempt for every centre tile; by set order (0
+    /// triplets first, 1 runs first).
     bool plainDone[2] = {false, false};
 
     /// The hand is known to end complete, so no wait can reach the answer (a complete
@@ -109,33 +155,21 @@ struct Memo {
     }
 
     static constexpr int kRemainders = 64;
-    std::uint32_t remainderKeys[kRemainders] = {};
-    bool remainderWaits[kRemainders] = {};
+    std::uint32_t remainderKeys[kRemainders];  // only the first `remainders` are ever read
+    bool remainderWaits[kRemainders];
     int remainders = 0;
 };
 
-/// checkTenpai, answering a remainder seen before in this analysis from the memo.
-bool tenpaiOf(PiCounts& w, std::vector<Structs::TenpiData>& tenpi, Memo& memo) {
-    if (memo.skipWaits) return false;
-    // At most three tiles left: key them as up to three orders, 6 bits each (order + 1, so
-    // that a missing tile is 0).
+/// checkTenpai on an ascending remainder given as tiles, answering a remainder seen
+/// before in this analysis from the memo.
+bool waitOf(const int* tiles, int n, std::vector<Structs::TenpiData>& tenpi, Memo& memo) {
+    if (memo.skipWaits || n >= 4) return false;  // four or more tiles never wait
+    // Up to three orders, 6 bits each (order + 1, so that a missing tile is 0).
     std::uint32_t key = 0;
-    int n = 0;
-    for (int q = 0; q < kPiKinds && n < 4; ++q) {
-        for (int c = w[static_cast<size_t>(q)]; c > 0 && n < 4; --c, ++n) {
-            if (n < 3) key |= static_cast<std::uint32_t>(q + 1) << (6 * n);
-        }
-    }
-    if (n >= 4) {
-        w.fill(0);
-        return false;  // four or more tiles never wait
-    }
+    for (int k = 0; k < n; ++k) key |= static_cast<std::uint32_t>(tiles[k] + 1) << (6 * k);
     bool isWait = false;
-    if (memo.knownRemainder(key, &isWait)) {
-        w.fill(0);
-        return isWait;
-    }
-    isWait = PlayerManager::checkTenpai(w, tenpi);
+    if (memo.knownRemainder(key, &isWait)) return isWait;
+    isWait = PiCheckUtil::isWait(tiles, static_cast<size_t>(n), tenpi);
     memo.rememberRemainder(key, isWait);
     return isWait;
 }
@@ -244,65 +278,84 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
 struct BlockSets {
     int base = 0;
     int size = 0;
-    std::array<int, 5> runs{};      // first orders of the scanned runs, in the order found
+    std::array<int, 5> runs;        // first orders of the scanned runs, in the order found
     int runCount = 0;
-    std::array<int, 5> triplets{};  // orders, ascending
+    std::array<int, 5> triplets;    // orders, ascending
     int tripletCount = 0;
     int preferred = -1;             // first order of the preferred run, when it was taken
-    std::array<int, 9> left{};      // tiles left, by order within the block
+    std::array<int, 9> left;        // tiles left, by order within the block (the first size)
     int leftTotal = 0;
+    /// No order of the block could give a triplet: both set orders then read it alike
+    /// (runs only lower the counts), so one result serves both.
+    bool sameForBothOrders = false;
 };
 
-/// The block starting at base (a suit when base < 27) after the greedy sets of one
-/// attempt; preferred is a run start within the block to try first, or -1.
-BlockSets blockSets(const PiCounts& counts, int base, bool tripletsFirst, int preferred, int pairAt) {
+/// blockSets for a suit (kSuit, nine orders, runs and triplets) or the honours (seven
+/// orders, triplets only); the fixed sizes let the scans unroll.
+template <bool kSuit>
+BlockSets blockSetsOf(const PiCounts& counts, int base, bool tripletsFirst, int preferred, int pairAt) {
+    constexpr int kSize = kSuit ? 9 : 7;
     BlockSets r;
     r.base = base;
-    r.size = base < 27 ? 9 : 7;
-    for (int i = 0; i < r.size; ++i) r.left[static_cast<size_t>(i)] = counts[static_cast<size_t>(base + i)];
-    if (pairAt >= 0) r.left[static_cast<size_t>(pairAt - base)] -= 2;
-    auto& c = r.left;
+    r.size = kSize;
+    int* c = r.left.data();
+    std::copy_n(counts.begin() + base, kSize, c);
+    if (pairAt >= 0) c[pairAt - base] -= 2;
+    int total = 0;
+    bool tripletPossible = false;
+    for (int i = 0; i < kSize; ++i) {
+        total += c[i];
+        tripletPossible |= c[i] >= 3;
+    }
+    r.sameForBothOrders = !tripletPossible;
+    // Every set takes three tiles, so fewer than three left means nothing more to take.
     const auto takeTriplets = [&]() {
-        for (int i = 0; i < r.size; ++i) {
-            if (c[static_cast<size_t>(i)] >= 3 && r.tripletCount < 5) {
-                c[static_cast<size_t>(i)] -= 3;
+        if (!tripletPossible || total < 3) return;
+        for (int i = 0; i < kSize; ++i) {
+            if (c[i] >= 3 && r.tripletCount < 5) {
+                c[i] -= 3;
+                total -= 3;
                 r.triplets[static_cast<size_t>(r.tripletCount++)] = base + i;
             }
         }
     };
-    const auto fits = [&](int i) {
-        return c[static_cast<size_t>(i)] >= 1 && c[static_cast<size_t>(i) + 1] >= 1 &&
-               c[static_cast<size_t>(i) + 2] >= 1;
-    };
-    const auto take = [&](int i) {
-        --c[static_cast<size_t>(i)];
-        --c[static_cast<size_t>(i) + 1];
-        --c[static_cast<size_t>(i) + 2];
-    };
     const auto takeRuns = [&]() {
-        if (base >= 27) return;
-        if (preferred >= 0 && preferred <= 6 && fits(preferred)) {
-            take(preferred);
+        if (!kSuit || total < 3) return;
+        if (preferred >= 0 && preferred <= 6 && c[preferred] >= 1 && c[preferred + 1] >= 1 && c[preferred + 2] >= 1) {
+            --c[preferred], --c[preferred + 1], --c[preferred + 2];
+            total -= 3;
             r.preferred = base + preferred;
         }
-        for (int i = 0; i <= 6 && r.runCount < 5;) {
-            if (fits(i)) {
-                take(i);  // i stays: identical runs
+        for (int i = 0; i <= 6 && r.runCount < 5 && total >= 3;) {
+            if (c[i] < 1) {
+                ++i;
+            } else if (c[i + 1] >= 1 && c[i + 2] >= 1) {
+                --c[i], --c[i + 1], --c[i + 2];  // i stays: identical runs
+                total -= 3;
                 r.runs[static_cast<size_t>(r.runCount++)] = base + i;
             } else {
                 ++i;
             }
         }
     };
-    if (tripletsFirst) {
-        takeTriplets();
-        takeRuns();
-    } else {
-        takeRuns();
-        takeTriplets();
+    // One call site each, so both are inlined.
+    for (int step = 0; step < 2; ++step) {
+        if ((step == 0) == tripletsFirst) {
+            takeTriplets();
+        } else {
+            takeRuns();
+        }
     }
-    for (int i = 0; i < r.size; ++i) r.leftTotal += c[static_cast<size_t>(i)];
+    r.leftTotal = total;
     return r;
+}
+
+/// The block starting at base (a suit when base < 27) after the greedy sets of one
+/// attempt; preferred is a run start within the block to try first, or -1; pairAt an
+/// order of the block whose pair is taken out first, or -1.
+BlockSets blockSets(const PiCounts& counts, int base, bool tripletsFirst, int preferred, int pairAt) {
+    return base < 27 ? blockSetsOf<true>(counts, base, tripletsFirst, preferred, pairAt)
+                     : blockSetsOf<false>(counts, base, tripletsFirst, preferred, pairAt);
 }
 
 /// The four blocks of one attempt: the centre tile's own, and the shared ones.
@@ -329,90 +382,138 @@ struct AttemptBlocks {
             for (int k = 0; k < b->tripletCount; ++k) triplets.insert(triplets.end(), 3, b->triplets[static_cast<size_t>(k)]);
         }
     }
-    /// The tiles left, as counts.
-    PiCounts left() const {
-        PiCounts w{};
+    /// The key of the reading these blocks give with the pair (the same as the lists').
+    std::uint64_t key(int pair, int preferred) const {
+        SeenReadings::Key key(pair);
+        if (preferred >= 0) key.run(preferred);
         for (const BlockSets* b : block) {
-            for (int i = 0; i < b->size; ++i) w[static_cast<size_t>(b->base + i)] = b->left[static_cast<size_t>(i)];
+            for (int k = 0; k < b->runCount; ++k) key.run(b->runs[static_cast<size_t>(k)]);
         }
-        return w;
+        for (const BlockSets* b : block) {
+            for (int k = 0; k < b->tripletCount; ++k) key.triplet(b->triplets[static_cast<size_t>(k)]);
+        }
+        return key.value();
+    }
+    /// The tiles left, ascending, into out (room for cap); returns how many were written.
+    int leftTiles(int* out, int cap) const {
+        int n = 0;
+        for (const BlockSets* b : block) {
+            if (b->leftTotal == 0) continue;
+            for (int i = 0; i < b->size; ++i) {
+                for (int k = 0; k < b->left[static_cast<size_t>(i)] && n < cap; ++k) out[n++] = b->base + i;
+            }
+        }
+        return n;
     }
 };
 
-/// checkAlignedPi for a hand of at most 14 counted tiles, block by block, with the memo.
-int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4],
-                  std::vector<Structs::CombinationData>& combos, std::vector<Structs::TenpiData>& tenpi,
-                  Enums::WaitType waitType, const std::vector<Structs::SquealData>& melds, bool isTsumo,
-                  const Structs::PlayerData& player, Memo& memo) {
+/// The attempt without pair and preferred run lists the run at a first of all: no lower
+/// suit gives a run, and the scan of a's suit takes a's run first. Taking that run first
+/// then changes nothing (runs only lower the counts, so none fits before it afterwards),
+/// and the attempt centred on a is the plain one.
+bool plainTakesRunFirst(const BlockSets (&shared)[4], int own, int a) {
+    if (own >= 3 || shared[own].runCount == 0 || shared[own].runs[0] != a) return false;
+    for (int b = 0; b < own; ++b) {
+        if (shared[b].runCount > 0) return false;
+    }
+    return true;
+}
+
+/// checkAlignedPi for a hand of at most 14 counted tiles, block by block, with the memo;
+/// the readings go straight to best.
+int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4], BestReading& best,
+                  std::vector<Structs::TenpiData>& tenpi, Memo& memo) {
     Scratch& s = scratch();
-    const auto addReading = [&]() {
-        if (memo.readings.insert(s.head, s.runs, s.triplets)) {
-            combos.push_back(RoleManager::getData(s.head, s.runs, s.triplets, waitType, melds, isTsumo, player));
-        }
-    };
     const int own = a < 27 ? a / 9 : 3;
     const int base = own * 9;
     const int preferred = own < 3 ? a - base : -1;
+    const auto addReading = [&](const AttemptBlocks& blocks, int pair, int preferredRun) {
+        if (!memo.readings.insert(blocks.key(pair, preferredRun))) return;
+        s.head.assign(2, pair);
+        blocks.lists(s.runs, s.triplets, preferredRun);
+        best.offer(s.head, s.runs, s.triplets);
+    };
 
     int result = 0;
+    BlockSets mine;
     for (int pass = 0; pass < 2; ++pass) {
+        bool mineValid = false;
         for (int setOrder = 0; setOrder < 2; ++setOrder) {
             const bool tripletsFirst = setOrder == 0;
             if (counts[static_cast<size_t>(a)] < (pass == 0 ? 2 : 1)) continue;
-            if (pass == 1 && !preferredRunFits(counts, a, tripletsFirst)) {
+            if (pass == 1 &&
+                (!preferredRunFits(counts, a, tripletsFirst) || plainTakesRunFirst(shared[setOrder], own, a))) {
                 if (memo.plainDone[setOrder]) continue;
                 memo.plainDone[setOrder] = true;
             }
-            const BlockSets mine = blockSets(counts, base, tripletsFirst, preferred, pass == 0 ? a : -1);
+            // The other blocks' tiles stay whatever happens in this one. An attempt can
+            // only read a hand when they leave at most the two tiles of a pass-1 pair, and
+            // only wait when they leave at most three (after a pair) or seven (before one),
+            // so beyond that it would find nothing and is not worked out.
             AttemptBlocks blocks{{&shared[setOrder][0], &shared[setOrder][1], &shared[setOrder][2],
                                   &shared[setOrder][3]}};
+            const int othersLeft = blocks.leftTotal() - shared[setOrder][own].leftTotal;
+            const int useful = pass == 0 ? (memo.skipWaits ? 0 : 3) : (memo.skipWaits ? 2 : 7);
+            if (othersLeft > useful) continue;
+
+            // The same pass with the other set order works on the same block tiles.
+            if (!(setOrder == 1 && mineValid && mine.sameForBothOrders)) {
+                mine = blockSets(counts, base, tripletsFirst, preferred, pass == 0 ? a : -1);
+                mineValid = true;
+            }
             blocks.block[own] = &mine;
-            const int left = blocks.leftTotal();
-            s.head.clear();
+            const int left = othersLeft + mine.leftTotal;
 
             if (pass == 0) {
                 if (left == 0) {
-                    s.head.assign(2, a);
-                    blocks.lists(s.runs, s.triplets, mine.preferred);
-                    addReading();
+                    addReading(blocks, a, mine.preferred);
                     result = 2;
                 } else if (result != 2 && left <= 3 && !memo.skipWaits) {
-                    PiCounts w = blocks.left();
-                    if (tenpaiOf(w, tenpi, memo)) result = 1;
+                    int tiles[3];
+                    const int n = blocks.leftTiles(tiles, 3);
+                    if (waitOf(tiles, n, tenpi, memo)) result = 1;
                 }
                 continue;
             }
 
             if (left == 2) {
-                const PiCounts w = blocks.left();
-                int x = -1;
-                int y = -1;
-                for (int q = 0; q < kPiKinds; ++q) {
-                    for (int k = 0; k < w[static_cast<size_t>(q)]; ++k) (x < 0 ? x : y) = q;
-                }
+                int two[2];
+                blocks.leftTiles(two, 2);
+                const int x = two[0];
+                const int y = two[1];
                 if (x == y) {
-                    s.head.assign(2, x);
-                    blocks.lists(s.runs, s.triplets, mine.preferred);
-                    addReading();
+                    addReading(blocks, x, mine.preferred);
                     result = 2;
                 } else if (result != 2 && !memo.skipWaits) {
                     // Two singles: discard either and wait on the other.
-                    Common::addUniqueValue(tenpi, Structs::TenpiData{Enums::WaitType::Tanki, {x, y}, {x, y}});
+                    const int pair[2] = {x, y};
+                    if (!Common::isCoveredValue(tenpi, Enums::WaitType::Tanki, pair, 2, pair, 2)) {
+                        tenpi.push_back(Structs::TenpiData{Enums::WaitType::Tanki, {x, y}, {x, y}});
+                    }
                     result = 1;
                 }
             } else if (left <= 7 && !memo.skipWaits) {
                 // Taking one pair (two of a four) out must leave at most three tiles to wait.
-                const PiCounts w = blocks.left();
+                int rest[7];
+                const int n = blocks.leftTiles(rest, 7);
                 int candidates = 0;
-                for (int c : w) candidates += c > 1 ? c - 1 : 0;
+                for (int k = 1; k < n; ++k) candidates += rest[k] == rest[k - 1];
                 if (candidates < 1 || candidates > 2) continue;
-                for (int r = 0; r < kPiKinds; ++r) {
-                    const int n = w[static_cast<size_t>(r)];
-                    for (int k = 1; k < n; ++k) {
-                        PiCounts c = w;
-                        c[static_cast<size_t>(r)] = n % 2;  // one pair out, or two of a four
-                        if (tenpaiOf(c, tenpi, memo) && result != 2) result = 1;
+                for (int first = 0; first < n;) {
+                    int last = first;
+                    while (last + 1 < n && rest[last + 1] == rest[first]) ++last;
+                    const int count = last - first + 1;
+                    // One pair out, or two of a four: count % 2 of the order stay. The same
+                    // remainder is tried once per pair candidate of the order.
+                    for (int k = 1; k < count; ++k) {
+                        int tiles[7];
+                        int m = 0;
+                        for (int t = 0; t < n; ++t) {
+                            if (t < first || t > last || t < first + count % 2) tiles[m++] = rest[t];
+                        }
+                        if (waitOf(tiles, m, tenpi, memo) && result != 2) result = 1;
                     }
+                    first = last + 1;
                 }
             }
         }
@@ -443,7 +544,21 @@ bool formsSets(PiCounts& c, int from) {
 
 /// The counts are a pair and sets.
 bool isCompleteHand(PiCounts c) {
-    for (size_t p = 0; p < c.size(); ++p) {
+    // Sets never leave their block (a suit, or the honours), so the pair's block is the
+    // one block whose tile count is 2 more than a multiple of 3, and every other block's
+    // count is a multiple of 3.
+    int pairBlock = -1;
+    for (int b = 0; b < 4; ++b) {
+        int total = 0;
+        for (int i = b * 9; i < std::min(b * 9 + 9, kPiKinds); ++i) total += c[static_cast<size_t>(i)];
+        if (total % 3 == 0) continue;
+        if (total % 3 == 1 || pairBlock >= 0) return false;
+        pairBlock = b;
+    }
+    if (pairBlock < 0) return false;
+    const size_t first = static_cast<size_t>(pairBlock * 9);
+    const size_t last = std::min(first + 9, c.size());
+    for (size_t p = first; p < last; ++p) {
         if (c[p] < 2) continue;
         c[p] -= 2;
         const bool ok = formsSets(c, 0);
@@ -458,9 +573,7 @@ bool isCompleteHand(PiCounts c) {
 /// miss a complete hand.
 class ExhaustiveSearch {
 public:
-    ExhaustiveSearch(std::vector<Structs::CombinationData>& combos, Enums::WaitType waitType,
-                     const std::vector<Structs::SquealData>& melds, bool isTsumo, const Structs::PlayerData& player)
-        : combos_(combos), waitType_(waitType), melds_(melds), isTsumo_(isTsumo), player_(player) {}
+    explicit ExhaustiveSearch(BestReading& best) : best_(best) {}
 
     int run(PiCounts counts) {
         int found = 0;
@@ -481,7 +594,7 @@ private:
         int i = from;
         while (i < kPiKinds && counts[i] == 0) ++i;
         if (i == kPiKinds) {
-            combos_.push_back(RoleManager::getData(head_, runs_, triplets_, waitType_, melds_, isTsumo_, player_));
+            best_.offer(head_, runs_, triplets_);
             return 1;
         }
         int found = 0;
@@ -506,11 +619,7 @@ private:
         return found;
     }
 
-    std::vector<Structs::CombinationData>& combos_;
-    Enums::WaitType waitType_;
-    const std::vector<Structs::SquealData>& melds_;
-    bool isTsumo_;
-    const Structs::PlayerData& player_;
+    BestReading& best_;
     std::vector<int> head_;
     std::vector<int> runs_;
     std::vector<int> triplets_;
@@ -547,66 +656,68 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
         }
     }
 
-    std::vector<Structs::CombinationData> combos;
-    combos.reserve(8);
-    std::vector<Structs::TenpiData> tenpi;
+    // A hand of a pair and four sets ends complete: by a greedy reading, or else by the
+    // full search below. Knowing it up front spares every wait of the attempts.
+    const bool complete = total == 14 && isCompleteHand(counts);
+
+    // Every reading is scored as soon as it is found (the special one first).
+    BestReading best(result, waitType, player, isTsumo);
+    // The waits are gathered in a list kept between analyses (most hands wait on nothing,
+    // and then nothing is allocated); a tenpai hand's waits are moved into the answer.
+    thread_local std::vector<Structs::TenpiData> waits;
+    std::vector<Structs::TenpiData>& tenpi = waits;
+    tenpi.clear();
 
     // Seven pairs and thirteen orphans are closed hands only.
     if (player.squealList.empty()) {
-        Structs::CombinationData special = RoleManager::getSpecialRoleData(counts, isTsumo, player);
+        const Structs::CombinationData special = RoleManager::getSpecialRoleData(counts, isTsumo, player);
         if (!special.roleList.empty()) {
-            combos.push_back(std::move(special));
+            best.offer(special);
             result.handState = 2;
         } else if (PiCheckUtil::isWaitSpecialRole(counts, tenpi)) {
             result.handState = 1;
         }
     }
 
-    // A hand of a pair and four sets ends complete: by a greedy reading, or else by the
-    // full search below. Knowing it up front spares every wait of the attempts.
-    const bool complete = total == 14 && isCompleteHand(counts);
     Memo memo;
     memo.skipWaits = complete || result.handState == 2;
     // Block by block for every hand the game analyses; a larger count array (never met
     // in play) takes the plain attempts.
-    BlockSets shared[2][4];
     const bool byBlocks = total <= 14;
     if (byBlocks) {
+        BlockSets shared[2][4];
         for (int setOrder = 0; setOrder < 2; ++setOrder) {
-            for (int b = 0; b < 4; ++b) shared[setOrder][b] = blockSets(counts, b * 9, setOrder == 0, -1, -1);
+            for (int b = 0; b < 4; ++b) {
+                shared[setOrder][b] = setOrder == 1 && shared[0][b].sameForBothOrders
+                                          ? shared[0][b]
+                                          : blockSets(counts, b * 9, setOrder == 0, -1, -1);
+            }
         }
-    }
-    for (int a = 0; a < kPiKinds; ++a) {
-        if (counts[static_cast<size_t>(a)] == 0) continue;  // no attempt runs without a tile at a
-        const int r = byBlocks ? blockAttempts(counts, a, shared, combos, tenpi, waitType, player.squealList,
-                                               isTsumo, player, memo)
-                               : alignedAttempts(counts, a, combos, tenpi, waitType, player.squealList, isTsumo,
-                                                 player);
-        if (r != 0 && result.handState != 2) result.handState = r;
+        for (int a = 0; a < kPiKinds; ++a) {
+            if (counts[static_cast<size_t>(a)] == 0) continue;  // no attempt runs without a tile at a
+            const int r = blockAttempts(counts, a, shared, best, tenpi, memo);
+            if (r != 0 && result.handState != 2) result.handState = r;
+        }
+    } else {
+        std::vector<Structs::CombinationData> combos;
+        for (int a = 0; a < kPiKinds; ++a) {
+            const int r = alignedAttempts(counts, a, combos, tenpi, waitType, player.squealList, isTsumo, player);
+            for (const auto& combo : combos) best.offer(combo);
+            combos.clear();
+            if (r != 0 && result.handState != 2) result.handState = r;
+        }
     }
 
     // The greedy attempts miss a few complete hands (333445556667m66p is 333m 456m
     // 456m 567m 66p but reads as tenpai); a player holding one must still be able to win.
     if (result.handState < 2 && complete) {
-        ExhaustiveSearch search(combos, waitType, player.squealList, isTsumo, player);
+        ExhaustiveSearch search(best);
         if (search.run(counts) > 0) result.handState = 2;
     }
 
-    // The best reading: strictly more points replaces it, so ties keep the earlier one
-    // and a reading without yaku (0 points) is never taken.
-    int best = 0;
-    for (const auto& combo : combos) {
-        const auto scored = PiCheckUtil::getScore(combo, waitType, combo.point, player.position, player, isTsumo);
-        if (scored.score > best) {
-            result.roleList = combo.roleList;
-            result.score = scored.score;
-            result.point = scored.point;
-            result.mark = scored.mark;
-            best = scored.score;
-        }
+    if (result.handState == 1) {
+        result.tenpiList.assign(std::make_move_iterator(tenpi.begin()), std::make_move_iterator(tenpi.end()));
     }
-
-    if (result.handState == 1) result.tenpiList = std::move(tenpi);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/Files.h"
 
@@ -160,18 +161,38 @@ std::string getIntForStringWithComma(int value) {
     return value < 0 ? "-" + digits : digits;
 }
 
-void addUniqueValue(std::vector<Structs::TenpiData>& list, const Structs::TenpiData& entry) {
-    const auto covers = [](const std::vector<int>& outer, const std::vector<int>& inner) {
-        return std::all_of(inner.begin(), inner.end(),
-                           [&](int order) { return std::find(outer.begin(), outer.end(), order) != outer.end(); });
+bool isCoveredValue(const std::vector<Structs::TenpiData>& list, Enums::WaitType waitType, const int* wait,
+                    size_t waitCount, const int* throws, size_t throwCount) {
+    // Membership, not position: every tile of the new lists is somewhere in the old ones.
+    const auto covers = [](const std::vector<int>& outer, const int* inner, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            if (std::find(outer.begin(), outer.end(), inner[i]) == outer.end()) return false;
+        }
+        return true;
     };
     for (const auto& existing : list) {
-        if (existing.waitType == entry.waitType && covers(existing.waitPiList, entry.waitPiList) &&
-            covers(existing.throwPiList, entry.throwPiList)) {
-            return;
+        if (existing.waitType == waitType && covers(existing.waitPiList, wait, waitCount) &&
+            covers(existing.throwPiList, throws, throwCount)) {
+            return true;
         }
     }
+    return false;
+}
+
+void addUniqueValue(std::vector<Structs::TenpiData>& list, const Structs::TenpiData& entry) {
+    if (isCoveredValue(list, entry.waitType, entry.waitPiList.data(), entry.waitPiList.size(),
+                       entry.throwPiList.data(), entry.throwPiList.size())) {
+        return;
+    }
     list.push_back(entry);
+}
+
+void addUniqueValue(std::vector<Structs::TenpiData>& list, Structs::TenpiData&& entry) {
+    if (isCoveredValue(list, entry.waitType, entry.waitPiList.data(), entry.waitPiList.size(),
+                       entry.throwPiList.data(), entry.throwPiList.size())) {
+        return;
+    }
+    list.push_back(std::move(entry));
 }
 
 }  // namespace Common

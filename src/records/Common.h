@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -68,5 +69,11 @@ std::string getIntForStringWithComma(int value);
 /// Appends entry unless an entry with the same wait type already holds every order of
 /// its wait list and every order of its throw list.
 void addUniqueValue(std::vector<Structs::TenpiData>& list, const Structs::TenpiData& entry);
+/// The same, moving the entry into the list when it is appended.
+void addUniqueValue(std::vector<Structs::TenpiData>& list, Structs::TenpiData&& entry);
+/// Whether addUniqueValue would drop an entry of this wait type, wait tiles and throw
+/// tiles (given as plain arrays, so a caller can ask before building the entry).
+bool isCoveredValue(const std::vector<Structs::TenpiData>& list, Enums::WaitType waitType, const int* wait,
+                    size_t waitCount, const int* throws, size_t throwCount);
 
 }  // namespace Common

@@ -170,61 +170,123 @@ bool Common::isAnko(const std::vector<int>& set, const std::vector<Structs::Sque
 
 // --- A reading and its yaku -----------------------------------------------------------
 
+namespace {
+/// getRole's checks, appending to roles; with dora, the seat's dora are counted once there.
+void appendRoles(const CombinationData& c, bool isTsumo, const Structs::PlayerData& player, RoleList& roles,
+                 RoleManager::DoraMemo* dora = nullptr);
+/// getData into c, reusing its lists' storage.
+void packData(CombinationData& c, const std::vector<int>& head, const std::vector<int>& runs,
+              const std::vector<int>& triplets, Enums::WaitType waitType,
+              const std::vector<Structs::SquealData>& melds, bool isTsumo, const Structs::PlayerData& player,
+              RoleManager::DoraMemo* dora);
+}  // namespace
+
 CombinationData RoleManager::getData(const std::vector<int>& head, const std::vector<int>& runs,
                                      const std::vector<int>& triplets, Enums::WaitType waitType,
                                      const std::vector<Structs::SquealData>& melds, bool isTsumo,
                                      const Structs::PlayerData& player) {
     CombinationData c;
-    c.headList = head;
-    c.setList.reserve(runs.size() / 3 + triplets.size() / 3);
-    for (size_t i = 0; i + 2 < runs.size(); i += 3) c.setList.push_back({runs[i], runs[i + 1], runs[i + 2]});
+    fillData(c, head, runs, triplets, waitType, melds, isTsumo, player);
+    return c;
+}
+
+void RoleManager::fillData(CombinationData& c, const std::vector<int>& head, const std::vector<int>& runs,
+                           const std::vector<int>& triplets, Enums::WaitType waitType,
+                           const std::vector<Structs::SquealData>& melds, bool isTsumo,
+                           const Structs::PlayerData& player) {
+    packData(c, head, runs, triplets, waitType, melds, isTsumo, player, nullptr);
+}
+
+void RoleManager::fillData(CombinationData& c, const std::vector<int>& head, const std::vector<int>& runs,
+                           const std::vector<int>& triplets, Enums::WaitType waitType,
+                           const std::vector<Structs::SquealData>& melds, bool isTsumo,
+                           const Structs::PlayerData& player, DoraMemo& memo) {
+    packData(c, head, runs, triplets, waitType, melds, isTsumo, player, &memo);
+}
+
+namespace {
+
+void packData(CombinationData& c, const std::vector<int>& head, const std::vector<int>& runs,
+              const std::vector<int>& triplets, Enums::WaitType waitType,
+              const std::vector<Structs::SquealData>& melds, bool isTsumo, const Structs::PlayerData& player,
+              RoleManager::DoraMemo* dora) {
+    c.headList.assign(head.begin(), head.end());
+    // assign() on the kept inner lists reuses their storage.
+    c.setList.resize(runs.size() / 3 + triplets.size() / 3);
+    size_t set = 0;
+    for (size_t i = 0; i + 2 < runs.size(); i += 3) c.setList[set++].assign({runs[i], runs[i + 1], runs[i + 2]});
     for (size_t i = 0; i + 2 < triplets.size(); i += 3) {
-        c.setList.push_back({triplets[i], triplets[i + 1], triplets[i + 2]});
+        c.setList[set++].assign({triplets[i], triplets[i + 1], triplets[i + 2]});
     }
     c.squealList = melds;
     c.waitType = waitType;
-    c.roleList = getRole(c, isTsumo, player);
+    // No check reads the record's own role list, so it can be filled in place.
+    c.roleList.clear();
+    appendRoles(c, isTsumo, player, c.roleList, dora);
     const bool isOpen = !c.squealList.empty();
+    c.point = 0;
     for (const Role role : c.roleList) c.point += Structs::RoleDirection::hanOf(role, isOpen);
-    return c;
 }
+
+}  // namespace
 
 RoleList RoleManager::getRole(const CombinationData& c, bool isTsumo, const Structs::PlayerData& player) {
     RoleList roles;
     roles.reserve(12);
+    appendRoles(c, isTsumo, player, roles);
+    return roles;
+}
+
+namespace {
+
+void appendRoles(const CombinationData& c, bool isTsumo, const Structs::PlayerData& player, RoleList& roles,
+                 RoleManager::DoraMemo* dora) {
+    using M = RoleManager;
     // A yakuman hand carries its yakuman alone: no riichi, no dora.
-    if (checkYakuman(c, roles, player, isTsumo)) return roles;
+    if (M::checkYakuman(c, roles, player, isTsumo)) return;
 
     if (player.isReach) {
         roles.push_back(player.isDoubleReach ? Role::DoubleReach : Role::Reach);
         if (player.isIppatsu) roles.push_back(Role::Ippatsu);
     }
-    checkJikaze(c, roles, player);
-    checkBakaze(c, roles, player);
+    M::checkJikaze(c, roles, player);
+    M::checkBakaze(c, roles, player);
     if (c.squealList.empty()) {
         if (isTsumo) roles.push_back(Role::MenzenTsumo);
-        checkPinfu(c, roles);
-        checkIPeikoAndRyanPeko(c, roles);
+        M::checkPinfu(c, roles);
+        M::checkIPeikoAndRyanPeko(c, roles);
     }
-    checkTanyao(c, roles);
-    checkYakuHai(c, roles);
-    checkHaiteiAndHoutei(roles, isTsumo);
-    checkHonroutou(c, roles);
-    checkJunChan(c, roles);
-    checkChanta(c, roles);
-    checkSanshoku(c, roles, true);
-    checkSanshoku(c, roles, false);
-    checkIkkiThukan(c, roles);
-    checkToiToiHo(c, roles);
-    checkSanAnko(c, roles);
-    checkShoSangen(c, roles);
-    checkChinItsu(c, roles);
-    checkHonItsu(c, roles);
-    checkDora(player, roles);
-    checkAkaDora(player, roles);
-    if (player.isReach) checkUraDora(player, roles);
-    return roles;
+    M::checkTanyao(c, roles);
+    M::checkYakuHai(c, roles);
+    M::checkHaiteiAndHoutei(roles, isTsumo);
+    M::checkHonroutou(c, roles);
+    M::checkJunChan(c, roles);
+    M::checkChanta(c, roles);
+    M::checkSanshoku(c, roles, true);
+    M::checkSanshoku(c, roles, false);
+    M::checkIkkiThukan(c, roles);
+    M::checkToiToiHo(c, roles);
+    M::checkSanAnko(c, roles);
+    M::checkShoSangen(c, roles);
+    M::checkChinItsu(c, roles);
+    M::checkHonItsu(c, roles);
+    if (dora == nullptr) {
+        M::checkDora(player, roles);
+        M::checkAkaDora(player, roles);
+        if (player.isReach) M::checkUraDora(player, roles);
+        return;
+    }
+    if (!dora->counted) {
+        dora->roles.clear();
+        M::checkDora(player, dora->roles);
+        M::checkAkaDora(player, dora->roles);
+        if (player.isReach) M::checkUraDora(player, dora->roles);
+        dora->counted = true;
+    }
+    roles.insert(roles.end(), dora->roles.begin(), dora->roles.end());
 }
+
+}  // namespace
 
 // --- Ordinary checks --------------------------------------------------------------------
 
@@ -397,10 +459,16 @@ bool RoleManager::checkYakuman(const CombinationData& c, RoleList& roles, const 
         roles.push_back(player.position == GameManager::getInstance()->lead ? Role::Tenho : Role::Chiho);
     }
     if (c.squealList.empty()) checkSuAnko(c, roles);
-    checkDaiSangen(c, roles);
-    checkTsuIso(c, roles);
-    checkSushiHo(c, roles);
-    checkChinRoto(c, roles);
+    // Three dragons and the winds need three honour triplets; all honours and all
+    // terminals need every set to be a yaochu triplet. Most readings have neither.
+    const int yaochuTriplets =
+        countSets(c, [](const std::vector<int>& set) { return isTriplet(set) && Common::isYaochu(set[0]); });
+    if (yaochuTriplets >= 3 || yaochuTriplets == static_cast<int>(c.setList.size())) {
+        checkDaiSangen(c, roles);
+        checkTsuIso(c, roles);
+        checkSushiHo(c, roles);
+        checkChinRoto(c, roles);
+    }
     checkRyuIso(c, roles);
     checkChurenPoto(c, roles);
     return !roles.empty();

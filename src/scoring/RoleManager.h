@@ -35,6 +35,23 @@ public:
                                             const std::vector<int>& triplets, Enums::WaitType waitType,
                                             const std::vector<Structs::SquealData>& melds, bool isTsumo,
                                             const Structs::PlayerData& player);
+    /// getData into an existing record, reusing its lists' storage: every field is
+    /// overwritten, so the record ends equal to what getData returns.
+    static void fillData(Structs::CombinationData& out, const std::vector<int>& head, const std::vector<int>& runs,
+                         const std::vector<int>& triplets, Enums::WaitType waitType,
+                         const std::vector<Structs::SquealData>& melds, bool isTsumo,
+                         const Structs::PlayerData& player);
+    /// The dora entries a non-yakuman role list ends with (dora, red fives, and ura dora
+    /// after riichi), counted once: they depend on the seat alone, not on the reading.
+    struct DoraMemo {
+        bool counted = false;
+        RoleList roles;
+    };
+    /// fillData for several readings of one seat, counting its dora once in memo.
+    static void fillData(Structs::CombinationData& out, const std::vector<int>& head, const std::vector<int>& runs,
+                         const std::vector<int>& triplets, Enums::WaitType waitType,
+                         const std::vector<Structs::SquealData>& melds, bool isTsumo,
+                         const Structs::PlayerData& player, DoraMemo& memo);
     /// The yaku of a reading, in check order.
     static RoleList getRole(const Structs::CombinationData& combination, bool isTsumo,
                             const Structs::PlayerData& player);

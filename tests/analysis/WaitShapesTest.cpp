@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "analysis/PiCheckUtil.h"
+#include "records/Common.h"
 #include "records/HandNotation.h"
 
 namespace {
@@ -79,6 +81,111 @@ TEST(IsWait, KeepsWaitsAlreadyInTheList) {
     std::vector<TenpiData> waits{{Enums::WaitType::Ryanmen, {0, 3}, {8, 17}}};
     EXPECT_TRUE(PiCheckUtil::isWait(orders("239m"), waits));  // covered by the entry already there
     EXPECT_EQ(describe(waits), "Ryanmen 1m4m/9m9s");
+}
+
+// --- The shapes against a plain reading of the rules ---------------------------------
+
+/// The wait shapes written the plain way: every throw list and entry built as a vector
+/// and handed to addUniqueValue, which drops it when covered.
+namespace plain {
+
+int count(const std::vector<int>& tiles, int order) {
+    return static_cast<int>(std::count(tiles.begin(), tiles.end(), order));
+}
+
+std::vector<int> throwList(const std::vector<int>& tiles, int a, int b) {
+    if (a != b && count(tiles, a) == 2) return {a};
+    if (a != b && count(tiles, b) == 2) return {b};
+    std::vector<int> rest;
+    for (int t : tiles) {
+        if (t != a && t != b) rest.push_back(t);
+    }
+    return rest;
+}
+
+void add(std::vector<TenpiData>& tenpi, Enums::WaitType type, std::vector<int> wait, std::vector<int> throws) {
+    Common::addUniqueValue(tenpi, TenpiData{type, wait, throws});
+}
+
+bool isWait(const std::vector<int>& tiles, std::vector<TenpiData>& tenpi) {
+    using Enums::WaitType;
+    const auto has = [&](int order) { return count(tiles, order) > 0; };
+    bool found = false;
+    for (int v : tiles) {
+        const int face = v % 9 + 1;
+        const bool honour = v > 26;
+        if (count(tiles, v) == 2) {
+            add(tenpi, WaitType::Shabo, {v}, throwList(tiles, v, v));
+            found = true;
+        }
+        if (!honour && face == 9 && has(v - 1)) {
+            add(tenpi, WaitType::Penchan, {v - 2}, throwList(tiles, v, v - 1));
+            found = true;
+        } else if (!honour && face == 1 && has(v + 1)) {
+            add(tenpi, WaitType::Penchan, {v + 2}, throwList(tiles, v, v + 1));
+            found = true;
+        }
+        if (!honour && face != 1 && face != 9) {
+            for (int l : tiles) {
+                if ((face == 2 && l == v - 1) || (face == 8 && l == v + 1)) break;
+                if (l == v + 1 || l == v - 1) {
+                    add(tenpi, WaitType::Ryanmen, l == v + 1 ? std::vector<int>{v - 1, v + 2} : std::vector<int>{v + 1, v - 2},
+                        throwList(tiles, v, l));
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!honour) {
+            for (int l : tiles) {
+                const bool low = face >= 8 && l == v - 2;
+                const bool middleUp = face >= 3 && face <= 7 && l == v + 2;
+                const bool middleDown = face >= 3 && face <= 7 && l == v - 2;
+                const bool high = face <= 2 && l == v + 2;
+                if (!(low || middleUp || middleDown || high)) continue;
+                add(tenpi, WaitType::Kanchan, {low || middleDown ? v - 1 : v + 1}, throwList(tiles, v, l));
+                found = true;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace plain
+
+/// Every ascending remainder of one to three tiles from the given orders.
+std::vector<std::vector<int>> remainders(const std::vector<int>& pool) {
+    std::vector<std::vector<int>> all;
+    for (size_t i = 0; i < pool.size(); ++i) {
+        all.push_back({pool[i]});
+        for (size_t j = i; j < pool.size(); ++j) {
+            all.push_back({pool[i], pool[j]});
+            for (size_t k = j; k < pool.size(); ++k) all.push_back({pool[i], pool[j], pool[k]});
+        }
+    }
+    return all;
+}
+
+TEST(IsWait, AgreesWithThePlainShapesOnEveryRemainder) {
+    // One suit whole (every face, so every edge and middle shape), a few tiles of the
+    // next suit and of the honours for shapes that must not cross a suit.
+    const std::vector<int> pool = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 17, 18, 26, 27, 31, 33};
+    // Lists already holding waits, so that covered entries are dropped the same way.
+    const std::vector<std::vector<TenpiData>> starts = {
+        {},
+        {{Enums::WaitType::Ryanmen, {0, 3}, {8}}, {Enums::WaitType::Shabo, {5}, {}}},
+        {{Enums::WaitType::Kanchan, {4, 6}, {3, 5, 7}}, {Enums::WaitType::Penchan, {2}, {0, 1, 9}}},
+    };
+    for (const auto& tiles : remainders(pool)) {
+        for (const auto& start : starts) {
+            std::vector<TenpiData> fast = start;
+            std::vector<TenpiData> expected = start;
+            const bool found = PiCheckUtil::isWait(tiles, fast);
+            ASSERT_EQ(found, plain::isWait(tiles, expected)) << orderNames(tiles);
+            ASSERT_EQ(describe(fast), describe(expected)) << orderNames(tiles);
+        }
+    }
 }
 
 TEST(GetThrowPiList, ThrowsTheDoubledShapeTileOrEverythingOutsideTheShape) {
