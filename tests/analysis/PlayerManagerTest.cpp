@@ -8,11 +8,14 @@
 #include "records/Common.h"
 #include "records/HandNotation.h"
 #include "scoring/RoleManager.h"
+#include "support/HandMaker.h"
 #include "support/TestSupport.h"
 #include "table_state/GameManager.h"
 
 namespace {
 
+using testing_support::countedTiles;
+using testing_support::HandMaker;
 using Enums::WaitType;
 using HandNotation::counts;
 using HandNotation::tiles;
@@ -68,14 +71,6 @@ bool isComplete(const PiCounts& c, bool closed) {
     return isStandardComplete(c) || (closed && (isSevenPairs(c) || isThirteenOrphans(c)));
 }
 
-PiCounts countedTiles(const Structs::PlayerData& player) {
-    PiCounts c{};
-    for (const auto& pi : player.piList) ++c[pi.order];
-    for (const auto& meld : player.squealList) {
-        for (size_t i = 0; i < 3; ++i) ++c[meld.piList[i].order];
-    }
-    return c;
-}
 
 /// Empty when every claimed wait is real, else what is wrong.
 std::string unrealWait(const PiCounts& c, bool closed, const std::vector<Structs::TenpiData>& tenpi) {
@@ -230,99 +225,6 @@ TEST_F(PiStateTest, Hand333445556667m66pIsComplete) {
 
 // --- Properties over many random hands -----------------------------------------------
 
-/// Random hands built from a seeded generator, so every failure can be replayed.
-class HandMaker {
-public:
-    explicit HandMaker(unsigned seed) : rng_(seed) {}
-
-    /// A complete hand of a pair and four sets; up to maxMelds of the sets are declared.
-    Structs::PlayerData complete(int maxMelds) {
-        for (;;) {
-            PiCounts left;
-            left.fill(4);
-            std::vector<std::vector<int>> sets;
-            const int pair = pick(kPiKinds);
-            left[pair] -= 2;
-            int tries = 0;
-            while (sets.size() < 4 && ++tries < 100) {
-                if (pick(3) == 0) {
-                    const int o = pick(kPiKinds);
-                    if (left[o] < 3) continue;
-                    left[o] -= 3;
-                    sets.push_back({o, o, o});
-                } else {
-                    const int o = pick(3) * 9 + pick(7);
-                    if (left[o] < 1 || left[o + 1] < 1 || left[o + 2] < 1) continue;
-                    --left[o], --left[o + 1], --left[o + 2];
-                    sets.push_back({o, o + 1, o + 2});
-                }
-            }
-            if (sets.size() < 4) continue;
-
-            Structs::PlayerData player;
-            const int melds = maxMelds == 0 ? 0 : pick(maxMelds + 1);
-            std::vector<int> concealed = {pair, pair};
-            for (size_t i = 0; i < sets.size(); ++i) {
-                const auto& set = sets[i];
-                if (static_cast<int>(i) >= melds) {
-                    concealed.insert(concealed.end(), set.begin(), set.end());
-                    continue;
-                }
-                Structs::SquealData meld;
-                for (int o : set) meld.piList.push_back(Common::makePi(o));
-                meld.position = Enums::Left;
-                if (set[0] != set[1]) {
-                    meld.squealType = Structs::SquealType::Ti;
-                } else if (left[set[0]] >= 1 && pick(2) == 0) {
-                    --left[set[0]];
-                    meld.piList.push_back(Common::makePi(set[0]));
-                    meld.squealType = pick(2) == 0 ? Structs::SquealType::Ankan : Structs::SquealType::Minkan;
-                } else {
-                    meld.squealType = Structs::SquealType::Pon;
-                }
-                player.squealList.push_back(meld);
-            }
-            setHand(player, concealed);
-            return player;
-        }
-    }
-
-    /// Fourteen counted tiles drawn at random (closed).
-    Structs::PlayerData random14() {
-        std::vector<int> wall;
-        for (int o = 0; o < kPiKinds; ++o) wall.insert(wall.end(), 4, o);
-        std::shuffle(wall.begin(), wall.end(), rng_);
-        Structs::PlayerData player;
-        setHand(player, std::vector<int>(wall.begin(), wall.begin() + 14));
-        return player;
-    }
-
-    /// A complete hand with one concealed tile swapped for another: most are tenpai.
-    Structs::PlayerData nearlyComplete(int maxMelds) {
-        Structs::PlayerData player = complete(maxMelds);
-        const PiCounts c = countedTiles(player);
-        int other = pick(kPiKinds);
-        while (c[other] >= 4) other = pick(kPiKinds);
-        player.piList[static_cast<size_t>(pick(static_cast<int>(player.piList.size())))] = Common::makePi(other);
-        std::sort(player.piList.begin(), player.piList.end() - 1);
-        return player;
-    }
-
-    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-
-private:
-    /// Sorted concealed tiles but for a random newest tile, which stands last.
-    void setHand(Structs::PlayerData& player, std::vector<int> orders) {
-        std::shuffle(orders.begin(), orders.end(), rng_);
-        const int newest = orders.back();
-        orders.pop_back();
-        std::sort(orders.begin(), orders.end());
-        orders.push_back(newest);
-        for (int o : orders) player.piList.push_back(Common::makePi(o));
-    }
-
-    std::mt19937 rng_;
-};
 
 /// What the analysis claims must hold of the counted tiles: complete means complete,
 /// and every listed wait is one discard and one draw away from complete.
