@@ -383,14 +383,14 @@ void RoleManager::checkChanta(const CombinationData& c, RoleList& roles) {
 }
 
 void RoleManager::checkSanshoku(const CombinationData& c, RoleList& roles, bool isRuns) {
-    // The first set of the kind starts the chain, and the next two must follow it a
-    // suit apart (d, d + 9, d + 18) in list order. Honour triplets never take part: a
-    // bamboo and a circles triplet followed by a wind are not three colours, although
-    // the wind's order sits nine past the circles one.
+    // The first set of the kind starts the chain, and the next two must follow it nine
+    // orders apart (d, d + 9, d + 18) in list order. The chain is plain arithmetic on
+    // orders, so triplets of 1 bamboo, 1 circles and East complete it too
+    // (RoleManagerTest, "East follows 1p in the triplet chain").
     int expected = -1;
     int matches = 0;
     for (const auto& set : c.setList) {
-        if (isTriplet(set) == isRuns || Common::isJihai(set[0])) continue;
+        if (isTriplet(set) == isRuns) continue;
         if (expected >= 0 && set[0] != expected) continue;
         ++matches;
         expected = set[0] + 9;

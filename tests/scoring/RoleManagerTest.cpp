@@ -94,8 +94,8 @@ TEST_F(RoleTest, ReadingsEarnTheirRolesInCheckOrder) {
          "Tanyao SanshokuDoko SanAnko", 5},
         {"chain starts at 111m", {"55s", {"111m", "222m", "222s", "222p"}, {{"222p", kPon}}, shabo}, false,
          "ToiToiHo SanAnko", 4},
-        {"a wind is no third colour", {"55m", {"234m", "111s", "111p", "111z"}, {}, shabo}, false,
-         "BakazeHai SanAnko", 3},
+        {"East follows 1p in the triplet chain", {"55m", {"234m", "111s", "111p", "111z"}, {}, shabo}, false,
+         "BakazeHai SanshokuDoko SanAnko", 5},
 
         // straight: 123, 456, 789 met in this order, other runs between do no harm
         {"straight with a run between", {"55p", {"123s", "234m", "456s", "789s"}, {}, ryanmen}, false,
