@@ -1,9 +1,9 @@
 // The computer seats' discard choice.
 #include "scoring/AIManager.h"
 
+#include <algorithm>
 #include <array>
 
-#include "analysis/PiCheckUtil.h"
 #include "engine/Random.h"
 
 namespace {
@@ -21,6 +21,46 @@ bool anyLeft(const PiCounts& counts) {
         if (c >= 1) return true;
     }
     return false;
+}
+
+/// The greedy sets of one block (a suit, or the honours: triplets only), exactly as
+/// PiCheckUtil::getCombination takes them there: c holds the block's counts and loses the
+/// tiles taken; start is the reading's start tile when it lies in this block, else -1.
+/// Returns how many sets were taken.
+int blockSets(int* c, int block, bool tripletsFirst, int start) {
+    const int base = block * 9;
+    int sets = 0;
+    const auto triplets = [&]() {
+        const int size = block < 3 ? 9 : kPiKinds - 27;
+        for (int i = 0; i < size; ++i) {
+            if (c[i] >= 3) {
+                c[i] -= 3;
+                ++sets;
+            }
+        }
+    };
+    const auto runs = [&]() {
+        if (block >= 3) return;
+        const auto take = [&](int i) {
+            if (c[i] < 1 || c[i + 1] < 1 || c[i + 2] < 1) return false;
+            --c[i], --c[i + 1], --c[i + 2];
+            ++sets;
+            return true;
+        };
+        // The run at the start tile once, then the suit's runs, identical runs while they fit.
+        if (start >= 0 && start % 9 <= 6) take(start - base);
+        for (int i = 0; i <= 6;) {
+            if (!take(i)) ++i;
+        }
+    };
+    if (tripletsFirst) {
+        triplets();
+        runs();
+    } else {
+        runs();
+        triplets();
+    }
+    return sets;
 }
 
 }  // namespace
@@ -42,26 +82,44 @@ void AIManager::checkCombination(PiCounts& out, const Structs::PlayerData& playe
         if (pi.order >= 0 && pi.order < kPiKinds) ++counts[static_cast<size_t>(pi.order)];
     }
     out = counts;
-    int best = -1;
-    std::vector<int> triplets;
-    std::vector<int> runs;
-    triplets.reserve(15);
-    runs.reserve(15);
+    // Every reading is PiCheckUtil::getCombination from one start tile. Its greedy scans
+    // never let one block (a suit, or the honours) touch another, and the start tile only
+    // changes its own block, so each block is read once per set order and, per start,
+    // only the start's own block again. The size is all that is compared; the leftover
+    // tiles are worked out for the reading kept.
+    int shared[2][4];
+    int sharedTotal[2];
+    for (int order = 0; order < 2; ++order) {
+        sharedTotal[order] = 0;
+        PiCounts w = counts;
+        for (int b = 0; b < 4; ++b) {
+            shared[order][b] = blockSets(w.data() + b * 9, b, order == 1, -1);
+            sharedTotal[order] += shared[order][b];
+        }
+    }
     // Runs before triplets first, then triplets before runs; on equal size the later wins.
-    for (const bool tripletsFirst : {false, true}) {
+    int best = -1;
+    int bestOrder = -1;
+    int bestStart = -1;
+    for (int order = 0; order < 2; ++order) {
         for (int start = 0; start < kPiKinds; ++start) {
             if (counts[static_cast<size_t>(start)] < 1) continue;
-            PiCounts w = counts;
-            triplets.clear();
-            runs.clear();
-            PiCheckUtil::getCombination(w, triplets, runs, tripletsFirst, start);
-            const int size = static_cast<int>(triplets.size() + runs.size());
+            const int own = start / 9;
+            int size = sharedTotal[order];
+            if (own < 3 && start % 9 <= 6) {
+                int w[9];
+                std::copy_n(counts.begin() + own * 9, 9, w);
+                size += blockSets(w, own, order == 1, start) - shared[order][own];
+            }
             if (size >= best) {
                 best = size;
-                out = w;
+                bestOrder = order;
+                bestStart = start;
             }
         }
     }
+    if (bestStart < 0) return;
+    for (int b = 0; b < 4; ++b) blockSets(out.data() + b * 9, b, bestOrder == 1, bestStart / 9 == b ? bestStart : -1);
 }
 
 int AIManager::getRandomIndex(const PiCounts& counts) {

@@ -2,9 +2,11 @@
 
 #include <set>
 
+#include "analysis/PiCheckUtil.h"
 #include "engine/Random.h"
 #include "records/HandNotation.h"
 #include "scoring/AIManager.h"
+#include "support/HandMaker.h"
 
 namespace {
 
@@ -95,6 +97,52 @@ TEST(CheckCombination, KeepsTheLargestReadingTheLaterOnTies) {
     EXPECT_EQ(left, counts("5m"));
     AIManager::checkCombination(left, seat("123m456p789s11z2m"));
     EXPECT_EQ(left, counts("11z2m"));
+}
+
+/// checkCombination as the plain loop: every start tile in both set orders, each a full
+/// getCombination, the last of the largest kept.
+PiCounts plainCombination(const Structs::PlayerData& player) {
+    PiCounts counts{};
+    for (const auto& pi : player.piList) ++counts[static_cast<size_t>(pi.order)];
+    PiCounts out = counts;
+    size_t best = 0;
+    bool any = false;
+    for (const bool tripletsFirst : {false, true}) {
+        for (int start = 0; start < kPiKinds; ++start) {
+            if (counts[static_cast<size_t>(start)] < 1) continue;
+            PiCounts w = counts;
+            std::vector<int> triplets;
+            std::vector<int> runs;
+            PiCheckUtil::getCombination(w, triplets, runs, tripletsFirst, start);
+            if (!any || triplets.size() + runs.size() >= best) {
+                best = triplets.size() + runs.size();
+                out = w;
+                any = true;
+            }
+        }
+    }
+    return out;
+}
+
+TEST(CheckCombination, MatchesThePlainLoopOnRandomHands) {
+    testing_support::HandMaker maker(29);
+    for (int i = 0; i < 3000; ++i) {
+        Structs::PlayerData player;
+        switch (i % 3) {
+            case 0: player = maker.random14(); break;
+            case 1: player = maker.complete(i % 2 == 0 ? 0 : 2); break;
+            default: player = maker.nearlyComplete(i % 2 == 0 ? 0 : 3); break;
+        }
+        PiCounts left{};
+        AIManager::checkCombination(left, player);
+        ASSERT_EQ(left, plainCombination(player)) << "hand " << i;
+    }
+    // Blocks full of identical runs and honour triplets, where the start tile matters most.
+    for (const char* hand : {"111122223333m4m", "123456789m123p", "1112223334445z", "11123456789999m"}) {
+        PiCounts left{};
+        AIManager::checkCombination(left, seat(hand));
+        EXPECT_EQ(left, plainCombination(seat(hand))) << hand;
+    }
 }
 
 // --- The tenpai policy -------------------------------------------------------------
