@@ -63,6 +63,16 @@ int blockSets(int* c, int block, bool tripletsFirst, int start) {
     return sets;
 }
 
+/// Whether the run at start can be taken first, after the triplets when tripletsFirst (a
+/// count of three or more loses three). When it cannot, the start changes nothing.
+bool runFits(const PiCounts& counts, int start, bool tripletsFirst) {
+    for (int i = start; i < start + 3; ++i) {
+        const int n = counts[static_cast<size_t>(i)];
+        if ((tripletsFirst && n >= 3 ? n - 3 : n) < 1) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int AIManager::getThrowPiIndex(const Structs::PlayerData& player) {
@@ -89,9 +99,11 @@ void AIManager::checkCombination(PiCounts& out, const Structs::PlayerData& playe
     // tiles are worked out for the reading kept.
     int shared[2][4];
     int sharedTotal[2];
+    PiCounts sharedLeft[2];
     for (int order = 0; order < 2; ++order) {
         sharedTotal[order] = 0;
-        PiCounts w = counts;
+        PiCounts& w = sharedLeft[order];
+        w = counts;
         for (int b = 0; b < 4; ++b) {
             shared[order][b] = blockSets(w.data() + b * 9, b, order == 1, -1);
             sharedTotal[order] += shared[order][b];
@@ -101,12 +113,14 @@ void AIManager::checkCombination(PiCounts& out, const Structs::PlayerData& playe
     int best = -1;
     int bestOrder = -1;
     int bestStart = -1;
+    bool bestMoved = false;  // the start's run changed its block
     for (int order = 0; order < 2; ++order) {
         for (int start = 0; start < kPiKinds; ++start) {
             if (counts[static_cast<size_t>(start)] < 1) continue;
             const int own = start / 9;
             int size = sharedTotal[order];
-            if (own < 3 && start % 9 <= 6) {
+            const bool moved = own < 3 && start % 9 <= 6 && runFits(counts, start, order == 1);
+            if (moved) {
                 int w[9];
                 std::copy_n(counts.begin() + own * 9, 9, w);
                 size += blockSets(w, own, order == 1, start) - shared[order][own];
@@ -115,11 +129,17 @@ void AIManager::checkCombination(PiCounts& out, const Structs::PlayerData& playe
                 best = size;
                 bestOrder = order;
                 bestStart = start;
+                bestMoved = moved;
             }
         }
     }
     if (bestStart < 0) return;
-    for (int b = 0; b < 4; ++b) blockSets(out.data() + b * 9, b, bestOrder == 1, bestStart / 9 == b ? bestStart : -1);
+    out = sharedLeft[bestOrder];
+    if (bestMoved) {
+        const int own = bestStart / 9;
+        std::copy_n(counts.begin() + own * 9, 9, out.begin() + own * 9);
+        blockSets(out.data() + own * 9, own, bestOrder == 1, bestStart);
+    }
 }
 
 int AIManager::getRandomIndex(const PiCounts& counts) {
