@@ -290,23 +290,43 @@ struct BlockSets {
     bool sameForBothOrders = false;
 };
 
+/// What the hand holds in each block, counted once per analysis for every attempt.
+struct BlockTotals {
+    int tiles[4] = {};
+    int tripletOrders[4] = {};  // orders holding three tiles or more
+
+    explicit BlockTotals(const PiCounts& counts) {
+        for (int b = 0; b < 4; ++b) {
+            const int end = b < 3 ? b * 9 + 9 : kPiKinds;
+            for (int i = b * 9; i < end; ++i) {
+                const int n = counts[static_cast<size_t>(i)];
+                tiles[b] += n;
+                tripletOrders[b] += n >= 3;
+            }
+        }
+    }
+};
+
 /// blockSets for a suit (kSuit, nine orders, runs and triplets) or the honours (seven
 /// orders, triplets only); the fixed sizes let the scans unroll.
 template <bool kSuit>
-BlockSets blockSetsOf(const PiCounts& counts, int base, bool tripletsFirst, int preferred, int pairAt) {
+BlockSets blockSetsOf(const PiCounts& counts, const BlockTotals& totals, int base, bool tripletsFirst, int preferred,
+                      int pairAt) {
     constexpr int kSize = kSuit ? 9 : 7;
     BlockSets r;
     r.base = base;
     r.size = kSize;
     int* c = r.left.data();
     std::copy_n(counts.begin() + base, kSize, c);
-    if (pairAt >= 0) c[pairAt - base] -= 2;
-    int total = 0;
-    bool tripletPossible = false;
-    for (int i = 0; i < kSize; ++i) {
-        total += c[i];
-        tripletPossible |= c[i] >= 3;
+    int total = totals.tiles[base / 9];
+    int tripletOrders = totals.tripletOrders[base / 9];
+    if (pairAt >= 0) {
+        const int before = c[pairAt - base];
+        c[pairAt - base] -= 2;
+        total -= 2;
+        if (before >= 3 && before - 2 < 3) --tripletOrders;
     }
+    const bool tripletPossible = tripletOrders > 0;
     r.sameForBothOrders = !tripletPossible;
     // Every set takes three tiles, so fewer than three left means nothing more to take.
     const auto takeTriplets = [&]() {
@@ -353,9 +373,10 @@ BlockSets blockSetsOf(const PiCounts& counts, int base, bool tripletsFirst, int 
 /// The block starting at base (a suit when base < 27) after the greedy sets of one
 /// attempt; preferred is a run start within the block to try first, or -1; pairAt an
 /// order of the block whose pair is taken out first, or -1.
-BlockSets blockSets(const PiCounts& counts, int base, bool tripletsFirst, int preferred, int pairAt) {
-    return base < 27 ? blockSetsOf<true>(counts, base, tripletsFirst, preferred, pairAt)
-                     : blockSetsOf<false>(counts, base, tripletsFirst, preferred, pairAt);
+BlockSets blockSets(const PiCounts& counts, const BlockTotals& totals, int base, bool tripletsFirst, int preferred,
+                    int pairAt) {
+    return base < 27 ? blockSetsOf<true>(counts, totals, base, tripletsFirst, preferred, pairAt)
+                     : blockSetsOf<false>(counts, totals, base, tripletsFirst, preferred, pairAt);
 }
 
 /// The four blocks of one attempt: the centre tile's own, and the shared ones.
@@ -421,8 +442,8 @@ bool plainTakesRunFirst(const BlockSets (&shared)[4], int own, int a) {
 
 /// checkAlignedPi for a hand of at most 14 counted tiles, block by block, with the memo;
 /// the readings go straight to best.
-int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4], BestReading& best,
-                  std::vector<Structs::TenpiData>& tenpi, Memo& memo) {
+int blockAttempts(const PiCounts& counts, const BlockTotals& totals, int a, const BlockSets (&shared)[2][4],
+                  BestReading& best, std::vector<Structs::TenpiData>& tenpi, Memo& memo) {
     Scratch& s = scratch();
     const int own = a < 27 ? a / 9 : 3;
     const int base = own * 9;
@@ -447,18 +468,22 @@ int blockAttempts(const PiCounts& counts, int a, const BlockSets (&shared)[2][4]
                 memo.plainDone[setOrder] = true;
             }
             // The other blocks' tiles stay whatever happens in this one. An attempt can
-            // only read a hand when they leave at most the two tiles of a pass-1 pair, and
-            // only wait when they leave at most three (after a pair) or seven (before one),
-            // so beyond that it would find nothing and is not worked out.
+            // only read a hand when it leaves no tile after a pair, or the two tiles of a
+            // pass-1 pair, and only wait when it leaves at most three (after a pair) or
+            // seven (before one), so beyond that it would find nothing and is not worked
+            // out. Sets take three tiles each, so this block keeps at least its tile count
+            // modulo 3 (after the pair), and exactly that many more modulo 3.
             AttemptBlocks blocks{{&shared[setOrder][0], &shared[setOrder][1], &shared[setOrder][2],
                                   &shared[setOrder][3]}};
             const int othersLeft = blocks.leftTotal() - shared[setOrder][own].leftTotal;
+            const int leastLeft = othersLeft + (totals.tiles[own] - (pass == 0 ? 2 : 0)) % 3;
             const int useful = pass == 0 ? (memo.skipWaits ? 0 : 3) : (memo.skipWaits ? 2 : 7);
-            if (othersLeft > useful) continue;
+            if (leastLeft > useful) continue;
+            if (memo.skipWaits && pass == 1 && leastLeft != 2) continue;  // a reading needs exactly 2
 
             // The same pass with the other set order works on the same block tiles.
             if (!(setOrder == 1 && mineValid && mine.sameForBothOrders)) {
-                mine = blockSets(counts, base, tripletsFirst, preferred, pass == 0 ? a : -1);
+                mine = blockSets(counts, totals, base, tripletsFirst, preferred, pass == 0 ? a : -1);
                 mineValid = true;
             }
             blocks.block[own] = &mine;
@@ -685,17 +710,18 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
     // in play) takes the plain attempts.
     const bool byBlocks = total <= 14;
     if (byBlocks) {
+        const BlockTotals totals(counts);
         BlockSets shared[2][4];
         for (int setOrder = 0; setOrder < 2; ++setOrder) {
             for (int b = 0; b < 4; ++b) {
                 shared[setOrder][b] = setOrder == 1 && shared[0][b].sameForBothOrders
                                           ? shared[0][b]
-                                          : blockSets(counts, b * 9, setOrder == 0, -1, -1);
+                                          : blockSets(counts, totals, b * 9, setOrder == 0, -1, -1);
             }
         }
         for (int a = 0; a < kPiKinds; ++a) {
             if (counts[static_cast<size_t>(a)] == 0) continue;  // no attempt runs without a tile at a
-            const int r = blockAttempts(counts, a, shared, best, tenpi, memo);
+            const int r = blockAttempts(counts, totals, a, shared, best, tenpi, memo);
             if (r != 0 && result.handState != 2) result.handState = r;
         }
     } else {

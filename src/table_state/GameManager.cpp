@@ -1,5 +1,8 @@
 #include "table_state/GameManager.h"
 
+#include <algorithm>
+#include <array>
+
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
 #include "records/Common.h"
@@ -27,11 +30,31 @@ const char* soundKey(Enums::SoundType t) {
     return nullptr;
 }
 
+/// The dora of an indicator: the next face, winds and dragons wrapping round.
+constexpr int doraOf(int order) {
+    if (order == 33) return 31;  // red dragon points at white
+    if (order == 30) return 27;  // North points at East
+    if (order <= 26 && order % 9 == 8) return order - 8;  // a nine points at the one of its suit
+    return order + 1;
+}
+
+/// doraOf for every face, worked out once: the dora are counted for every tile of a hand
+/// at every analysis.
+constexpr std::array<int, kPiKinds> kDoraOf = [] {
+    std::array<int, kPiKinds> table{};
+    for (int order = 0; order < kPiKinds; ++order) table[static_cast<size_t>(order)] = doraOf(order);
+    return table;
+}();
+
 /// Counts the indicators 0..rinshanCount whose dora is order.
 int countIndicators(const std::vector<Structs::PiData>& indicators, int rinshanCount, int order) {
+    const size_t shown = rinshanCount < 0 ? 0 : std::min(static_cast<size_t>(rinshanCount) + 1, indicators.size());
     int count = 0;
-    for (int i = 0; i <= rinshanCount && i < static_cast<int>(indicators.size()); ++i) {
-        if (GameManager::getDoraOrder(indicators[i].order) == order) ++count;
+    for (size_t i = 0; i < shown; ++i) {
+        const int indicator = indicators[i].order;
+        const int dora = indicator >= 0 && indicator < kPiKinds ? kDoraOf[static_cast<size_t>(indicator)]
+                                                                : doraOf(indicator);
+        count += dora == order;
     }
     return count;
 }
@@ -94,12 +117,7 @@ int GameManager::isDora(int order) const { return countIndicators(doraList, rins
 
 int GameManager::isUraDora(int order) const { return countIndicators(uraDoraList, rinshanCount, order); }
 
-int GameManager::getDoraOrder(int order) {
-    if (order == 33) return 31;  // red dragon points at white
-    if (order == 30) return 27;  // North points at East
-    if (order <= 26 && order % 9 == 8) return order - 8;  // a nine points at the one of its suit
-    return order + 1;
-}
+int GameManager::getDoraOrder(int order) { return doraOf(order); }
 
 void GameManager::setLead(Enums::PlayerPosition d) {
     lead = d;
