@@ -294,6 +294,7 @@ struct BlockSets {
 struct BlockTotals {
     int tiles[4] = {};
     int tripletOrders[4] = {};  // orders holding three tiles or more
+    int residue[4][2] = {};     // tiles modulo 3, as they stand [0] and after a pair [1]
 
     explicit BlockTotals(const PiCounts& counts) {
         for (int b = 0; b < 4; ++b) {
@@ -303,6 +304,8 @@ struct BlockTotals {
                 tiles[b] += n;
                 tripletOrders[b] += n >= 3;
             }
+            residue[b][0] = tiles[b] % 3;
+            residue[b][1] = (tiles[b] + 1) % 3;  // tiles - 2, kept non-negative
         }
     }
 };
@@ -419,9 +422,14 @@ struct AttemptBlocks {
     int leftTiles(int* out, int cap) const {
         int n = 0;
         for (const BlockSets* b : block) {
-            if (b->leftTotal == 0) continue;
-            for (int i = 0; i < b->size; ++i) {
-                for (int k = 0; k < b->left[static_cast<size_t>(i)] && n < cap; ++k) out[n++] = b->base + i;
+            // Each block's counts add up to its leftTotal, so its scan ends at its last tile.
+            for (int i = 0, rest = b->leftTotal; rest > 0 && i < b->size; ++i) {
+                const int count = b->left[static_cast<size_t>(i)];
+                for (int k = 0; k < count; ++k) {
+                    if (n == cap) return n;
+                    out[n++] = b->base + i;
+                }
+                rest -= count;
             }
         }
         return n;
@@ -476,7 +484,7 @@ int blockAttempts(const PiCounts& counts, const BlockTotals& totals, int a, cons
             AttemptBlocks blocks{{&shared[setOrder][0], &shared[setOrder][1], &shared[setOrder][2],
                                   &shared[setOrder][3]}};
             const int othersLeft = blocks.leftTotal() - shared[setOrder][own].leftTotal;
-            const int leastLeft = othersLeft + (totals.tiles[own] - (pass == 0 ? 2 : 0)) % 3;
+            const int leastLeft = othersLeft + totals.residue[own][pass == 0 ? 1 : 0];
             const int useful = pass == 0 ? (memo.skipWaits ? 0 : 3) : (memo.skipWaits ? 2 : 7);
             if (leastLeft > useful) continue;
             if (memo.skipWaits && pass == 1 && leastLeft != 2) continue;  // a reading needs exactly 2

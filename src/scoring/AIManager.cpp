@@ -97,15 +97,30 @@ void AIManager::checkCombination(PiCounts& out, const Structs::PlayerData& playe
     // changes its own block, so each block is read once per set order and, per start,
     // only the start's own block again. The size is all that is compared; the leftover
     // tiles are worked out for the reading kept.
-    int shared[2][4];
-    int sharedTotal[2];
-    PiCounts sharedLeft[2];
-    for (int order = 0; order < 2; ++order) {
-        sharedTotal[order] = 0;
-        PiCounts& w = sharedLeft[order];
-        w = counts;
-        for (int b = 0; b < 4; ++b) {
-            shared[order][b] = blockSets(w.data() + b * 9, b, order == 1, -1);
+    // A block with fewer than three tiles takes no set, and one without three of a kind
+    // reads alike in both set orders.
+    int shared[2][4] = {};
+    int sharedTotal[2] = {};
+    PiCounts sharedLeft[2] = {counts, counts};
+    bool sameForBothOrders[4];
+    for (int b = 0; b < 4; ++b) {
+        const int size = b < 3 ? 9 : kPiKinds - 27;
+        int tiles = 0;
+        bool tripletPossible = false;
+        for (int i = b * 9; i < b * 9 + size; ++i) {
+            tiles += counts[static_cast<size_t>(i)];
+            tripletPossible |= counts[static_cast<size_t>(i)] >= 3;
+        }
+        sameForBothOrders[b] = !tripletPossible;
+        if (tiles < 3) continue;
+        for (int order = 0; order < 2; ++order) {
+            int* block = sharedLeft[order].data() + b * 9;
+            if (order == 1 && !tripletPossible) {
+                std::copy_n(sharedLeft[0].begin() + b * 9, size, block);
+                shared[1][b] = shared[0][b];
+            } else {
+                shared[order][b] = blockSets(block, b, order == 1, -1);
+            }
             sharedTotal[order] += shared[order][b];
         }
     }
@@ -114,6 +129,7 @@ void AIManager::checkCombination(PiCounts& out, const Structs::PlayerData& playe
     int bestOrder = -1;
     int bestStart = -1;
     bool bestMoved = false;  // the start's run changed its block
+    int movedSets[27];       // sets of the start's block with the start's run first, runs first
     for (int order = 0; order < 2; ++order) {
         for (int start = 0; start < kPiKinds; ++start) {
             if (counts[static_cast<size_t>(start)] < 1) continue;
@@ -121,9 +137,16 @@ void AIManager::checkCombination(PiCounts& out, const Structs::PlayerData& playe
             int size = sharedTotal[order];
             const bool moved = own < 3 && start % 9 <= 6 && runFits(counts, start, order == 1);
             if (moved) {
-                int w[9];
-                std::copy_n(counts.begin() + own * 9, 9, w);
-                size += blockSets(w, own, order == 1, start) - shared[order][own];
+                int sets = 0;
+                if (order == 1 && sameForBothOrders[own]) {
+                    sets = movedSets[start];
+                } else {
+                    int w[9];
+                    std::copy_n(counts.begin() + own * 9, 9, w);
+                    sets = blockSets(w, own, order == 1, start);
+                    if (order == 0) movedSets[start] = sets;
+                }
+                size += sets - shared[order][own];
             }
             if (size >= best) {
                 best = size;
