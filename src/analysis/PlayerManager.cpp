@@ -175,9 +175,10 @@ bool waitOf(const int* tiles, int n, std::vector<Structs::TenpiData>& tenpi, Mem
 }
 
 /// Whether getSerialPi's preferred run at a can be taken, after the triplets when
-/// tripletsFirst (a count of three or more loses three).
-bool preferredRunFits(const PiCounts& c, int a, bool tripletsFirst) {
-    if (a > 25 || a % 9 > 6) return false;
+/// tripletsFirst (a count of three or more loses three); preferred is a's place in its
+/// suit (-1 for an honour).
+bool preferredRunFits(const PiCounts& c, int a, int preferred, bool tripletsFirst) {
+    if (preferred < 0 || preferred > 6) return false;
     for (int i = a; i < a + 3; ++i) {
         const int n = c[static_cast<size_t>(i)];
         if ((tripletsFirst && n >= 3 ? n - 3 : n) < 1) return false;
@@ -471,7 +472,7 @@ int blockAttempts(const PiCounts& counts, const BlockTotals& totals, int a, cons
             const bool tripletsFirst = setOrder == 0;
             if (counts[static_cast<size_t>(a)] < (pass == 0 ? 2 : 1)) continue;
             if (pass == 1 &&
-                (!preferredRunFits(counts, a, tripletsFirst) || plainTakesRunFirst(shared[setOrder], own, a))) {
+                (!preferredRunFits(counts, a, preferred, tripletsFirst) || plainTakesRunFirst(shared[setOrder], own, a))) {
                 if (memo.plainDone[setOrder]) continue;
                 memo.plainDone[setOrder] = true;
             }
@@ -554,21 +555,22 @@ int blockAttempts(const PiCounts& counts, const BlockTotals& totals, int a, cons
     return result;
 }
 
-/// Sets (triplets before runs at the lowest tile left) empty the counts.
-bool formsSets(PiCounts& c, int from) {
+/// Sets (triplets before runs at the lowest tile left) empty the counts from..end - 1,
+/// a range of whole blocks.
+bool formsSets(PiCounts& c, int from, int end) {
     int i = from;
-    while (i < kPiKinds && c[static_cast<size_t>(i)] == 0) ++i;
-    if (i == kPiKinds) return true;
+    while (i < end && c[static_cast<size_t>(i)] == 0) ++i;
+    if (i == end) return true;
     const auto u = static_cast<size_t>(i);
     if (c[u] >= 3) {
         c[u] -= 3;
-        const bool ok = formsSets(c, i);
+        const bool ok = formsSets(c, i, end);
         c[u] += 3;
         if (ok) return true;
     }
     if (i < 27 && i % 9 <= 6 && c[u + 1] > 0 && c[u + 2] > 0) {
         --c[u], --c[u + 1], --c[u + 2];
-        const bool ok = formsSets(c, i);
+        const bool ok = formsSets(c, i, end);
         ++c[u], ++c[u + 1], ++c[u + 2];
         if (ok) return true;
     }
@@ -576,26 +578,29 @@ bool formsSets(PiCounts& c, int from) {
 }
 
 /// The counts are a pair and sets.
-bool isCompleteHand(PiCounts c) {
+bool isCompleteHand(PiCounts c, const BlockTotals& totals) {
     // Sets never leave their block (a suit, or the honours), so the pair's block is the
     // one block whose tile count is 2 more than a multiple of 3, and every other block's
-    // count is a multiple of 3.
+    // count is a multiple of 3 and forms sets on its own.
     int pairBlock = -1;
     for (int b = 0; b < 4; ++b) {
-        int total = 0;
-        for (int i = b * 9; i < std::min(b * 9 + 9, kPiKinds); ++i) total += c[static_cast<size_t>(i)];
-        if (total % 3 == 0) continue;
-        if (total % 3 == 1 || pairBlock >= 0) return false;
+        const int residue = totals.residue[b][0];
+        if (residue == 0) continue;
+        if (residue == 1 || pairBlock >= 0) return false;
         pairBlock = b;
     }
     if (pairBlock < 0) return false;
-    const size_t first = static_cast<size_t>(pairBlock * 9);
-    const size_t last = std::min(first + 9, c.size());
-    for (size_t p = first; p < last; ++p) {
-        if (c[p] < 2) continue;
-        c[p] -= 2;
-        const bool ok = formsSets(c, 0);
-        c[p] += 2;
+    for (int b = 0; b < 4; ++b) {
+        if (b != pairBlock && !formsSets(c, b * 9, std::min(b * 9 + 9, kPiKinds))) return false;
+    }
+    const int first = pairBlock * 9;
+    const int last = std::min(first + 9, kPiKinds);
+    for (int p = first; p < last; ++p) {
+        const auto u = static_cast<size_t>(p);
+        if (c[u] < 2) continue;
+        c[u] -= 2;
+        const bool ok = formsSets(c, first, last);
+        c[u] += 2;
         if (ok) return true;
     }
     return false;
@@ -691,7 +696,8 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
 
     // A hand of a pair and four sets ends complete: by a greedy reading, or else by the
     // full search below. Knowing it up front spares every wait of the attempts.
-    const bool complete = total == 14 && isCompleteHand(counts);
+    const BlockTotals totals(counts);
+    const bool complete = total == 14 && isCompleteHand(counts, totals);
 
     // Every reading is scored as soon as it is found (the special one first).
     BestReading best(result, waitType, player, isTsumo);
@@ -718,7 +724,6 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
     // in play) takes the plain attempts.
     const bool byBlocks = total <= 14;
     if (byBlocks) {
-        const BlockTotals totals(counts);
         BlockSets shared[2][4];
         for (int setOrder = 0; setOrder < 2; ++setOrder) {
             for (int b = 0; b < 4; ++b) {
