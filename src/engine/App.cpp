@@ -311,6 +311,16 @@ void App::dispatchBegan(const Touch& touch) {
     }
 }
 
+void App::deliver(const std::vector<Claim>& claims, const Touch& touch,
+                  std::function<void(const Touch&)> TouchListener::*callback, bool onlyEnabled) {
+    for (const Claim& c : claims) {
+        Node* node = c.node.get();
+        const TouchListener& listener = *c.listener;
+        if (node == nullptr || !node->isRunning() || (onlyEnabled && !listener.enabled)) continue;
+        if (listener.*callback) (listener.*callback)(touch);
+    }
+}
+
 void App::touchBegan(Vec2 design, int id) {
     ++dispatchDepth_;
     Touch touch{id, design, design, design};
@@ -326,11 +336,8 @@ void App::touchMoved(Vec2 design, int id) {
     it->second.previous = it->second.location;
     it->second.location = design;
     const Touch touch = it->second;
-    const auto claims = claims_[id];
-    for (const Claim& c : claims) {
-        Node* node = c.node.get();
-        if (node != nullptr && node->isRunning() && c.listener->enabled && c.listener->onMoved) c.listener->onMoved(touch);
-    }
+    const auto claims = claims_[id];  // a copy: a callback may add or drop listeners
+    deliver(claims, touch, &TouchListener::onMoved, true);
     if (--dispatchDepth_ == 0) releasePendingNodes();
 }
 
@@ -344,10 +351,7 @@ void App::touchEnded(Vec2 design, int id) {
     touches_.erase(it);
     const auto claims = std::move(claims_[id]);
     claims_.erase(id);
-    for (const Claim& c : claims) {
-        Node* node = c.node.get();
-        if (node != nullptr && node->isRunning() && c.listener->enabled && c.listener->onEnded) c.listener->onEnded(touch);
-    }
+    deliver(claims, touch, &TouchListener::onEnded, true);
     if (--dispatchDepth_ == 0) releasePendingNodes();
 }
 
@@ -359,10 +363,8 @@ void App::touchCancelled(int id) {
     touches_.erase(it);
     const auto claims = std::move(claims_[id]);
     claims_.erase(id);
-    for (const Claim& c : claims) {
-        Node* node = c.node.get();
-        if (node != nullptr && node->isRunning() && c.listener->onCancelled) c.listener->onCancelled(touch);
-    }
+    // A cancel reaches disabled listeners too, so they can undo what their began did.
+    deliver(claims, touch, &TouchListener::onCancelled, false);
     if (--dispatchDepth_ == 0) releasePendingNodes();
 }
 

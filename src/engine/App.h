@@ -123,6 +123,10 @@ private:
     void layoutOutput();
     void drawFrame();
     void dispatchBegan(const Touch& touch);
+    struct Claim;
+    /// Hands touch to every claiming listener whose node is still running.
+    static void deliver(const std::vector<Claim>& claims, const Touch& touch,
+                        std::function<void(const Touch&)> TouchListener::*callback, bool onlyEnabled);
     std::vector<Node*> listenerNodesInOrder();
 
     SDL_Window* window_ = nullptr;

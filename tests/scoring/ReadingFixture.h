@@ -12,6 +12,11 @@
 
 namespace scoring_test {
 
+/// Meld kinds, short for the tables of cases.
+constexpr int kPon = Structs::SquealType::Pon;
+constexpr int kTi = Structs::SquealType::Ti;
+constexpr int kAnkan = Structs::SquealType::Ankan;
+
 struct Meld {
     const char* tiles;  ///< all the meld's tiles, four for a kan
     int type;           ///< Structs::SquealType

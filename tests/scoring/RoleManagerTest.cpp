@@ -15,10 +15,7 @@ using Enums::Role;
 using Enums::WaitType;
 using scoring_test::Hand;
 using scoring_test::roleNames;
-using namespace scoring_test;  // the flags
-constexpr int kPon = Structs::SquealType::Pon;
-constexpr int kTi = Structs::SquealType::Ti;
-constexpr int kAnkan = Structs::SquealType::Ankan;
+using namespace scoring_test;  // the flags and meld kinds
 
 /// Seat 0 deals (East); seats 1, 2, 3 sit South, West, North. No dora unless a test sets them.
 class RoleTest : public testing_support::TableTest {

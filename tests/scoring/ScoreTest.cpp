@@ -14,10 +14,7 @@ namespace {
 
 using Enums::WaitType;
 using scoring_test::Hand;
-using namespace scoring_test;  // the flags
-constexpr int kPon = Structs::SquealType::Pon;
-constexpr int kTi = Structs::SquealType::Ti;
-constexpr int kAnkan = Structs::SquealType::Ankan;
+using namespace scoring_test;  // the flags and meld kinds
 
 // --- The point table -------------------------------------------------------------------
 
