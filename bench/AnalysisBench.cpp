@@ -7,7 +7,7 @@
 #include <random>
 
 #include "analysis/PlayerManager.h"
-#include "engine/Random.h"
+#include "services/Random.h"
 #include "records/Common.h"
 #include "scoring/AIManager.h"
 #include "support/HandMaker.h"
@@ -83,7 +83,7 @@ BENCHMARK_CAPTURE(BM_GetPiState, random14, Kind::Random);
 BENCHMARK_CAPTURE(BM_GetPiState, completeLater, Kind::CompleteLater);
 
 void BM_GetThrowPiIndex(benchmark::State& state) {
-    engine::ScopedRandomSource random(std::make_unique<engine::SeededRandom>(7));
+    services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(7));
     const auto& list = hands(Kind::Random);
     size_t i = 0;
     for (auto _ : state) {
@@ -109,7 +109,7 @@ BENCHMARK_CAPTURE(BM_SweepPiState, random14, Kind::Random);
 BENCHMARK_CAPTURE(BM_SweepPiState, completeLater, Kind::CompleteLater);
 
 void BM_SweepThrowPiIndex(benchmark::State& state) {
-    engine::ScopedRandomSource random(std::make_unique<engine::SeededRandom>(7));
+    services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(7));
     const auto& list = hands(Kind::Random);
     for (auto _ : state) {
         for (const auto& player : list) benchmark::DoNotOptimize(AIManager::getThrowPiIndex(player));

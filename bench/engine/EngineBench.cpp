@@ -12,9 +12,9 @@
 
 #include "engine/Action.h"
 #include "engine/App.h"
-#include "engine/Files.h"
+#include "services/Files.h"
 #include "engine/Label.h"
-#include "engine/Log.h"
+#include "services/Log.h"
 #include "engine/Sprite.h"
 #include "engine/StartUp.h"
 
@@ -73,7 +73,7 @@ Scene* busyTable(const std::filesystem::path& dir) {
     }
     // Labels: the centre panel, the scores, the header, balloons.
     for (int i = 0; i < 40; ++i) {
-        Label* l = Label::createWithFont(format("残り%d  %d点", 70 - i, 25000 + 100 * i), kGameFontName, 24);
+        Label* l = Label::createWithFont(services::format("残り%d  %d点", 70 - i, 25000 + 100 * i), kGameFontName, 24);
         l->setPosition(120.0f + 100.0f * static_cast<float>(i % 5), 500.0f + 30.0f * static_cast<float>(i / 5));
         scene->addChild(l);
     }
@@ -97,7 +97,7 @@ void BusyTableFrame(benchmark::State& state) {
         state.SkipWithError("no renderer");
         return;
     }
-    registerFontFallbacks(Files::shared());
+    registerFontFallbacks(services::Files::shared());
     app.runFirstScene(busyTable(dir));
     app.step(kFrameInterval);  // first frame makes the textures
     for (auto _ : state) app.step(kFrameInterval);

@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-#include "engine/Files.h"
+#include "services/Files.h"
 #include "engine/Render.h"
 
 namespace engine {
@@ -146,7 +146,7 @@ void Label::rebuild() {
     frame_ = {};
     std::string path;
     if (!def_.font.empty()) {
-        if (auto found = Files::shared().fullPathFor(def_.font)) path = found->string();
+        if (auto found = services::Files::shared().fullPathFor(def_.font)) path = found->string();
     }
     if (path.empty() && systemFont_) path = systemFontPath();
     const int pixelSize = std::max(1, static_cast<int>(std::lround(def_.fontSize)));

@@ -1,7 +1,7 @@
 #include "engine/StartUp.h"
 
 #include "engine/App.h"
-#include "engine/Files.h"
+#include "services/Files.h"
 #include "engine/Texture.h"
 
 namespace engine {
@@ -14,7 +14,7 @@ const std::vector<std::string>& startUpSpriteSheets() {
 
 void applyViewSettings(App& app) { app.setDesignResolution(kDesignResolution, FitPolicy::ShowAll); }
 
-void registerFontFallbacks(Files& files) {
+void registerFontFallbacks(services::Files& files) {
     // Face 0 of the Noto CJK collections is the Japanese face, which labels open.
     std::vector<std::filesystem::path> candidates = {
         "/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc",
@@ -25,8 +25,8 @@ void registerFontFallbacks(Files& files) {
 }
 
 int applyResourceSettings() {
-    Files& files = Files::shared();
-    files.setSearchPaths(Files::gameSearchPaths());
+    services::Files& files = services::Files::shared();
+    files.setSearchPaths(services::Files::gameSearchPaths());
     registerFontFallbacks(files);
     int loaded = 0;
     for (const std::string& sheet : startUpSpriteSheets()) {

@@ -8,7 +8,11 @@
 namespace engine {
 
 class App;
+}  // namespace engine
+namespace services {
 class Files;
+}
+namespace engine {
 
 /// The portrait design area every position of the game is given in.
 inline constexpr Size kDesignResolution{640, 1136};
@@ -25,7 +29,7 @@ void applyViewSettings(App& app);
 /// the four sheets (a missing sheet is skipped). Returns how many sheets were loaded.
 int applyResourceSettings();
 /// Maps the game font's name to the system's Japanese font when the resources lack it.
-void registerFontFallbacks(Files& files);
+void registerFontFallbacks(services::Files& files);
 /// Everything above, then the 1/60 s frame interval, in the game's start-up order.
 int applyStartUpSettings(App& app);
 

@@ -8,7 +8,7 @@
 #include <pugixml.hpp>
 #include <vector>
 
-#include "engine/Files.h"
+#include "services/Files.h"
 
 namespace engine {
 
@@ -153,7 +153,7 @@ TextureStore& TextureStore::shared() {
 }
 
 std::shared_ptr<Texture> TextureStore::get(const std::string& name) {
-    const auto path = Files::shared().fullPathFor(name);
+    const auto path = services::Files::shared().fullPathFor(name);
     if (!path) return nullptr;
     return getPath(*path);
 }
@@ -172,7 +172,7 @@ SpriteSheets& SpriteSheets::shared() {
 }
 
 bool SpriteSheets::loadSheet(const std::string& plistName) {
-    const auto path = Files::shared().fullPathFor(plistName);
+    const auto path = services::Files::shared().fullPathFor(plistName);
     if (!path) return false;
     pugi::xml_document doc;
     if (!doc.load_file(path->c_str())) {

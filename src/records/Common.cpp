@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "engine/Files.h"
+#include "services/Files.h"
 
 namespace Common {
 
@@ -102,11 +102,11 @@ std::vector<Structs::PiData> parseAllPi(const std::string& text, std::string* er
 
 std::vector<Structs::PiData> getAllPi() {
     static const std::vector<Structs::PiData> tiles = [] {
-        const auto text = engine::Files::shared().readText(kCatalogueName);
+        const auto text = services::Files::shared().readText(kCatalogueName);
         std::string error;
         std::vector<Structs::PiData> loaded;
         if (!text) {
-            error = "not found in " + engine::Files::shared().root().string();
+            error = "not found in " + services::Files::shared().root().string();
         } else {
             loaded = parseAllPi(*text, &error);
         }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/Random.h"
+#include "services/Random.h"
 
 namespace {
 
@@ -179,8 +179,8 @@ int AIManager::getRandomIndex(const PiCounts& counts) {
         }
     }
     // Each distinct order is equally likely, whatever its count.
-    if (honourCount > 0) return honours[engine::random32() % honourCount];
-    if (suitCount > 0) return suits[engine::random32() % suitCount];
+    if (honourCount > 0) return honours[services::random32() % honourCount];
+    if (suitCount > 0) return suits[services::random32() % suitCount];
     return 0;  // no candidate: callers never ask
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/Random.h"
-#include "engine/SettingsStore.h"
+#include "services/Random.h"
+#include "services/SettingsStore.h"
 #include "records/Common.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr Enums::PlayerPosition kNorthOf[4] = {Enums::Left, Enums::Self, Enums::
 /// Removes and returns a uniformly random tile of the pool: index = random mod size,
 /// the later tiles shifting down. The pool must not be empty.
 Structs::PiData takeRandom(std::vector<Structs::PiData>& pool) {
-    const size_t index = engine::random32() % pool.size();
+    const size_t index = services::random32() % pool.size();
     const Structs::PiData tile = pool[index];
     pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(index));
     return tile;
@@ -169,11 +169,11 @@ void GameManager::reachChangeScore(Enums::PlayerPosition p) {
 bool GameManager::getSoundEnable(Enums::SoundType t) const {
     const char* key = soundKey(t);
     if (key == nullptr) return true;
-    return engine::SettingsStore::shared().getBool(key, true);
+    return services::SettingsStore::shared().getBool(key, true);
 }
 
 void GameManager::setSoundEnable(bool on, Enums::SoundType t) {
     const char* key = soundKey(t);
     if (key == nullptr) return;
-    engine::SettingsStore::shared().setBool(key, on);
+    services::SettingsStore::shared().setBool(key, on);
 }

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Files.h"
+#include "services/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -88,17 +88,17 @@ const Manifest& manifest() {
     return m;
 }
 
-fs::path root() { return engine::Files::findResourceRoot(); }
+fs::path root() { return services::Files::findResourceRoot(); }
 
-engine::Files gameFiles() {
-    engine::Files files(root());
-    files.setSearchPaths(engine::Files::gameSearchPaths());
+services::Files gameFiles() {
+    services::Files files(root());
+    files.setSearchPaths(services::Files::gameSearchPaths());
     return files;
 }
 
 // Width and height from a PNG's header chunk; nullopt when it is not a PNG.
 std::optional<Size> pngSize(const fs::path& path) {
-    const auto bytes = engine::readWholeFile(path);
+    const auto bytes = services::readWholeFile(path);
     static const std::string signature = "\x89PNG\r\n\x1a\n";
     if (!bytes || bytes->size() < 24 || bytes->compare(0, 8, signature) != 0 ||
         bytes->compare(12, 4, "IHDR") != 0) {
@@ -117,7 +117,7 @@ std::string fileName(const std::string& path) { return fs::path(path).filename()
 TEST(ResourceFiles, EveryNamedFileIsFoundInItsOwnFolder) {
     // The game asks for bare names; an earlier search path holding a file of the same
     // name would shadow the one meant.
-    const engine::Files files = gameFiles();
+    const services::Files files = gameFiles();
     ASSERT_FALSE(manifest().files.empty());
     for (const FileEntry& e : manifest().files) {
         const auto found = files.fullPathFor(fileName(e.path));
@@ -162,7 +162,7 @@ TEST(ResourceFiles, TheFolderHoldsOnlyNamedFilesOfModestSize) {
 TEST(ResourceFiles, SoundsAreMp3Streams) {
     for (const FileEntry& e : manifest().files) {
         if (fs::path(e.path).extension() != ".mp3") continue;
-        const auto bytes = engine::readWholeFile(root() / e.path);
+        const auto bytes = services::readWholeFile(root() / e.path);
         ASSERT_TRUE(bytes && bytes->size() > 4) << e.path;
         const auto b0 = static_cast<unsigned char>((*bytes)[0]);
         const auto b1 = static_cast<unsigned char>((*bytes)[1]);

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "analysis/PiCheckUtil.h"
-#include "engine/Random.h"
+#include "services/Random.h"
 #include "records/HandNotation.h"
 #include "scoring/AIManager.h"
 #include "support/HandMaker.h"
@@ -13,7 +13,7 @@ namespace {
 using HandNotation::counts;
 
 /// Hands out the given values in turn, so a test can say which candidate is drawn.
-class ScriptedRandom final : public engine::RandomSource {
+class ScriptedRandom final : public services::RandomSource {
 public:
     explicit ScriptedRandom(std::vector<std::uint32_t> values) : values_(std::move(values)) {}
     std::uint32_t next() override { return values_[next_++ % values_.size()]; }
@@ -34,7 +34,7 @@ std::set<std::string> thrownOver(const std::string& hand, int seeds) {
     const auto player = seat(hand);
     std::set<std::string> thrown;
     for (int s = 0; s < seeds; ++s) {
-        engine::ScopedRandomSource random(std::make_unique<engine::SeededRandom>(static_cast<std::uint32_t>(s)));
+        services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(static_cast<std::uint32_t>(s)));
         thrown.insert(HandNotation::name(player.piList[static_cast<size_t>(AIManager::getThrowPiIndex(player))]));
     }
     return thrown;
@@ -55,7 +55,7 @@ TEST(ThrowPiIndex, OnlyPairsAndPartialRunsLeftPicksAmongThem) {
 }
 
 TEST(RandomIndex, EachDistinctOrderIsOneCandidateHonoursFirst) {
-    engine::ScopedRandomSource random(std::make_unique<ScriptedRandom>(std::vector<std::uint32_t>{0, 1, 2, 3}));
+    services::ScopedRandomSource random(std::make_unique<ScriptedRandom>(std::vector<std::uint32_t>{0, 1, 2, 3}));
     // Three 2m and one 7p are two candidates, drawn by r mod 2.
     const PiCounts suits = counts("222m7p");
     EXPECT_EQ(AIManager::getRandomIndex(suits), 1);

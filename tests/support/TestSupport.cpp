@@ -32,7 +32,7 @@ void TableTest::SetUp() {
     // The table state is made before the seeded source goes in, so every test sees the
     // same wall whether or not an earlier test in the process made the table first.
     GameManager* table = GameManager::getInstance();
-    engine::setRandomSource(std::make_unique<engine::SeededRandom>(seed_));
+    services::setRandomSource(std::make_unique<services::SeededRandom>(seed_));
     table->initializeStackPi();
     table->initializePointStick();
     table->initializeStage();
@@ -41,7 +41,7 @@ void TableTest::SetUp() {
     table->playCount = 0;
 }
 
-void TableTest::TearDown() { engine::setRandomSource(nullptr); }
+void TableTest::TearDown() { services::setRandomSource(nullptr); }
 
 void TableTest::setIndicators(std::initializer_list<int> dora, std::initializer_list<int> ura) {
     GameManager* table = GameManager::getInstance();

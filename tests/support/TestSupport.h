@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/Random.h"
+#include "services/Random.h"
 
 namespace testing_support {
 

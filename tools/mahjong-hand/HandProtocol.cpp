@@ -12,7 +12,7 @@
 #include <random>
 
 #include "analysis/PlayerManager.h"
-#include "engine/Files.h"
+#include "services/Files.h"
 #include "records/Common.h"
 #include "records/HandNotation.h"
 #include "scoring/ScoreTable.h"
@@ -500,7 +500,7 @@ bool prepareTableState(std::string* error) {
             return false;
         }
     }
-    engine::Files& files = engine::Files::shared();
+    services::Files& files = services::Files::shared();
     const fs::path root = files.root();
     const auto paths = files.searchPaths();
     files.setRoot(folder);

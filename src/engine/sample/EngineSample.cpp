@@ -7,7 +7,7 @@
 #include "engine/Action.h"
 #include "engine/App.h"
 #include "engine/Label.h"
-#include "engine/Log.h"
+#include "services/Log.h"
 #include "engine/Sprite.h"
 #include "engine/StartUp.h"
 
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     scene->addChild(veil);
     TouchListener touch;
     touch.onBegan = [label](const Touch& t) {
-        label->setString(format("%.0f, %.0f", t.location.x, t.location.y));
+        label->setString(services::format("%.0f, %.0f", t.location.x, t.location.y));
         return true;
     };
     scene->addTouchListener(touch);

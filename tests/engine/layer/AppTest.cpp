@@ -8,8 +8,8 @@
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/DelayCall.h"
-#include "engine/Files.h"
-#include "engine/Log.h"
+#include "services/Files.h"
+#include "services/Log.h"
 #include "engine/StartUp.h"
 
 namespace {
@@ -108,7 +108,7 @@ TEST_F(Directing, DelayedCallsWaitOnTheClockAndDieWithTheirNode) {
 }
 
 TEST_F(Directing, StartUpSetsTheViewPathsFontAndLoadsTheSheetsThatExist) {
-    Files& files = Files::shared();
+    services::Files& files = services::Files::shared();
     const auto oldRoot = files.root();
     files.setRoot(dir.path());
     makePicture("trash_front.png", 8, 8, {255, 255, 255, 255});
@@ -123,7 +123,7 @@ TEST_F(Directing, StartUpSetsTheViewPathsFontAndLoadsTheSheetsThatExist) {
     EXPECT_EQ(applyStartUpSettings(app()), 1) << "right, back and left are missing and skipped";
     EXPECT_EQ(app().getDesignResolution(), Size(640, 1136));
     EXPECT_EQ(app().getFrameInterval(), 1.0f / 60.0f);
-    EXPECT_EQ(files.searchPaths(), Files::gameSearchPaths());
+    EXPECT_EQ(files.searchPaths(), services::Files::gameSearchPaths());
     EXPECT_NE(SpriteSheets::shared().getSpriteFrame("trash_front_m1.png"), nullptr);
     const auto font = files.fullPathFor(kGameFontName);
     ASSERT_TRUE(font.has_value());
@@ -160,11 +160,11 @@ TEST_F(Directing, AudioPlaysWhatExistsAndIgnoresWhatDoesNot) {
 }
 
 TEST(Formatting, FormatsLikePrintfWithoutALengthLimit) {
-    EXPECT_EQ(format("%s%d局", "東", 1), "東1局");
-    EXPECT_EQ(format("残り%d", 70), "残り70");
+    EXPECT_EQ(services::format("%s%d局", "東", 1), "東1局");
+    EXPECT_EQ(services::format("残り%d", 70), "残り70");
     const std::string longText(5000, 'x');
-    EXPECT_EQ(format("%s!", longText.c_str()).size(), 5001u);
-    EXPECT_EQ(format("%s", ""), "");
+    EXPECT_EQ(services::format("%s!", longText.c_str()).size(), 5001u);
+    EXPECT_EQ(services::format("%s", ""), "");
 }
 
 }  // namespace

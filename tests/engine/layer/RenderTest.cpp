@@ -4,7 +4,7 @@
 #include <string>
 
 #include "EngineFixture.h"
-#include "engine/Files.h"
+#include "services/Files.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/StartUp.h"
@@ -146,8 +146,8 @@ TEST_F(Rendering, SheetFramesDrawTheirPartOfTheSheetEvenWhenStoredTurned) {
 }
 
 TEST_F(Rendering, JapaneseLabelsDrawRealGlyphsAlignedInTheirBoxAndAreCachedOnce) {
-    registerFontFallbacks(Files::shared());
-    ASSERT_TRUE(Files::shared().fullPathFor(kGameFontName).has_value()) << "fonts-noto-cjk is needed";
+    registerFontFallbacks(services::Files::shared());
+    ASSERT_TRUE(services::Files::shared().fullPathFor(kGameFontName).has_value()) << "fonts-noto-cjk is needed";
     Label* east = Label::createWithFont("東", kGameFontName, 96);
     Label* south = Label::createWithFont("南", kGameFontName, 96);
     ASSERT_TRUE(east->hasFont());

@@ -1,8 +1,8 @@
-#include "engine/Random.h"
+#include "services/Random.h"
 
 #include <stdlib.h>  // arc4random (glibc 2.36 and later, the BSDs, Android)
 
-namespace engine {
+namespace services {
 namespace {
 
 std::unique_ptr<RandomSource>& installed() {
@@ -32,4 +32,4 @@ std::unique_ptr<RandomSource> setRandomSource(std::unique_ptr<RandomSource> sour
     return source;
 }
 
-}  // namespace engine
+}  // namespace services

@@ -5,7 +5,7 @@
 
 struct sqlite3;
 
-namespace engine {
+namespace services {
 
 /// The persistent key-value settings store: integers and booleans by string key, kept
 /// in one small SQLite database. Every set is committed to disk before it returns, so a
@@ -51,4 +51,4 @@ private:
     bool persistent_ = false;
 };
 
-}  // namespace engine
+}  // namespace services

@@ -1,10 +1,10 @@
-#include "engine/Log.h"
+#include "services/Log.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
-namespace engine {
+namespace services {
 
 namespace {
 
@@ -37,4 +37,4 @@ void debugLog(const char* fmt, ...) {
     std::fprintf(stderr, "mahjong: %s\n", text.c_str());
 }
 
-}  // namespace engine
+}  // namespace services

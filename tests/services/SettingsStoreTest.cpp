@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/SettingsStore.h"
+#include "services/SettingsStore.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -16,7 +16,7 @@ TEST(SettingsStore, KeepsValuesAcrossAReopen) {
     TempDir dir;
     const fs::path file = dir.path() / "nested" / "settings.db";
     {
-        engine::SettingsStore store(file);
+        services::SettingsStore store(file);
         EXPECT_TRUE(store.isPersistent());
         EXPECT_EQ(store.getInteger("total_point", 7), 7);
         EXPECT_TRUE(store.getBool("bgm_enable", true));
@@ -25,7 +25,7 @@ TEST(SettingsStore, KeepsValuesAcrossAReopen) {
         store.setInteger("total_point", 4500);  // overwrite
         store.setInteger("key with 'quotes'; DROP TABLE settings; --", 3);
     }
-    engine::SettingsStore reopened(file);
+    services::SettingsStore reopened(file);
     EXPECT_EQ(reopened.getInteger("total_point"), 4500);
     EXPECT_FALSE(reopened.getBool("bgm_enable", true));
     EXPECT_EQ(reopened.getInteger("key with 'quotes'; DROP TABLE settings; --"), 3);
@@ -40,7 +40,7 @@ TEST(SettingsStore, MovesACorruptFileAsideAndStartsFresh) {
     testing_support::writeFile(dir.path() / "settings.db.broken-1", "an older broken store");
 
     testing::internal::CaptureStderr();
-    engine::SettingsStore store(file);
+    services::SettingsStore store(file);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("kept it as"), std::string::npos) << said;
     EXPECT_TRUE(store.isPersistent());
@@ -61,7 +61,7 @@ TEST(SettingsStore, FallsBackToMemoryWhenNoFileCanBeMade) {
     TempDir dir;
     testing_support::writeFile(dir.path() / "file", "not a folder");
     testing::internal::CaptureStderr();
-    engine::SettingsStore store(dir.path() / "file" / "settings.db");
+    services::SettingsStore store(dir.path() / "file" / "settings.db");
     EXPECT_NE(testing::internal::GetCapturedStderr().find("kept for this run only"), std::string::npos);
     EXPECT_FALSE(store.isPersistent());
     store.setInteger("a", 2);
@@ -72,7 +72,7 @@ TEST(SettingsStore, DefaultPathFollowsTheEnvironment) {
     // The test environment points the store at the build tree.
     const char* dir = std::getenv("MAHJONG_DATA_DIR");
     ASSERT_NE(dir, nullptr);
-    EXPECT_EQ(engine::SettingsStore::defaultPath(), fs::path(dir) / "settings.db");
+    EXPECT_EQ(services::SettingsStore::defaultPath(), fs::path(dir) / "settings.db");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace engine {
+namespace services {
 
 /// printf-style formatting into a string ("%d翻", "残り%d").
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -10,4 +10,4 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 /// The game's one debug line: written to standard error with a "mahjong:" prefix.
 void debugLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-}  // namespace engine
+}  // namespace services

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace services {
 
 /// Finds the game's resource files. A file is named by its bare name ("pi.json") and
 /// looked up in each search path, in order, below the resources folder; a name with a
@@ -53,4 +53,4 @@ private:
 /// Reads a whole file as bytes; nullopt when it cannot be opened.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 
-}  // namespace engine
+}  // namespace services

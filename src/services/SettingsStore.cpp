@@ -1,4 +1,4 @@
-#include "engine/SettingsStore.h"
+#include "services/SettingsStore.h"
 
 #include <sqlite3.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <system_error>
 
-namespace engine {
+namespace services {
 namespace fs = std::filesystem;
 
 namespace {
@@ -141,4 +141,4 @@ void SettingsStore::setInteger(const std::string& key, int value) {
     sqlite3_finalize(stmt);
 }
 
-}  // namespace engine
+}  // namespace services

@@ -1,4 +1,4 @@
-#include "engine/Files.h"
+#include "services/Files.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -9,7 +9,7 @@
 #include <unistd.h>
 #endif
 
-namespace engine {
+namespace services {
 namespace fs = std::filesystem;
 
 namespace {
@@ -119,4 +119,4 @@ std::optional<std::string> readWholeFile(const fs::path& path) {
     return text;
 }
 
-}  // namespace engine
+}  // namespace services

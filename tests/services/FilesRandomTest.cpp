@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "engine/Files.h"
-#include "engine/Random.h"
+#include "services/Files.h"
+#include "services/Random.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -15,7 +15,7 @@ TEST(Files, FindsNamesThroughTheSearchPathsInOrder) {
     testing_support::writeFile(dir.path() / "pi" / "a.png", "first");
     testing_support::writeFile(dir.path() / "btn" / "a.png", "second");
     testing_support::writeFile(dir.path() / "btn" / "b.png", "b");
-    engine::Files files(dir.path());
+    services::Files files(dir.path());
     files.setSearchPaths({"pi", "btn"});
     EXPECT_EQ(files.readText("a.png"), "first");
     EXPECT_EQ(files.readText("b.png"), "b");
@@ -29,7 +29,7 @@ TEST(Files, FindsNamesThroughTheSearchPathsInOrder) {
 TEST(Files, UsesFallbacksOnlyWhenNoSearchPathHoldsTheName) {
     TempDir dir;
     testing_support::writeFile(dir.path() / "system" / "font.otf", "system font");
-    engine::Files files(dir.path());
+    services::Files files(dir.path());
     files.setSearchPaths({"fonts"});
     files.setFallbacks("game.otf", {dir.path() / "nowhere.otf", dir.path() / "system" / "font.otf"});
     EXPECT_EQ(files.readText("game.otf"), "system font");
@@ -38,28 +38,28 @@ TEST(Files, UsesFallbacksOnlyWhenNoSearchPathHoldsTheName) {
 }
 
 TEST(Files, TheSharedRootHoldsTheTileCatalogue) {
-    EXPECT_TRUE(engine::Files::shared().fullPathFor("data/pi.json").has_value());
+    EXPECT_TRUE(services::Files::shared().fullPathFor("data/pi.json").has_value());
 }
 
 TEST(Random, SeededSourcesRepeatAndRangesStayInBounds) {
     std::vector<std::uint32_t> first, second;
     {
-        engine::ScopedRandomSource seeded(std::make_unique<engine::SeededRandom>(42));
-        for (int i = 0; i < 8; ++i) first.push_back(engine::random32());
+        services::ScopedRandomSource seeded(std::make_unique<services::SeededRandom>(42));
+        for (int i = 0; i < 8; ++i) first.push_back(services::random32());
     }
     {
-        engine::ScopedRandomSource seeded(std::make_unique<engine::SeededRandom>(42));
-        for (int i = 0; i < 8; ++i) second.push_back(engine::random32());
+        services::ScopedRandomSource seeded(std::make_unique<services::SeededRandom>(42));
+        for (int i = 0; i < 8; ++i) second.push_back(services::random32());
         std::set<int> seen;
         for (int i = 0; i < 2000; ++i) {
-            const int value = engine::randomInt(-2, 3);
+            const int value = services::randomInt(-2, 3);
             ASSERT_GE(value, -2);
             ASSERT_LE(value, 3);
             seen.insert(value);
         }
         EXPECT_EQ(seen.size(), 6u);
-        EXPECT_EQ(engine::randomInt(5, 5), 5);
-        EXPECT_EQ(engine::randomInt(5, 1), 5);
+        EXPECT_EQ(services::randomInt(5, 5), 5);
+        EXPECT_EQ(services::randomInt(5, 1), 5);
     }
     EXPECT_EQ(first, second);
 }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <random>
 
-namespace engine {
+namespace services {
 
 /// A source of uniform 32-bit values. The game draws every random number through the
 /// one installed source, so tests and simulations can make a run reproducible.
@@ -55,4 +55,4 @@ private:
     std::unique_ptr<RandomSource> previous_;
 };
 
-}  // namespace engine
+}  // namespace services
