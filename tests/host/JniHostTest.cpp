@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/CommonAds.h"
@@ -272,6 +273,21 @@ TEST_F(JniHostTest, MissingMethodsAndClassesAreSkippedAndTheirLookupErrorsCleare
         EXPECT_FALSE(env_->ExceptionCheck());
         EXPECT_EQ(takeCalls(), "");
     }
+}
+
+TEST_F(JniHostTest, AThreadNotAttachedToTheVmFindsNoHost) {
+    configure("name", "type", "https://example.com/s", 4);
+    std::string link = "unset";
+    int count = 0;
+    std::thread other([&] {
+        link = RemoteConfigManager::getShareLink();
+        count = RemoteConfigManager::getInterstitialCount();
+        NativeManager::showInterstitial();
+    });
+    other.join();
+    EXPECT_EQ(link, "");
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(takeCalls(), "");
 }
 
 TEST_F(JniHostTest, ExceptionsThrownByTheHostAreClearedAndCountAsNoAnswer) {
