@@ -10,6 +10,7 @@ public:
     static void sendEvent(const std::string& category, const std::string& action, const std::string& label);
     /// Sends actions joined with "," and labels joined with ",", pairing element i of
     /// each; both are walked by the length of actions, a missing label counting as "".
+    /// Pass std::vector values: two braced lists would also fit the three-string form.
     static void sendEvent(const std::string& category, const std::vector<std::string>& actions,
                           const std::vector<std::string>& labels);
     /// "Ranking", "LastRank", "1st" .. "4th" for rank 1 to 4, "" for any other rank.

@@ -27,16 +27,11 @@ std::u16string toUtf16(const char* text) {
             ++i;
             continue;
         }
-        int length = 0;
-        std::uint32_t cp = 0;
-        std::uint32_t min = 0;
-        if ((b & 0xE0) == 0xC0) {
-            length = 2, cp = b & 0x1F, min = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            length = 3, cp = b & 0x0F, min = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            length = 4, cp = b & 0x07, min = 0x10000;
-        }
+        // The sequence's length, the lead byte's payload and the smallest code point
+        // that needs this length (anything below is an overlong form).
+        const int length = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        std::uint32_t cp = b & (0x7Fu >> length);
+        const std::uint32_t min = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
         bool ok = length > 0 && i + static_cast<std::size_t>(length) <= n;
         for (int k = 1; ok && k < length; ++k) {
             const unsigned char c = s[i + static_cast<std::size_t>(k)];

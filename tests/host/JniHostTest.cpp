@@ -250,6 +250,9 @@ TEST_F(JniHostTest, GettersAnswerWhatTheHostReturnsAndTextCrossesWhole) {
     EXPECT_EQ(takeCalls(), "getShareLink()\nshareTwitter(\"" + kShareHead +
                                "https://example.com/🀄\n#ポコリナ麻雀 #麻雀\", null)\n"
                                "sendEvent(\"🀄\", \"ツモ\", \"\xEF\xBF\xBD" "bad\")\n");
+    // An overlong form, an encoded surrogate and a cut-off sequence: one U+FFFD a bad byte.
+    GATrackingManager::sendEvent("\xC0\xAF|\xED\xA0\x80|\xE3\x81", "", "");
+    EXPECT_EQ(takeCalls(), "sendEvent(\"\uFFFD\uFFFD|\uFFFD\uFFFD\uFFFD|\uFFFD\uFFFD\", \"\", \"\")\n");
 
     // A null string from the host reads as empty, and the share's link line is then empty.
     configure(nullptr, nullptr, nullptr, 0);
