@@ -288,8 +288,10 @@ bool HandReplay::drawTile(int p) {
     const value& item = player.draws[player.nextDraw++];
     int code;
     if (!asInt(item, &code) || !isTileCode(code)) {
+        std::string why = "a call with no discard to call";
+        if (item.is<std::string>()) parseCall(item.get<std::string>(), &why);
         problem("player " + std::to_string(p) + " draw " + std::to_string(player.nextDraw) + " is " + item.serialize() +
-                ", no tile to draw (a call with no discard to call)");
+                ", no tile to draw: " + why);
         return false;
     }
     if (!countPhysical(code)) return false;
