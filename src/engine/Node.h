@@ -231,6 +231,7 @@ private:
         bool removed = false;
     };
     void sortChildren();
+    std::vector<Node*> snapshotChildren() const;
 
     Vec2 position_;
     Vec2 anchor_;
@@ -250,6 +251,7 @@ private:
     int tag_ = -1;
     std::string name_;
     bool running_ = false;
+    bool entered_ = false;  // onEnter heard, onExit not yet
 
     std::vector<ActionPtr> actions_;
     bool updateScheduled_ = false;
