@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "engine/Action.h"
 #include "engine/App.h"
@@ -352,16 +353,13 @@ void Node::stepSchedules(float dt) {
     for (const auto& s : current) {
         if (s->removed || !running_) continue;
         s->elapsed += dt;
-        if (s->interval <= 0.0f) {
-            const float elapsed = s->elapsed;
-            s->elapsed = 0;
-            s->fn(elapsed);
-        } else if (s->elapsed >= s->interval) {
-            // One call per frame at most; a long frame does not replay missed calls.
-            const float elapsed = s->elapsed;
-            s->elapsed = std::fmod(s->elapsed, s->interval);
-            s->fn(elapsed);
-        }
+        s->phase += dt;
+        if (s->interval > 0.0f && s->phase + 1e-6f < s->interval) continue;
+        // One call per frame at most; a long frame does not replay missed calls, but the
+        // part of an interval it ran past counts towards the next call.
+        if (s->interval > 0.0f) s->phase = std::fmod(s->phase + 1e-6f, s->interval);
+        const float elapsed = std::exchange(s->elapsed, 0.0f);
+        s->fn(elapsed);
     }
 }
 

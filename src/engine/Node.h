@@ -227,7 +227,8 @@ private:
         std::string key;
         std::function<void(float)> fn;
         float interval = 0;
-        float elapsed = 0;
+        float elapsed = 0;  // since the last call
+        float phase = 0;    // into the current interval
         bool removed = false;
     };
     void sortChildren();

@@ -73,15 +73,35 @@ TEST_F(Directing, AStoppedLoopRunsNoFramesUpdatesOrActions) {
     EXPECT_EQ(counter->getPositionX(), 50.0f);
 }
 
-TEST_F(Directing, RepeatingCallsComeOncePerIntervalAndStopWhenUnscheduled) {
-    std::vector<float> calls;
-    scene->schedule([&](float elapsed) { calls.push_back(elapsed); }, 0.5f, "tick");
-    for (int i = 0; i < 8; ++i) frame(0.25f);
-    EXPECT_EQ(calls, (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}));
-    scene->unschedule("tick");
-    frame(1.0f);
-    EXPECT_EQ(calls.size(), 4u);
-    EXPECT_FALSE(scene->isScheduled("tick"));
+TEST_F(Directing, RepeatingCallsComeOncePerIntervalCarryTheirRemainderAndStopWhenUnscheduled) {
+    // Each call hears the time since the one before.
+    struct Case {
+        const char* name;
+        float interval;
+        float dt;
+        int frames;
+        std::vector<float> calls;
+    };
+    const std::vector<Case> cases = {
+        {"every frame", 0, 0.25f, 3, {0.25f, 0.25f, 0.25f}},
+        {"every other frame", 0.5f, 0.25f, 8, {0.5f, 0.5f, 0.5f, 0.5f}},
+        // 0.3 s frames against 0.5 s: the 0.1 s past the first call counts towards the
+        // second, so 3 s hold six calls, not five.
+        {"remainder carried", 0.5f, 0.3f, 10, {0.6f, 0.6f, 0.3f, 0.6f, 0.6f, 0.3f}},
+        {"a long frame is one call", 0.5f, 1.2f, 2, {1.2f, 1.2f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> calls;
+        scene->schedule([&](float elapsed) { calls.push_back(elapsed); }, c.interval, "tick");
+        for (int i = 0; i < c.frames; ++i) frame(c.dt);
+        ASSERT_EQ(calls.size(), c.calls.size());
+        for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_NEAR(calls[i], c.calls[i], 1e-4f) << i;
+        scene->unschedule("tick");
+        frame(1.0f);
+        EXPECT_EQ(calls.size(), c.calls.size());
+        EXPECT_FALSE(scene->isScheduled("tick"));
+    }
 }
 
 TEST_F(Directing, DelayedCallsWaitOnTheClockAndDieWithTheirNode) {

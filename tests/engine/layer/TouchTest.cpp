@@ -61,8 +61,11 @@ TEST_F(Touches, NegativeFixedPrioritiesGoBeforeTheSceneGraphAndPositiveOnesAfter
     logger("scene", false, 0, 2);
     logger("early", false, -1, 0);
     logger("earliest", false, -2, 0);
+    // Two at the same fixed priority: the front-most first.
+    logger("tie behind", false, -3, 1);
+    logger("tie in front", false, -3, 4);
     app().touchBegan({10, 10});
-    EXPECT_EQ(log, (Log{"earliest", "early", "scene", "late"}));
+    EXPECT_EQ(log, (Log{"tie in front", "tie behind", "earliest", "early", "scene", "late"}));
 }
 
 TEST_F(Touches, AModalPanelBlocksEverythingButItsOwnButtons) {
