@@ -11,6 +11,7 @@
 
 #include "engine/Render.h"
 #include "engine/Texture.h"
+#include "services/Log.h"
 
 namespace engine {
 
@@ -59,7 +60,7 @@ bool App::init(const DisplayDef& def) {
         if (surface_ != nullptr) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            std::fprintf(stderr, "mahjong: cannot start video: %s\n", SDL_GetError());
+            services::debugLog("cannot start video: %s", SDL_GetError());
             return false;
         }
         // The surface the game asks for: 8 bits a channel, 24-bit depth, 8-bit stencil.
@@ -85,7 +86,7 @@ bool App::init(const DisplayDef& def) {
         }
     }
     if (renderer_ == nullptr) {
-        std::fprintf(stderr, "mahjong: cannot make the game's output: %s\n", SDL_GetError());
+        services::debugLog("cannot make the game's output: %s", SDL_GetError());
         return false;
     }
     layoutOutput();

@@ -6,14 +6,19 @@ namespace engine {
 
 namespace {
 
+// Inside the box of a node that covers some area (a node scaled to 0 covers none).
+bool insideBox(const Node* node, Vec2 world) {
+    const Affine toWorld = node->nodeToWorldTransform();
+    if (!toWorld.isInvertible()) return false;
+    const Size s = node->getContentSize();
+    return Rect(0, 0, s.width, s.height).containsPoint(toWorld.inverse().apply(world));
+}
+
 // Inside the node's box, and inside the box of every clipping ancestor.
 bool hitsNode(const Node* node, Vec2 world) {
-    const Size s = node->getContentSize();
-    if (!Rect(0, 0, s.width, s.height).containsPoint(node->worldToNode(world))) return false;
+    if (!insideBox(node, world)) return false;
     for (const Node* p = node->getParent(); p != nullptr; p = p->getParent()) {
-        if (!p->clipsChildren()) continue;
-        const Size ps = p->getContentSize();
-        if (!Rect(0, 0, ps.width, ps.height).containsPoint(p->worldToNode(world))) return false;
+        if (p->clipsChildren() && !insideBox(p, world)) return false;
     }
     return true;
 }

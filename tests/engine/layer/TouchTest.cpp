@@ -125,6 +125,30 @@ TEST_F(Touches, ButtonsReportEveryPhaseAndIgnoreTouchesWhenDisabledOrHidden) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(Touches, ANodeScaledToNothingIsNotHit) {
+    // A point inside the button's box as if its transform were the identity: a flattened
+    // transform has no inverse, and must not hit there either.
+    struct Case {
+        const char* name;
+        float sx, sy;
+        bool parentFlat;
+    };
+    const Case cases[] = {{"scale 0", 0, 0, false}, {"x scale 0", 0, 1, false}, {"parent scale 0", 1, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        Node* holder = scene->addChild(Node::create());
+        Button* b = button("b", holder, {320, 568});
+        b->setScale(c.sx, c.sy);
+        if (c.parentFlat) holder->setScale(0);
+        app().tap({50, 30});
+        app().tap({320, 568});
+        EXPECT_TRUE(log.empty());
+        EXPECT_FALSE(b->hitTest({50, 30}));
+        holder->removeFromParent();
+    }
+}
+
 TEST_F(Touches, ANodeRemovedInItsOwnHandlerHearsNothingMoreAndStaysValidMeanwhile) {
     Node* layer = logger("panel", true, 0, 0);
     TouchListener& l = *layer->touchListeners().front();
