@@ -97,6 +97,16 @@ public:
     /// A began then an ended at the same point.
     void tap(Vec2 design, int id = 0);
     void mouseWheel(Vec2 design, float dy);
+    /// Gives touch id to keeper alone from now on: every other listener that claimed it
+    /// hears onCancelled (a scroll view taking a drag from the button under the finger).
+    void takeOverTouch(int id, const TouchListener* keeper);
+
+    // --- Dispatch -----------------------------------------------------------------------
+    /// Runs fn when the current dispatch (a frame, a touch event) has ended, after the
+    /// dispatch's own work and before removed nodes are released; at once when no dispatch
+    /// is running. Calls queued meanwhile run in the order they were queued.
+    void afterDispatch(std::function<void()> fn);
+    bool isDispatching() const { return dispatchDepth_ > 0; }
 
     // --- Output -------------------------------------------------------------------------
     /// Output pixels to design coordinates (the window's mouse) and back.
@@ -121,12 +131,14 @@ public:
 private:
     App() = default;
     void layoutOutput();
+    void beginDispatch() { ++dispatchDepth_; }
+    void endDispatch();
     void drawFrame();
     void dispatchBegan(const Touch& touch);
     struct Claim;
     /// Hands touch to every claiming listener whose node is still running.
-    static void deliver(const std::vector<Claim>& claims, const Touch& touch,
-                        std::function<void(const Touch&)> TouchListener::*callback, bool onlyEnabled);
+    void deliver(const std::vector<Claim>& claims, const Touch& touch,
+                 std::function<void(const Touch&)> TouchListener::*callback, bool onlyEnabled, bool onlyLive);
     std::vector<Node*> listenerNodesInOrder();
 
     SDL_Window* window_ = nullptr;
@@ -152,6 +164,7 @@ private:
     std::map<int, std::vector<Claim>> claims_;
     std::map<int, Touch> touches_;
     int dispatchDepth_ = 0;
+    std::vector<std::function<void()>> afterDispatch_;
 
     std::function<void()> onBackground_, onForeground_;
 };

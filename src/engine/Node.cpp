@@ -170,6 +170,7 @@ void Node::removeChild(Node* child) {
     child->parent_ = nullptr;
     Node* raw = owned.release();
     adoptIntoPool(raw);
+    onChildRemoved(child);
 }
 
 void Node::removeChildByTag(int tag) { removeChild(getChildByTag(tag)); }

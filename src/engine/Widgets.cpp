@@ -1,6 +1,9 @@
 #include "engine/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/App.h"
 
 namespace engine {
 
@@ -164,18 +167,59 @@ ImageMenuItem* ImageMenu::itemAt(Vec2 world) const {
 
 // --- ScrollView ---------------------------------------------------------------------------
 
+namespace {
+// A glide loses this share of its speed per second (e^-2.5 a second), and ends below
+// kGlideStop view units a second.
+constexpr float kGlideDecay = 2.5f;
+constexpr float kGlideStop = 20.0f;
+}  // namespace
+
 ScrollView::ScrollView() {
     container_ = Node::addChild(Node::create(), 0);
     TouchListener l;
     l.swallow = true;
-    l.onBegan = [this](const Touch& t) { return containsWorld(t.location); };
-    l.onMoved = [this](const Touch& t) {
-        // Drag in the view's own units, whatever its scale.
-        const Vec2 now = worldToNode(t.location);
-        const Vec2 before = worldToNode(t.previous);
-        scrollBy(now.y - before.y);
+    l.beforeDescendants = true;
+    l.onBegan = [this](const Touch& t) {
+        if (!containsWorld(t.location)) return false;
+        dragging_ = false;
+        velocity_ = 0;  // a finger on a gliding list stops it
+        movedThisFrame_ = 0;
+        return true;
     };
-    addTouchListener(std::move(l));
+    l.onMoved = [this](const Touch& t) {
+        Vec2 from = t.previous;
+        if (!dragging_) {
+            if (std::fabs(t.location.y - t.startLocation.y) < kDragThreshold) return;
+            dragging_ = true;
+            App::shared().takeOverTouch(t.id, listener_);
+            from = t.startLocation;  // the content follows the finger from where it went down
+        }
+        // Drag in the view's own units, whatever its scale.
+        movedThisFrame_ += scrollBy(worldToNode(t.location).y - worldToNode(from).y);
+    };
+    l.onEnded = [this](const Touch&) { dragging_ = false; };
+    l.onCancelled = [this](const Touch&) {
+        dragging_ = false;
+        velocity_ = 0;
+    };
+    listener_ = addTouchListener(std::move(l));
+    enableUpdate();
+}
+
+void ScrollView::update(float dt) {
+    if (dt <= 0) return;
+    if (dragging_) {
+        velocity_ = movedThisFrame_ / dt;
+        movedThisFrame_ = 0;
+        return;
+    }
+    movedThisFrame_ = 0;
+    if (velocity_ == 0.0f) return;
+    const float wanted = velocity_ * dt;
+    const float moved = scrollBy(wanted);
+    velocity_ *= std::exp(-kGlideDecay * dt);
+    // At an end of the content the glide stops there.
+    if (std::fabs(moved - wanted) > 1e-3f || std::fabs(velocity_) < kGlideStop) velocity_ = 0;
 }
 
 ScrollView* ScrollView::create(Size viewSize) {
@@ -209,19 +253,32 @@ float ScrollView::getScrollOffset() const {
     return container_->getPositionY() - (getContentSize().height - container_->getContentSize().height);
 }
 
-void ScrollView::jumpToTop() { container_->setPositionY(getContentSize().height - container_->getContentSize().height); }
+void ScrollView::jumpToTop() { setScrollOffset(0); }
 
-void ScrollView::jumpToBottom() { container_->setPositionY(0); }
+void ScrollView::jumpToBottom() { setScrollOffset(getMaxScrollOffset()); }
 
-void ScrollView::scrollBy(float dy) {
+float ScrollView::getMaxScrollOffset() const {
+    return std::max(0.0f, container_->getContentSize().height - getContentSize().height);
+}
+
+void ScrollView::setScrollOffset(float offset) {
+    velocity_ = 0;
     const float low = getContentSize().height - container_->getContentSize().height;  // top shown
-    container_->setPositionY(std::clamp(container_->getPositionY() + dy, low, 0.0f));
+    container_->setPositionY(low + std::clamp(offset, 0.0f, getMaxScrollOffset()));
+}
+
+float ScrollView::scrollBy(float dy) {
+    const float low = getContentSize().height - container_->getContentSize().height;  // top shown
+    const float before = container_->getPositionY();
+    container_->setPositionY(std::clamp(before + dy, std::min(low, 0.0f), 0.0f));
+    return container_->getPositionY() - before;
 }
 
 bool ScrollView::containsWorld(Vec2 world) const { return isVisibleInTree() && hitsNode(this, world); }
 
 bool ScrollView::onMouseWheel(Vec2 world, float dy) {
     if (!containsWorld(world)) return false;
+    velocity_ = 0;
     scrollBy(-dy * wheelStep_);
     return true;
 }

@@ -92,6 +92,11 @@ private:
 /// an inner container (children added to the scroll view go into the container). Drag
 /// to scroll, clamped to the content; the mouse wheel scrolls on desktop. Anchored at
 /// its bottom left.
+///
+/// The rows may be buttons: a touch is offered to the view before its rows, and once it
+/// has moved kDragThreshold design units up or down the view takes it over and the row's
+/// button hears Cancelled (it neither fires nor stays pressed). A drag let go while moving
+/// glides on, slowing down, and stops at the ends of the content.
 class ScrollView : public Node {
 public:
     static ScrollView* create(Size viewSize);
@@ -107,20 +112,33 @@ public:
     /// Shows the top / bottom of the content.
     void jumpToTop();
     void jumpToBottom();
-    /// Moves the content up by dy (negative: down), clamped.
-    void scrollBy(float dy);
+    /// Moves the content up by dy (negative: down), clamped. Returns how far it moved.
+    float scrollBy(float dy);
     /// How far the content is scrolled from its top, 0 .. content height - view height.
     float getScrollOffset() const;
+    /// Scrolls to that distance from the top (clamped) and stops any glide.
+    void setScrollOffset(float offset);
+    float getMaxScrollOffset() const;
     void setWheelStep(float step) { wheelStep_ = step; }
+    /// True while a drag let go is still gliding.
+    bool isGliding() const { return velocity_ != 0.0f; }
+
+    /// How far a touch moves (design units) before the view takes it from the rows.
+    static constexpr float kDragThreshold = 10;
 
     bool clipsChildren() const override { return true; }
     void visit(RenderContext& ctx, const Affine& parentWorld, float parentAlpha, Color3B parentColor) override;
     bool onMouseWheel(Vec2 world, float dy) override;
+    void update(float dt) override;
 
 private:
     bool containsWorld(Vec2 world) const;
     Node* container_ = nullptr;
+    TouchListener* listener_ = nullptr;
     float wheelStep_ = 60;
+    bool dragging_ = false;  // past the threshold: the view has the touch
+    float movedThisFrame_ = 0;
+    float velocity_ = 0;  // view units per second, content up positive
 };
 
 }  // namespace engine
