@@ -8,6 +8,7 @@
 
 #include "engine/Action.h"
 #include "engine/App.h"
+#include "engine/Panels.h"
 #include "engine/Render.h"
 #include "services/Log.h"
 
@@ -402,7 +403,11 @@ void Node::collectInDrawOrder(std::vector<Node*>& out) {
 // --- Scene and layers --------------------------------------------------------------------
 
 Scene* Scene::create() { return makeNode<Scene>(); }
-Scene::Scene() { setContentSize(App::shared().visibleSize()); }
+Scene::Scene() : panels_(std::make_unique<PanelStack>(*this)) { setContentSize(App::shared().visibleSize()); }
+// The veils are destroyed after the stack, with the children; a destroyed veil does not
+// report to it.
+Scene::~Scene() = default;
+PanelStack& Scene::panels() { return *panels_; }
 
 Layer* Layer::create() { return makeNode<Layer>(); }
 Layer::Layer() { setContentSize(App::shared().visibleSize()); }

@@ -12,6 +12,7 @@ namespace engine {
 
 class Action;
 class Node;
+class PanelStack;
 struct RenderContext;
 using ActionPtr = std::shared_ptr<Action>;
 namespace detail {
@@ -295,6 +296,12 @@ class Scene : public Node {
 public:
     static Scene* create();
     Scene();
+    ~Scene() override;
+    /// The scene's modal panels (see PanelStack).
+    PanelStack& panels();
+
+private:
+    std::unique_ptr<PanelStack> panels_;
 };
 
 /// A plain layer: a node the size of the visible area, anchored at its bottom left.
