@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/Audio.h"
 #include "engine/Render.h"
 #include "engine/Texture.h"
 #include "services/Log.h"
@@ -109,6 +110,9 @@ void App::shutdown() {
     bumpRendererGeneration();
     if (!headless_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     animating_ = true;
+    if (inBackground_) Audio::shared().resume();
+    inBackground_ = false;
+    afterDispatch_.clear();
 }
 
 void App::setDesignResolution(Size design, FitPolicy /*policy: show all is the only one*/) {
@@ -136,6 +140,22 @@ Vec2 App::screenToDesign(Vec2 screen) const {
 void App::setLifecycleHandlers(std::function<void()> onBackground, std::function<void()> onForeground) {
     onBackground_ = std::move(onBackground);
     onForeground_ = std::move(onForeground);
+}
+
+void App::enterBackground() {
+    if (inBackground_) return;
+    inBackground_ = true;
+    pauseLoop();
+    Audio::shared().pause();
+    if (onBackground_) onBackground_();
+}
+
+void App::enterForeground() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    resumeLoop();
+    Audio::shared().resume();
+    if (onForeground_) onForeground_();
 }
 
 // --- Scenes -------------------------------------------------------------------------------
@@ -527,16 +547,12 @@ int App::runMainLoop() {
                     mouseWheel(mouseToDesign(x, y), e.wheel.preciseY);
                     break;
                 }
-                case SDL_APP_WILLENTERBACKGROUND:
-                    if (onBackground_) onBackground_();
-                    break;
-                case SDL_APP_DIDENTERFOREGROUND:
-                    if (onForeground_) onForeground_();
-                    break;
+                case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
+                case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layoutOutput();
-                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && onBackground_) onBackground_();
-                    if (e.window.event == SDL_WINDOWEVENT_RESTORED && onForeground_) onForeground_();
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) enterBackground();
+                    if (e.window.event == SDL_WINDOWEVENT_RESTORED) enterForeground();
                     break;
                 default: break;
             }

@@ -121,8 +121,14 @@ public:
 
     // --- The real loop ------------------------------------------------------------------
     /// Called when the application goes to the background / comes back (the window is
-    /// minimised or restored). The game stops and restarts the loop from here.
+    /// minimised or restored); see enterBackground.
     void setLifecycleHandlers(std::function<void()> onBackground, std::function<void()> onForeground);
+    /// The application goes to the background: the loop stops (no frames, updates or
+    /// actions), music and effects pause, then the game's handler runs. Twice in a row
+    /// counts once. enterForeground undoes it: loop and sound go on, then the handler.
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return inBackground_; }
     /// Runs the window's event loop at the frame interval until the window is closed or
     /// quit() is called. Returns the process exit code.
     int runMainLoop();
@@ -151,6 +157,7 @@ private:
     float frameInterval_ = 1.0f / 60.0f;
     bool animating_ = true;
     bool quitRequested_ = false;
+    bool inBackground_ = false;
     std::uint64_t frames_ = 0;
 
     std::unique_ptr<Node> running_;

@@ -80,6 +80,35 @@ void Button::draw(RenderContext& ctx, const Affine& world, float alpha, Color3B 
     ctx.drawFrame(*frame, world, alpha, color, BlendMode::Normal);
 }
 
+// --- ToggleButton ------------------------------------------------------------------------
+
+ToggleButton::ToggleButton() {
+    addTouchEventListener([this](Button*, TouchPhase phase) {
+        if (phase != TouchPhase::Ended) return;
+        setOn(!on_);
+        if (toggled_) toggled_(this, on_);
+    });
+}
+
+ToggleButton* ToggleButton::create(const Pictures& pictures, bool on) {
+    if (!frameForPicture(pictures.onNormal).texture || !frameForPicture(pictures.offNormal).texture) return nullptr;
+    auto* toggle = makeNode<ToggleButton>();
+    toggle->pictures_ = pictures;
+    toggle->on_ = !on;
+    toggle->setOn(on);
+    return toggle;
+}
+
+void ToggleButton::setOn(bool on) {
+    if (on == on_) return;
+    on_ = on;
+    if (on) {
+        loadTextures(pictures_.onNormal, pictures_.onPressed);
+    } else {
+        loadTextures(pictures_.offNormal, pictures_.offPressed);
+    }
+}
+
 // --- ImageMenu ---------------------------------------------------------------------------------
 
 ImageMenuItem::ImageMenuItem() {

@@ -45,6 +45,29 @@ private:
     bool highlighted_ = false;
 };
 
+/// A two-state switch (the music and sound-effect switches): an on and an off look, each
+/// with a normal and a pressed picture. A touch that ends on it flips it and the callback
+/// hears the new state. Anchored at its centre.
+class ToggleButton : public Button {
+public:
+    struct Pictures {
+        std::string onNormal, onPressed, offNormal, offPressed;
+    };
+    using ToggleCallback = std::function<void(ToggleButton*, bool on)>;
+    /// Null when either normal picture is missing.
+    static ToggleButton* create(const Pictures& pictures, bool on);
+    ToggleButton();
+    /// Shows a state without calling the callback (the stored switch when a panel opens).
+    void setOn(bool on);
+    bool isOn() const { return on_; }
+    void setToggleCallback(ToggleCallback callback) { toggled_ = std::move(callback); }
+
+private:
+    Pictures pictures_;
+    ToggleCallback toggled_;
+    bool on_ = false;
+};
+
 /// One picture button of a ImageMenu. Anchored at its centre.
 class ImageMenuItem : public Node {
 public:

@@ -175,8 +175,39 @@ TEST_F(Directing, AudioPlaysWhatExistsAndIgnoresWhatDoesNot) {
     EXPECT_TRUE(audio.playEffect(tap));
     EXPECT_TRUE(audio.playBackgroundMusic(tap));
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    audio.pauseBackgroundMusic();
+    EXPECT_TRUE(audio.isBackgroundMusicPaused());
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << "held, not stopped";
+    audio.resumeBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPaused());
     audio.stopBackgroundMusic();
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+}
+
+TEST_F(Directing, GoingToTheBackgroundStopsTheLoopAndTheSoundThenTellsTheGame) {
+    std::vector<std::string> heard;
+    Audio& audio = Audio::shared();
+    app().setLifecycleHandlers(
+        [&] { heard.push_back(std::string("background") + (app().isLoopRunning() || !audio.areEffectsPaused() ? " early" : "")); },
+        [&] { heard.push_back(std::string("foreground") + (app().isLoopRunning() && !audio.isBackgroundMusicPaused() ? "" : " early")); });
+    int updates = 0;
+    scene->schedule([&](float) { ++updates; }, "count");
+    app().enterBackground();
+    app().enterBackground();  // minimised, then the system's notice: one going away
+    EXPECT_FALSE(app().isLoopRunning());
+    EXPECT_TRUE(audio.isBackgroundMusicPaused());
+    EXPECT_TRUE(audio.areEffectsPaused());
+    frame();
+    EXPECT_EQ(updates, 0);
+    app().enterForeground();
+    app().enterForeground();
+    EXPECT_TRUE(app().isLoopRunning());
+    EXPECT_FALSE(audio.isBackgroundMusicPaused());
+    EXPECT_FALSE(audio.areEffectsPaused());
+    frame();
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"background", "foreground"}));
+    app().setLifecycleHandlers(nullptr, nullptr);
 }
 
 TEST(Formatting, FormatsLikePrintfWithoutALengthLimit) {

@@ -164,6 +164,38 @@ TEST_F(Touches, ANodeRemovedInItsOwnHandlerHearsNothingMoreAndStaysValidMeanwhil
     EXPECT_EQ(log, (Log{"removed"}));
 }
 
+TEST_F(Touches, AToggleFlipsOnATouchEndedOnItAndShowsItsState) {
+    const ToggleButton::Pictures pictures{makePicture("bgm_on.png", 100, 60, {0, 200, 0, 255}),
+                                          makePicture("bgm_on_p.png", 100, 60, {0, 100, 0, 255}),
+                                          makePicture("bgm_off.png", 120, 60, {200, 0, 0, 255}),
+                                          makePicture("bgm_off_p.png", 120, 60, {100, 0, 0, 255})};
+    ToggleButton* music = ToggleButton::create(pictures, true);
+    ASSERT_NE(music, nullptr);
+    music->setPosition(320, 568);
+    scene->addChild(music);
+    std::vector<bool> heard;
+    music->setToggleCallback([&](ToggleButton*, bool on) { heard.push_back(on); });
+    auto shown = [&] {
+        frame();
+        return app().pixelAt({320, 568}).value();
+    };
+    EXPECT_EQ(shown().g, 200);
+    app().touchBegan({320, 568});
+    EXPECT_EQ(shown().g, 100) << "pressed picture of the on state";
+    app().touchEnded({320, 568});
+    EXPECT_FALSE(music->isOn());
+    EXPECT_EQ(shown().r, 200);
+    EXPECT_EQ(music->getContentSize(), Size(120, 60));
+    app().touchBegan({320, 568});
+    app().touchEnded({600, 100});  // slid off: no change
+    app().tap({320, 568});
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+    music->setOn(false);  // the stored switch, shown without a callback
+    EXPECT_EQ(shown().r, 200);
+    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_EQ(ToggleButton::create({pictures.onNormal, "", "missing.png", ""}, true), nullptr);
+}
+
 TEST_F(Touches, MenusActivateTheEnabledItemATouchEndsOn) {
     const std::string pic = makePicture("item.png", 80, 40, {90, 90, 90, 255});
     std::vector<std::string> hits;
