@@ -45,6 +45,7 @@ App& App::shared() {
 
 bool App::init(const DisplayDef& def) {
     // Tear down an earlier output, keeping the scenes.
+    dropFadeLayer();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
@@ -101,6 +102,7 @@ void App::shutdown() {
     detail::returnToPool(std::move(running_));
     detail::returnToPool(std::move(outgoing_));
     releasePendingNodes();
+    dropFadeLayer();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
@@ -213,6 +215,11 @@ void App::step(float dt) {
     endDispatch();
 }
 
+void App::dropFadeLayer() {
+    if (fadeLayer_ != nullptr && renderer_ != nullptr) SDL_DestroyTexture(fadeLayer_);
+    fadeLayer_ = nullptr;
+}
+
 void App::stepFrames(int frames) {
     for (int i = 0; i < frames; ++i) step(frameInterval_);
 }
@@ -238,7 +245,14 @@ void App::drawFrame() {
         const float progress = outgoing_ ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f) : 1.0f;
         SDL_Texture* layer = nullptr;
         if (progress < 1.0f) {
-            layer = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outputW_, outputH_);
+            if (fadeLayer_ != nullptr && (fadeLayerW_ != outputW_ || fadeLayerH_ != outputH_)) dropFadeLayer();
+            if (fadeLayer_ == nullptr) {
+                fadeLayer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outputW_, outputH_);
+                fadeLayerW_ = outputW_;
+                fadeLayerH_ = outputH_;
+                if (fadeLayer_ != nullptr) ++fadeTexturesMade_;
+            }
+            layer = fadeLayer_;
         }
         if (layer != nullptr && SDL_SetRenderTarget(renderer_, layer) == 0) {
             // The incoming scene is drawn whole, then laid over the outgoing one at the
@@ -257,8 +271,8 @@ void App::drawFrame() {
         } else {
             running_->visit(ctx, identity, progress, Color3B::white());
         }
-        if (layer != nullptr) SDL_DestroyTexture(layer);
     }
+    if (!outgoing_) dropFadeLayer();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderPresent(renderer_);
 }

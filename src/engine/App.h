@@ -14,6 +14,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -74,6 +75,9 @@ public:
     void switchScene(Scene* scene, float fadeSeconds);
     Scene* currentScene() const { return running_.get() ? static_cast<Scene*>(running_.get()) : nullptr; }
     bool isInTransition() const { return outgoing_ != nullptr; }
+    /// How many offscreen pictures the cross-fades have made: one per transition, kept
+    /// for its frames and freed at its end (for checking that frames do not make their own).
+    std::uint64_t fadeTexturesMade() const { return fadeTexturesMade_; }
 
     // --- Clock --------------------------------------------------------------------------
     /// Stops the animation loop: step() does nothing (no updates, no actions, no drawing)
@@ -163,6 +167,10 @@ private:
     std::unique_ptr<Node> running_;
     std::unique_ptr<Node> outgoing_;  // the scene fading out
     float fadeDuration_ = 0, fadeElapsed_ = 0;
+    SDL_Texture* fadeLayer_ = nullptr;  // the incoming scene, drawn once a frame
+    int fadeLayerW_ = 0, fadeLayerH_ = 0;
+    std::uint64_t fadeTexturesMade_ = 0;
+    void dropFadeLayer();
 
     struct Claim {
         std::shared_ptr<TouchListener> listener;

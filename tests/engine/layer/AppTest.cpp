@@ -36,12 +36,16 @@ TEST_F(Directing, ACrossFadeBlendsBothScenesAndEndsOnTheNewOne) {
     app().switchScene(second, 0.2f);
     EXPECT_EQ(app().currentScene(), second);
     EXPECT_TRUE(app().isInTransition());
+    const auto made = app().fadeTexturesMade();
 
-    frame(0.1f);
+    frame(0.05f);
+    frame(0.05f);
     const Color4B mid = app().pixelAt({320, 568}).value();
     EXPECT_NEAR(mid.r, 128, 3);
     EXPECT_NEAR(mid.b, 128, 3);
     EXPECT_FALSE(oldReleased);
+    frame(0.05f);
+    EXPECT_EQ(app().fadeTexturesMade(), made + 1) << "one picture kept for the whole fade";
     frame(0.1f);
     frame(0.1f);
     EXPECT_FALSE(app().isInTransition());
