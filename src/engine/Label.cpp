@@ -4,12 +4,12 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
 
 #include "services/Files.h"
+#include "services/Log.h"
 #include "engine/Render.h"
 
 namespace engine {
@@ -44,7 +44,7 @@ FontCache& fonts() {
 void reportMissingFont(const std::string& name) {
     static std::set<std::string> reported;
     if (reported.insert(name).second) {
-        std::fprintf(stderr, "mahjong: font \"%s\" not found; its labels show no text\n", name.c_str());
+        services::debugLog("font \"%s\" not found; its labels show no text", name.c_str());
     }
 }
 

@@ -4,11 +4,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <pugixml.hpp>
+#include <set>
 #include <vector>
 
 #include "services/Files.h"
+#include "services/Log.h"
 
 namespace engine {
 
@@ -176,7 +177,7 @@ bool SpriteSheets::loadSheet(const std::string& plistName) {
     if (!path) return false;
     pugi::xml_document doc;
     if (!doc.load_file(path->c_str())) {
-        std::fprintf(stderr, "mahjong: sprite sheet %s is not a readable property list\n", plistName.c_str());
+        services::debugLog("sprite sheet %s is not a readable property list", plistName.c_str());
         return false;
     }
     const auto root = dictEntries(doc.child("plist").child("dict"));
@@ -194,7 +195,7 @@ bool SpriteSheets::loadSheet(const std::string& plistName) {
     std::shared_ptr<Texture> texture = TextureStore::shared().getPath(path->parent_path() / textureName);
     if (!texture) texture = TextureStore::shared().get(textureName);
     if (!texture) {
-        std::fprintf(stderr, "mahjong: sprite sheet %s has no texture %s\n", plistName.c_str(), textureName.c_str());
+        services::debugLog("sprite sheet %s has no texture %s", plistName.c_str(), textureName.c_str());
         return false;
     }
 
@@ -230,8 +231,7 @@ bool SpriteSheets::loadSheet(const std::string& plistName) {
         const float usedH = frame.rotated ? r[2] : r[3];
         if (r[2] <= 0 || r[3] <= 0 || r[0] < 0 || r[1] < 0 || r[0] + usedW > static_cast<float>(texture->width()) ||
             r[1] + usedH > static_cast<float>(texture->height())) {
-            std::fprintf(stderr, "mahjong: sprite sheet %s: frame %s lies outside its texture\n", plistName.c_str(),
-                         name.c_str());
+            services::debugLog("sprite sheet %s: frame %s lies outside its texture", plistName.c_str(), name.c_str());
             return false;
         }
         loaded.emplace_back(name, frame);
@@ -254,7 +254,13 @@ SpriteFrame frameForPicture(const std::string& name) {
         return frame;
     }
     if (const SpriteFrame* sheet = SpriteSheets::shared().getSpriteFrame(name)) return *sheet;
+    reportMissingPicture(name);
     return frame;
+}
+
+void reportMissingPicture(const std::string& name) {
+    static std::set<std::string> reported;
+    if (reported.insert(name).second) services::debugLog("picture \"%s\" not found; it shows nothing", name.c_str());
 }
 
 }  // namespace engine

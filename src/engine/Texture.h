@@ -99,8 +99,10 @@ private:
 };
 
 /// The frame of a whole image file, or of a sheet frame of that name (image files
-/// first). Empty texture when neither exists.
+/// first). Empty texture, and one message for that name, when neither exists.
 SpriteFrame frameForPicture(const std::string& name);
+/// One message on the log for each picture or frame name that cannot be found.
+void reportMissingPicture(const std::string& name);
 
 /// Bumped whenever the app makes a new renderer, so textures remake their copies.
 unsigned currentRendererGeneration();

@@ -2,9 +2,10 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <system_error>
+
+#include "services/Log.h"
 
 namespace services {
 namespace fs = std::filesystem;
@@ -73,8 +74,8 @@ SettingsStore::SettingsStore(fs::path path) : path_(std::move(path)) {
         const fs::path aside = asideName(path_);
         fs::rename(path_, aside, ec);
         if (!ec) {
-            std::fprintf(stderr, "settings store %s could not be read; kept it as %s and started a fresh one\n",
-                         path_.c_str(), aside.c_str());
+            debugLog("settings store %s could not be read; kept it as %s and started a fresh one", path_.c_str(),
+                     aside.c_str());
             if (openAt(path_)) {
                 persistent_ = true;
                 return;
@@ -82,7 +83,7 @@ SettingsStore::SettingsStore(fs::path path) : path_(std::move(path)) {
             close();
         }
     }
-    std::fprintf(stderr, "settings store %s cannot be used; settings are kept for this run only\n", path_.c_str());
+    debugLog("settings store %s cannot be used; settings are kept for this run only", path_.c_str());
     if (sqlite3_open(":memory:", &db_) != SQLITE_OK || !exec(db_, kSchema)) close();
 }
 
@@ -128,15 +129,13 @@ void SettingsStore::setInteger(const std::string& key, int value) {
     if (sqlite3_prepare_v2(db_, "INSERT INTO settings (key, value) VALUES (?1, ?2) "
                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                            -1, &stmt, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "settings store %s: cannot save \"%s\": %s\n", path_.c_str(), key.c_str(),
-                     sqlite3_errmsg(db_));
+        debugLog("settings store %s: cannot save \"%s\": %s", path_.c_str(), key.c_str(), sqlite3_errmsg(db_));
         return;
     }
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(stmt, 2, value);
     if (sqlite3_step(stmt) != SQLITE_DONE) {
-        std::fprintf(stderr, "settings store %s: cannot save \"%s\": %s\n", path_.c_str(), key.c_str(),
-                     sqlite3_errmsg(db_));
+        debugLog("settings store %s: cannot save \"%s\": %s", path_.c_str(), key.c_str(), sqlite3_errmsg(db_));
     }
     sqlite3_finalize(stmt);
 }

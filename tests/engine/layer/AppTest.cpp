@@ -36,12 +36,16 @@ TEST_F(Directing, ACrossFadeBlendsBothScenesAndEndsOnTheNewOne) {
     app().switchScene(second, 0.2f);
     EXPECT_EQ(app().currentScene(), second);
     EXPECT_TRUE(app().isInTransition());
+    const auto made = app().fadeTexturesMade();
 
-    frame(0.1f);
+    frame(0.05f);
+    frame(0.05f);
     const Color4B mid = app().pixelAt({320, 568}).value();
     EXPECT_NEAR(mid.r, 128, 3);
     EXPECT_NEAR(mid.b, 128, 3);
     EXPECT_FALSE(oldReleased);
+    frame(0.05f);
+    EXPECT_EQ(app().fadeTexturesMade(), made + 1) << "one picture kept for the whole fade";
     frame(0.1f);
     frame(0.1f);
     EXPECT_FALSE(app().isInTransition());
@@ -73,15 +77,35 @@ TEST_F(Directing, AStoppedLoopRunsNoFramesUpdatesOrActions) {
     EXPECT_EQ(counter->getPositionX(), 50.0f);
 }
 
-TEST_F(Directing, RepeatingCallsComeOncePerIntervalAndStopWhenUnscheduled) {
-    std::vector<float> calls;
-    scene->schedule([&](float elapsed) { calls.push_back(elapsed); }, 0.5f, "tick");
-    for (int i = 0; i < 8; ++i) frame(0.25f);
-    EXPECT_EQ(calls, (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}));
-    scene->unschedule("tick");
-    frame(1.0f);
-    EXPECT_EQ(calls.size(), 4u);
-    EXPECT_FALSE(scene->isScheduled("tick"));
+TEST_F(Directing, RepeatingCallsComeOncePerIntervalCarryTheirRemainderAndStopWhenUnscheduled) {
+    // Each call hears the time since the one before.
+    struct Case {
+        const char* name;
+        float interval;
+        float dt;
+        int frames;
+        std::vector<float> calls;
+    };
+    const std::vector<Case> cases = {
+        {"every frame", 0, 0.25f, 3, {0.25f, 0.25f, 0.25f}},
+        {"every other frame", 0.5f, 0.25f, 8, {0.5f, 0.5f, 0.5f, 0.5f}},
+        // 0.3 s frames against 0.5 s: the 0.1 s past the first call counts towards the
+        // second, so 3 s hold six calls, not five.
+        {"remainder carried", 0.5f, 0.3f, 10, {0.6f, 0.6f, 0.3f, 0.6f, 0.6f, 0.3f}},
+        {"a long frame is one call", 0.5f, 1.2f, 2, {1.2f, 1.2f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> calls;
+        scene->schedule([&](float elapsed) { calls.push_back(elapsed); }, c.interval, "tick");
+        for (int i = 0; i < c.frames; ++i) frame(c.dt);
+        ASSERT_EQ(calls.size(), c.calls.size());
+        for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_NEAR(calls[i], c.calls[i], 1e-4f) << i;
+        scene->unschedule("tick");
+        frame(1.0f);
+        EXPECT_EQ(calls.size(), c.calls.size());
+        EXPECT_FALSE(scene->isScheduled("tick"));
+    }
 }
 
 TEST_F(Directing, DelayedCallsWaitOnTheClockAndDieWithTheirNode) {
@@ -155,8 +179,39 @@ TEST_F(Directing, AudioPlaysWhatExistsAndIgnoresWhatDoesNot) {
     EXPECT_TRUE(audio.playEffect(tap));
     EXPECT_TRUE(audio.playBackgroundMusic(tap));
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    audio.pauseBackgroundMusic();
+    EXPECT_TRUE(audio.isBackgroundMusicPaused());
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << "held, not stopped";
+    audio.resumeBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPaused());
     audio.stopBackgroundMusic();
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+}
+
+TEST_F(Directing, GoingToTheBackgroundStopsTheLoopAndTheSoundThenTellsTheGame) {
+    std::vector<std::string> heard;
+    Audio& audio = Audio::shared();
+    app().setLifecycleHandlers(
+        [&] { heard.push_back(std::string("background") + (app().isLoopRunning() || !audio.areEffectsPaused() ? " early" : "")); },
+        [&] { heard.push_back(std::string("foreground") + (app().isLoopRunning() && !audio.isBackgroundMusicPaused() ? "" : " early")); });
+    int updates = 0;
+    scene->schedule([&](float) { ++updates; }, "count");
+    app().enterBackground();
+    app().enterBackground();  // minimised, then the system's notice: one going away
+    EXPECT_FALSE(app().isLoopRunning());
+    EXPECT_TRUE(audio.isBackgroundMusicPaused());
+    EXPECT_TRUE(audio.areEffectsPaused());
+    frame();
+    EXPECT_EQ(updates, 0);
+    app().enterForeground();
+    app().enterForeground();
+    EXPECT_TRUE(app().isLoopRunning());
+    EXPECT_FALSE(audio.isBackgroundMusicPaused());
+    EXPECT_FALSE(audio.areEffectsPaused());
+    frame();
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"background", "foreground"}));
+    app().setLifecycleHandlers(nullptr, nullptr);
 }
 
 TEST(Formatting, FormatsLikePrintfWithoutALengthLimit) {

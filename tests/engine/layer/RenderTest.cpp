@@ -73,6 +73,27 @@ TEST_F(Rendering, SpritesShowTheirPictureTintedFadedRotatedAndAdditive) {
     EXPECT_EQ(Sprite::create("no_such_picture.png"), nullptr);
 }
 
+TEST_F(Rendering, AMissingPictureOrFrameIsNamedOnceOnTheLogAndShowsNothing) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Sprite::create("lost_picture.png"), nullptr);
+    EXPECT_EQ(Sprite::create("lost_picture.png"), nullptr);
+    EXPECT_EQ(Sprite::createWithFrame("lost_frame.png"), nullptr);
+    Sprite* keeps = Sprite::create(makePicture("kept.png", 10, 10, {255, 0, 0, 255}));
+    ASSERT_NE(keeps, nullptr);
+    EXPECT_FALSE(keeps->setSpriteFrame("lost_frame.png"));
+    EXPECT_FALSE(keeps->setTexture("lost_picture.png"));
+    EXPECT_EQ(keeps->getContentSize(), Size(10, 10)) << "the picture it had stays";
+    const std::string log = testing::internal::GetCapturedStderr();
+    auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"lost_picture.png\" not found"), 1u) << log;
+    EXPECT_EQ(count("\"lost_frame.png\" not found"), 1u) << log;
+    EXPECT_EQ(count("mahjong: "), 2u) << "one prefix, one line each: " << log;
+}
+
 TEST_F(Rendering, AVeilAt178DimsWhatIsBeneathAndChildrenKeepTheirOwnOpacity) {
     scene->addChild(ColorLayer::create({255, 255, 255, 255}));
     auto* veil = ColorLayer::create({0, 0, 0, 178});
