@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "analysis/PiCheckUtil.h"
+#include "scoring/HandScore.h"
 #include "records/HandNotation.h"
 #include "scoring/ReadingFixture.h"
 #include "scoring/RoleManager.h"
@@ -127,7 +127,7 @@ TEST_F(ScoreTest, ReadingsScoreByFuAndHan) {
         setIndicators(c.dora >= 0 ? std::initializer_list<int>{c.dora} : std::initializer_list<int>{});
         const auto reading = scoring_test::readingOf(c.hand);
         ASSERT_EQ(reading.point, c.han) << c.name << ": " << roleNames(reading.roleList);
-        const auto score = PiCheckUtil::getScore(reading, c.hand.wait, reading.point, c.hand.seat,
+        const auto score = HandScore::getScore(reading, c.hand.wait, reading.point, c.hand.seat,
                                                  scoring_test::playerOf(c.hand), c.hand.flags & Tsumo);
         EXPECT_EQ(score.mark, c.fu) << c.name;
         EXPECT_EQ(score.point, c.han) << c.name;
@@ -141,10 +141,10 @@ TEST_F(ScoreTest, SevenPairsUseTheTwentyFiveFuRow) {
     const auto counts = HandNotation::counts("1144m55s77p22z66z99m");
     const auto reading = RoleManager::getSpecialRoleData(counts, true, player);
     ASSERT_EQ(reading.point, 4);
-    const auto child = PiCheckUtil::getScore(reading, WaitType::Tanki, reading.point, Enums::Right, player, true);
+    const auto child = HandScore::getScore(reading, WaitType::Tanki, reading.point, Enums::Right, player, true);
     EXPECT_EQ(child.score, 6400);
     EXPECT_EQ(child.mark, 25);
-    EXPECT_EQ(PiCheckUtil::getScore(reading, WaitType::Tanki, reading.point, Enums::Self, player, true).score, 9600);
+    EXPECT_EQ(HandScore::getScore(reading, WaitType::Tanki, reading.point, Enums::Self, player, true).score, 9600);
 }
 
 TEST_F(ScoreTest, PairAndTripletFu) {
@@ -169,7 +169,7 @@ TEST_F(ScoreTest, PairAndTripletFu) {
         Structs::CombinationData reading;
         reading.headList = scoring_test::ordersOf(c.pair);
         reading.setList = c.sets;
-        EXPECT_EQ(PiCheckUtil::getMarkFromCombination(reading, c.seat), c.fu) << c.pair << " seat " << c.seat;
+        EXPECT_EQ(HandScore::getMarkFromCombination(reading, c.seat), c.fu) << c.pair << " seat " << c.seat;
     }
 }
 
@@ -195,18 +195,18 @@ TEST(MeldAndWaitFu, ByKindAndFirstTile) {
     for (const auto& m : melds) {
         Structs::PlayerData player;
         player.squealList = {{HandNotation::tiles(m.tiles), m.type, Enums::Left}};
-        EXPECT_EQ(PiCheckUtil::getMarkFromSqueal(player), m.fu) << m.tiles;
+        EXPECT_EQ(HandScore::getMarkFromSqueal(player), m.fu) << m.tiles;
         all.squealList.push_back(player.squealList[0]);
         total += m.fu;
     }
-    EXPECT_EQ(PiCheckUtil::getMarkFromSqueal(all), total);
+    EXPECT_EQ(HandScore::getMarkFromSqueal(all), total);
 
-    EXPECT_EQ(PiCheckUtil::getMarkFromWaitType(WaitType::None), 0);
-    EXPECT_EQ(PiCheckUtil::getMarkFromWaitType(WaitType::Ryanmen), 0);
-    EXPECT_EQ(PiCheckUtil::getMarkFromWaitType(WaitType::Shabo), 0);
-    EXPECT_EQ(PiCheckUtil::getMarkFromWaitType(WaitType::Kanchan), 2);
-    EXPECT_EQ(PiCheckUtil::getMarkFromWaitType(WaitType::Penchan), 2);
-    EXPECT_EQ(PiCheckUtil::getMarkFromWaitType(WaitType::Tanki), 2);
+    EXPECT_EQ(HandScore::getMarkFromWaitType(WaitType::None), 0);
+    EXPECT_EQ(HandScore::getMarkFromWaitType(WaitType::Ryanmen), 0);
+    EXPECT_EQ(HandScore::getMarkFromWaitType(WaitType::Shabo), 0);
+    EXPECT_EQ(HandScore::getMarkFromWaitType(WaitType::Kanchan), 2);
+    EXPECT_EQ(HandScore::getMarkFromWaitType(WaitType::Penchan), 2);
+    EXPECT_EQ(HandScore::getMarkFromWaitType(WaitType::Tanki), 2);
 }
 
 // --- Payments ----------------------------------------------------------------------------

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <random>
 
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 #include "services/Files.h"
 #include "records/Common.h"
 #include "records/HandNotation.h"

@@ -1,5 +1,5 @@
 // The analysis of a hand: greedy readings, waits, and the best-scoring reading.
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +8,7 @@
 
 #include "analysis/PiCheckUtil.h"
 #include "records/Common.h"
+#include "scoring/HandScore.h"
 #include "scoring/RoleManager.h"
 
 namespace {
@@ -91,7 +92,7 @@ public:
 
     void offer(const Structs::CombinationData& combo) {
         const auto scored =
-            PiCheckUtil::getScore(combo, waitType_, combo.point, player_.position, player_, isTsumo_);
+            HandScore::getScore(combo, waitType_, combo.point, player_.position, player_, isTsumo_);
         if (scored.score > best_) {
             result_.roleList = combo.roleList;
             result_.score = scored.score;

@@ -1,5 +1,5 @@
 // The computer seats' discard choice.
-#include "scoring/AIManager.h"
+#include "seat/AIManager.h"
 
 #include <algorithm>
 #include <array>

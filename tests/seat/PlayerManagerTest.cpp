@@ -4,9 +4,10 @@
 #include <random>
 
 #include "analysis/PiCheckUtil.h"
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 #include "records/Common.h"
 #include "records/HandNotation.h"
+#include "scoring/HandScore.h"
 #include "scoring/RoleManager.h"
 #include "support/HandMaker.h"
 #include "support/TestSupport.h"
@@ -167,7 +168,7 @@ TEST_F(PiStateTest, TripletsAndRunsReadingsAreBothScoredTheBestWins) {
     EXPECT_TRUE(has({{0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {21, 22, 23}}));
     int best = 0;
     for (const auto& r : combos) {
-        best = std::max(best, PiCheckUtil::getScore(r, WaitType::None, r.point, Enums::Self, player, true).score);
+        best = std::max(best, HandScore::getScore(r, WaitType::None, r.point, Enums::Self, player, true).score);
     }
     const auto state = PlayerManager::getPiState(player, true);
     EXPECT_EQ(state.handState, 2);
@@ -296,7 +297,7 @@ Structs::PiStateData referenceState(const Structs::PlayerData& player, bool isTs
     }
     int best = 0;
     for (const auto& combo : combos) {
-        const auto scored = PiCheckUtil::getScore(combo, w, combo.point, player.position, player, isTsumo);
+        const auto scored = HandScore::getScore(combo, w, combo.point, player.position, player, isTsumo);
         if (scored.score > best) {
             result.roleList = combo.roleList;
             result.score = best = scored.score;

@@ -1,11 +1,11 @@
 // Fu and points of one reading.
-#include "analysis/PiCheckUtil.h"
+#include "scoring/HandScore.h"
 #include "records/Common.h"
 #include "scoring/RoleManager.h"
 #include "scoring/ScoreTable.h"
 #include "table_state/GameManager.h"
 
-PiCheckUtil::ScoreResult PiCheckUtil::getScore(const Structs::CombinationData& combination, Enums::WaitType waitType,
+HandScore::ScoreResult HandScore::getScore(const Structs::CombinationData& combination, Enums::WaitType waitType,
                                                int point, Enums::PlayerPosition position,
                                                const Structs::PlayerData& player, bool isTsumo) {
     ScoreResult result;
@@ -33,7 +33,7 @@ PiCheckUtil::ScoreResult PiCheckUtil::getScore(const Structs::CombinationData& c
     return result;
 }
 
-int PiCheckUtil::getMarkFromCombination(const Structs::CombinationData& combination,
+int HandScore::getMarkFromCombination(const Structs::CombinationData& combination,
                                         Enums::PlayerPosition position) {
     int mark = 0;
     if (!combination.headList.empty()) {
@@ -47,7 +47,7 @@ int PiCheckUtil::getMarkFromCombination(const Structs::CombinationData& combinat
     return mark;
 }
 
-int PiCheckUtil::getMarkFromSqueal(const Structs::PlayerData& player) {
+int HandScore::getMarkFromSqueal(const Structs::PlayerData& player) {
     // Melds are also triplets of the reading, so their fu here come on top of those.
     int mark = 0;
     for (const auto& meld : player.squealList) {
@@ -64,7 +64,7 @@ int PiCheckUtil::getMarkFromSqueal(const Structs::PlayerData& player) {
     return mark;
 }
 
-int PiCheckUtil::getMarkFromWaitType(Enums::WaitType waitType) {
+int HandScore::getMarkFromWaitType(Enums::WaitType waitType) {
     switch (waitType) {
         case Enums::WaitType::Kanchan:
         case Enums::WaitType::Penchan:
