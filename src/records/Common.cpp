@@ -125,6 +125,11 @@ std::string getTypeString(int type) {
     return kNames[type];
 }
 
+bool isClosedHand(const std::vector<Structs::SquealData>& melds) {
+    return std::all_of(melds.begin(), melds.end(),
+                       [](const Structs::SquealData& meld) { return meld.squealType == Structs::SquealType::Ankan; });
+}
+
 bool isMulti(const std::vector<int>& set) { return set.size() >= 3 && set[0] == set[1] && set[1] == set[2]; }
 
 void copyIntArray(int* dst, const int* src, int n) {

@@ -1,5 +1,8 @@
 // Fu and points of one reading.
 #include "scoring/HandScore.h"
+
+#include <algorithm>
+
 #include "records/Common.h"
 #include "scoring/RoleManager.h"
 #include "scoring/ScoreTable.h"
@@ -19,8 +22,8 @@ HandScore::ScoreResult HandScore::getScore(const Structs::CombinationData& combi
         return result;
     }
 
-    // No extra fu for tsumo; a closed hand won on a discard starts at 30.
-    int mark = (isTsumo || !player.squealList.empty()) ? 20 : 30;
+    // No extra fu for tsumo; a closed hand (concealed kans allowed) won on a discard starts at 30.
+    int mark = (isTsumo || !Common::isClosedHand(player.squealList)) ? 20 : 30;
     mark += getMarkFromCombination(combination, position);
     mark += getMarkFromSqueal(player);
     mark += getMarkFromWaitType(waitType);
@@ -39,16 +42,28 @@ int HandScore::getMarkFromCombination(const Structs::CombinationData& combinatio
     if (!combination.headList.empty()) {
         const int pair = combination.headList[0];
         // A dragon, East or the seat wind; the dealer's East pair is still 2.
-        if (pair >= 31 || pair == 27 || pair == GameManager::getInstance()->getJikazeOrder(position)) mark += 2;
+        if (pair >= kWhite || pair == kEast || pair == GameManager::getInstance()->getJikazeOrder(position)) mark += 2;
     }
     for (const auto& set : combination.setList) {
-        if (set.size() >= 3 && set[0] == set[1] && set[1] == set[2]) mark += Common::isYaochu(set[0]) ? 8 : 4;
+        if (!Common::isMulti(set)) continue;
+        // A melded triplet or kan scores once, as a meld (getMarkFromSqueal).
+        const bool isMeld = std::any_of(
+            combination.squealList.begin(), combination.squealList.end(), [&](const Structs::SquealData& meld) {
+                return meld.squealType != Structs::SquealType::Ti && !meld.piList.empty() &&
+                       meld.piList[0].order == set[0];
+            });
+        if (isMeld) continue;
+        const bool yaochu = Common::isYaochu(set[0]);
+        if (set[0] == combination.ronTriplet) {
+            mark += yaochu ? 4 : 2;  // completed by a discard: a pon's fu
+        } else {
+            mark += yaochu ? 8 : 4;
+        }
     }
     return mark;
 }
 
 int HandScore::getMarkFromSqueal(const Structs::PlayerData& player) {
-    // Melds are also triplets of the reading, so their fu here come on top of those.
     int mark = 0;
     for (const auto& meld : player.squealList) {
         if (meld.piList.empty()) continue;
