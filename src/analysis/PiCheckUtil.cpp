@@ -1,6 +1,10 @@
 // Greedy set removal on count arrays: the building blocks of the hand analysis.
 #include "analysis/PiCheckUtil.h"
 
+#include <cstddef>
+
+#include "analysis/BlockScan.h"
+
 namespace {
 
 /// Takes one run i, i+1, i+2 out of counts when all three are there.
@@ -20,12 +24,23 @@ bool takeRun(PiCounts& counts, std::vector<int>& runs, int i) {
 
 bool PiCheckUtil::getCombination(PiCounts& counts, std::vector<int>& triplets, std::vector<int>& runs,
                                  bool tripletsFirst, int start) {
-    if (tripletsFirst) {
-        getMultiPi(counts, triplets, 0, kPiKinds - 1);
-        getSerialPi(counts, runs, start);
-    } else {
-        getSerialPi(counts, runs, start);
-        getMultiPi(counts, triplets, 0, kPiKinds - 1);
+    // Block by block: the preferred run first in the run list, then each suit's runs in
+    // suit order; triplets ascending.
+    const size_t preferredAt = runs.size();
+    for (int b = 0; b < BlockScan::kBlocks; ++b) {
+        const int base = BlockScan::baseOf(b);
+        int* c = counts.data() + base;
+        int total = 0;
+        for (int i = 0; i < BlockScan::sizeOf(b); ++i) total += c[i];
+        const int preferred = start >= base && start < base + BlockScan::sizeOf(b) ? start - base : -1;
+        BlockScan::scanBlock(
+            b, c, total, tripletsFirst, preferred, true,
+            [&](int i, bool isPreferred) {
+                const int first = base + i;
+                const auto at = isPreferred ? runs.begin() + static_cast<std::ptrdiff_t>(preferredAt) : runs.end();
+                runs.insert(at, {first, first + 1, first + 2});
+            },
+            [&](int i) { triplets.insert(triplets.end(), 3, base + i); });
     }
     return isAllEmpty(counts);
 }

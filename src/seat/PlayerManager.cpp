@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "analysis/BlockScan.h"
 #include "analysis/PiCheckUtil.h"
 #include "records/Common.h"
 #include "scoring/HandScore.h"
@@ -285,7 +286,7 @@ struct BlockSets {
     std::array<int, 5> triplets;    // orders, ascending
     int tripletCount = 0;
     int preferred = -1;             // first order of the preferred run, when it was taken
-    std::array<int, 9> left;        // tiles left, by order within the block (the first size)
+    std::array<int, kSuitSize> left;        // tiles left, by order within the block (the first size)
     int leftTotal = 0;
     /// No order of the block could give a triplet: both set orders then read it alike
     /// (runs only lower the counts), so one result serves both.
@@ -299,9 +300,9 @@ struct BlockTotals {
     int residue[4][2] = {};     // tiles modulo 3, as they stand [0] and after a pair [1]
 
     explicit BlockTotals(const PiCounts& counts) {
-        for (int b = 0; b < 4; ++b) {
-            const int end = b < 3 ? b * 9 + 9 : kPiKinds;
-            for (int i = b * 9; i < end; ++i) {
+        for (int b = 0; b < BlockScan::kBlocks; ++b) {
+            const int end = BlockScan::baseOf(b) + BlockScan::sizeOf(b);
+            for (int i = BlockScan::baseOf(b); i < end; ++i) {
                 const int n = counts[static_cast<size_t>(i)];
                 tiles[b] += n;
                 tripletOrders[b] += n >= 3;
@@ -317,14 +318,14 @@ struct BlockTotals {
 template <bool kSuit>
 BlockSets blockSetsOf(const PiCounts& counts, const BlockTotals& totals, int base, bool tripletsFirst, int preferred,
                       int pairAt) {
-    constexpr int kSize = kSuit ? 9 : 7;
+    constexpr int kSize = kSuit ? kSuitSize : BlockScan::kHonourOrders;
     BlockSets r;
     r.base = base;
     r.size = kSize;
     int* c = r.left.data();
     std::copy_n(counts.begin() + base, kSize, c);
-    int total = totals.tiles[base / 9];
-    int tripletOrders = totals.tripletOrders[base / 9];
+    int total = totals.tiles[BlockScan::blockOf(base)];
+    int tripletOrders = totals.tripletOrders[BlockScan::blockOf(base)];
     if (pairAt >= 0) {
         const int before = c[pairAt - base];
         c[pairAt - base] -= 2;
@@ -333,54 +334,28 @@ BlockSets blockSetsOf(const PiCounts& counts, const BlockTotals& totals, int bas
     }
     const bool tripletPossible = tripletOrders > 0;
     r.sameForBothOrders = !tripletPossible;
-    // Every set takes three tiles, so fewer than three left means nothing more to take.
-    const auto takeTriplets = [&]() {
-        if (!tripletPossible || total < 3) return;
-        for (int i = 0; i < kSize; ++i) {
-            if (c[i] >= 3 && r.tripletCount < 5) {
-                c[i] -= 3;
-                total -= 3;
-                r.triplets[static_cast<size_t>(r.tripletCount++)] = base + i;
-            }
-        }
-    };
-    const auto takeRuns = [&]() {
-        if (!kSuit || total < 3) return;
-        if (preferred >= 0 && preferred <= 6 && c[preferred] >= 1 && c[preferred + 1] >= 1 && c[preferred + 2] >= 1) {
-            --c[preferred], --c[preferred + 1], --c[preferred + 2];
-            total -= 3;
-            r.preferred = base + preferred;
-        }
-        for (int i = 0; i <= 6 && r.runCount < 5 && total >= 3;) {
-            if (c[i] < 1) {
-                ++i;
-            } else if (c[i + 1] >= 1 && c[i + 2] >= 1) {
-                --c[i], --c[i + 1], --c[i + 2];  // i stays: identical runs
-                total -= 3;
+    BlockScan::scan<kSuit>(
+        c, total, tripletsFirst, preferred, tripletPossible,
+        [&](int i, bool isPreferred) {
+            if (isPreferred) {
+                r.preferred = base + i;
+            } else if (r.runCount < 5) {
                 r.runs[static_cast<size_t>(r.runCount++)] = base + i;
-            } else {
-                ++i;
             }
-        }
-    };
-    // One call site each, so both are inlined.
-    for (int step = 0; step < 2; ++step) {
-        if ((step == 0) == tripletsFirst) {
-            takeTriplets();
-        } else {
-            takeRuns();
-        }
-    }
+        },
+        [&](int i) {
+            if (r.tripletCount < 5) r.triplets[static_cast<size_t>(r.tripletCount++)] = base + i;
+        });
     r.leftTotal = total;
     return r;
 }
 
-/// The block starting at base (a suit when base < 27) after the greedy sets of one
+/// The block starting at base (a suit when base < kEast) after the greedy sets of one
 /// attempt; preferred is a run start within the block to try first, or -1; pairAt an
 /// order of the block whose pair is taken out first, or -1.
 BlockSets blockSets(const PiCounts& counts, const BlockTotals& totals, int base, bool tripletsFirst, int preferred,
                     int pairAt) {
-    return base < 27 ? blockSetsOf<true>(counts, totals, base, tripletsFirst, preferred, pairAt)
+    return base < kEast ? blockSetsOf<true>(counts, totals, base, tripletsFirst, preferred, pairAt)
                      : blockSetsOf<false>(counts, totals, base, tripletsFirst, preferred, pairAt);
 }
 
@@ -455,9 +430,9 @@ bool plainTakesRunFirst(const BlockSets (&shared)[4], int own, int a) {
 int blockAttempts(const PiCounts& counts, const BlockTotals& totals, int a, const BlockSets (&shared)[2][4],
                   BestReading& best, std::vector<Structs::TenpiData>& tenpi, Memo& memo) {
     Scratch& s = scratch();
-    const int own = a < 27 ? a / 9 : 3;
-    const int base = own * 9;
-    const int preferred = own < 3 ? a - base : -1;
+    const int own = BlockScan::blockOf(a);
+    const int base = BlockScan::baseOf(own);
+    const int preferred = own < BlockScan::kHonourBlock ? a - base : -1;
     const auto addReading = [&](const AttemptBlocks& blocks, int pair, int preferredRun) {
         if (!memo.readings.insert(blocks.key(pair, preferredRun))) return;
         s.head.assign(2, pair);
@@ -569,7 +544,7 @@ bool formsSets(PiCounts& c, int from, int end) {
         c[u] += 3;
         if (ok) return true;
     }
-    if (i < 27 && i % 9 <= 6 && c[u + 1] > 0 && c[u + 2] > 0) {
+    if (i < kEast && i % kSuitSize <= BlockScan::kLastRunStart && c[u + 1] > 0 && c[u + 2] > 0) {
         --c[u], --c[u + 1], --c[u + 2];
         const bool ok = formsSets(c, i, end);
         ++c[u], ++c[u + 1], ++c[u + 2];
@@ -584,18 +559,18 @@ bool isCompleteHand(PiCounts c, const BlockTotals& totals) {
     // one block whose tile count is 2 more than a multiple of 3, and every other block's
     // count is a multiple of 3 and forms sets on its own.
     int pairBlock = -1;
-    for (int b = 0; b < 4; ++b) {
+    for (int b = 0; b < BlockScan::kBlocks; ++b) {
         const int residue = totals.residue[b][0];
         if (residue == 0) continue;
         if (residue == 1 || pairBlock >= 0) return false;
         pairBlock = b;
     }
     if (pairBlock < 0) return false;
-    for (int b = 0; b < 4; ++b) {
-        if (b != pairBlock && !formsSets(c, b * 9, std::min(b * 9 + 9, kPiKinds))) return false;
+    for (int b = 0; b < BlockScan::kBlocks; ++b) {
+        if (b != pairBlock && !formsSets(c, BlockScan::baseOf(b), BlockScan::baseOf(b) + BlockScan::sizeOf(b))) return false;
     }
-    const int first = pairBlock * 9;
-    const int last = std::min(first + 9, kPiKinds);
+    const int first = BlockScan::baseOf(pairBlock);
+    const int last = first + BlockScan::sizeOf(pairBlock);
     for (int p = first; p < last; ++p) {
         const auto u = static_cast<size_t>(p);
         if (c[u] < 2) continue;
@@ -644,7 +619,7 @@ private:
             triplets_.resize(triplets_.size() - 3);
             counts[i] += 3;
         }
-        if (i < 27 && i % 9 <= 6 && counts[i + 1] > 0 && counts[i + 2] > 0) {
+        if (i < kEast && i % kSuitSize <= BlockScan::kLastRunStart && counts[i + 1] > 0 && counts[i + 2] > 0) {
             --counts[i];
             --counts[i + 1];
             --counts[i + 2];
@@ -727,10 +702,10 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
     if (byBlocks) {
         BlockSets shared[2][4];
         for (int setOrder = 0; setOrder < 2; ++setOrder) {
-            for (int b = 0; b < 4; ++b) {
+            for (int b = 0; b < BlockScan::kBlocks; ++b) {
                 shared[setOrder][b] = setOrder == 1 && shared[0][b].sameForBothOrders
                                           ? shared[0][b]
-                                          : blockSets(counts, totals, b * 9, setOrder == 0, -1, -1);
+                                          : blockSets(counts, totals, BlockScan::baseOf(b), setOrder == 0, -1, -1);
             }
         }
         for (int a = 0; a < kPiKinds; ++a) {
