@@ -37,6 +37,54 @@ Scratch& scratch() {
     return instance;
 }
 
+/// The sets a reading must hold for the seat's declared melds: a triplet of the face of
+/// every pon or kan, and the run of every chi (from its lowest tile, whatever order its
+/// tiles were written in). A reading that breaks a meld into other sets is no reading.
+class MeldSets {
+public:
+    explicit MeldSets(const std::vector<Structs::SquealData>& melds) {
+        for (const auto& meld : melds) {
+            if (meld.piList.size() < 3) continue;
+            if (meld.squealType == Structs::SquealType::Ti) {
+                const int low = std::min({meld.piList[0].order, meld.piList[1].order, meld.piList[2].order});
+                if (low >= 0 && low < kPiKinds) ++runs_[static_cast<size_t>(low)];
+            } else if (meld.piList[0].order >= 0 && meld.piList[0].order < kPiKinds) {
+                ++triplets_[static_cast<size_t>(meld.piList[0].order)];
+            }
+            any_ = true;
+        }
+    }
+
+    /// The seat has melds to hold.
+    bool any() const { return any_; }
+
+    /// Sets given as runs by first order and triplets by order, three orders per set.
+    bool heldBy(const std::vector<int>& runs, const std::vector<int>& triplets) const {
+        if (!any_) return true;
+        PiCounts runAt{};
+        PiCounts tripletAt{};
+        for (size_t i = 0; i + 2 < runs.size(); i += 3) ++runAt[static_cast<size_t>(runs[i])];
+        for (size_t i = 0; i + 2 < triplets.size(); i += 3) ++tripletAt[static_cast<size_t>(triplets[i])];
+        return covers(runAt, tripletAt);
+    }
+
+    /// Whether runAt and tripletAt (sets by first order) hold every meld's set.
+    bool covers(const PiCounts& runAt, const PiCounts& tripletAt) const {
+        for (int i = 0; i < kPiKinds; ++i) {
+            if (runAt[static_cast<size_t>(i)] < runs_[static_cast<size_t>(i)] ||
+                tripletAt[static_cast<size_t>(i)] < triplets_[static_cast<size_t>(i)]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    PiCounts runs_{};
+    PiCounts triplets_{};
+    bool any_ = false;
+};
+
 /// The readings of one analysis already packed, so a reading found again by another
 /// attempt is not packed and scored a second time. Identical pair, runs and triplets
 /// with the same wait, melds and seat always give an identical reading, and the best
@@ -200,6 +248,7 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
     const auto sets = [&](PiCounts& w, bool tripletsFirst) {
         return PiCheckUtil::getCombination(w, s.triplets, s.runs, tripletsFirst, a);
     };
+    const MeldSets meldSets(melds);
 
     int result = 0;
     for (int pass = 0; pass < 2; ++pass) {
@@ -215,7 +264,9 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
                 w[a] -= 2;
                 s.head.push_back(a);
                 s.head.push_back(a);
-                if (sets(w, tripletsFirst)) {
+                const bool empty = sets(w, tripletsFirst);
+                if (!meldSets.heldBy(s.runs, s.triplets)) continue;  // it broke a meld
+                if (empty) {
                     addReading();
                     result = 2;
                 } else if (result != 2 && PlayerManager::checkTenpai(w, tenpi)) {
@@ -226,6 +277,7 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
             // No pair taken first: sets, then look at what is left.
             if (w[a] < 1) continue;
             sets(w, tripletsFirst);
+            if (!meldSets.heldBy(s.runs, s.triplets)) continue;  // it broke a meld
             s.rest.clear();
             s.pairCandidates.clear();
             for (int q = 0; q < kPiKinds; ++q) {
@@ -383,6 +435,19 @@ struct AttemptBlocks {
             for (int k = 0; k < b->tripletCount; ++k) triplets.insert(triplets.end(), 3, b->triplets[static_cast<size_t>(k)]);
         }
     }
+    /// The sets of these blocks (and the preferred run) hold every meld's set.
+    bool hold(const MeldSets& melds, int preferred) const {
+        PiCounts runAt{};
+        PiCounts tripletAt{};
+        if (preferred >= 0) ++runAt[static_cast<size_t>(preferred)];
+        for (const BlockSets* b : block) {
+            for (int k = 0; k < b->runCount; ++k) ++runAt[static_cast<size_t>(b->runs[static_cast<size_t>(k)])];
+            for (int k = 0; k < b->tripletCount; ++k) {
+                ++tripletAt[static_cast<size_t>(b->triplets[static_cast<size_t>(k)])];
+            }
+        }
+        return melds.covers(runAt, tripletAt);
+    }
     /// The key of the reading these blocks give with the pair (the same as the lists').
     std::uint64_t key(int pair, int preferred) const {
         SeenReadings::Key key(pair);
@@ -428,7 +493,7 @@ bool plainTakesRunFirst(const BlockSets (&shared)[4], int own, int a) {
 /// checkAlignedPi for a hand of at most 14 counted tiles, block by block, with the memo;
 /// the readings go straight to best.
 int blockAttempts(const PiCounts& counts, const BlockTotals& totals, int a, const BlockSets (&shared)[2][4],
-                  BestReading& best, std::vector<Structs::TenpiData>& tenpi, Memo& memo) {
+                  const MeldSets& melds, BestReading& best, std::vector<Structs::TenpiData>& tenpi, Memo& memo) {
     Scratch& s = scratch();
     const int own = BlockScan::blockOf(a);
     const int base = BlockScan::baseOf(own);
@@ -473,6 +538,8 @@ int blockAttempts(const PiCounts& counts, const BlockTotals& totals, int a, cons
             }
             blocks.block[own] = &mine;
             const int left = othersLeft + mine.leftTotal;
+            // An attempt that broke a meld into other sets reads nothing, nor any wait.
+            if (melds.any() && !blocks.hold(melds, mine.preferred)) continue;
 
             if (pass == 0) {
                 if (left == 0) {
@@ -587,7 +654,7 @@ bool isCompleteHand(PiCounts c, const BlockTotals& totals) {
 /// miss a complete hand.
 class ExhaustiveSearch {
 public:
-    explicit ExhaustiveSearch(BestReading& best) : best_(best) {}
+    ExhaustiveSearch(BestReading& best, const MeldSets& melds) : best_(best), melds_(melds) {}
 
     int run(PiCounts counts) {
         int found = 0;
@@ -608,6 +675,7 @@ private:
         int i = from;
         while (i < kPiKinds && counts[i] == 0) ++i;
         if (i == kPiKinds) {
+            if (!melds_.heldBy(runs_, triplets_)) return 0;  // it broke a meld
             best_.offer(head_, runs_, triplets_);
             return 1;
         }
@@ -634,6 +702,7 @@ private:
     }
 
     BestReading& best_;
+    const MeldSets& melds_;
     std::vector<int> head_;
     std::vector<int> runs_;
     std::vector<int> triplets_;
@@ -672,8 +741,22 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
 
     // A hand of a pair and four sets ends complete: by a greedy reading, or else by the
     // full search below. Knowing it up front spares every wait of the attempts.
+    // Readings must hold the melds as sets, so the hand is complete when its concealed
+    // tiles are a pair and sets.
     const BlockTotals totals(counts);
-    const bool complete = total == 14 && isCompleteHand(counts, totals);
+    const MeldSets meldSets(player.squealList);
+    bool complete = false;
+    if (total == 14) {
+        if (meldSets.any()) {
+            PiCounts concealed{};
+            for (const auto& pi : player.piList) {
+                if (pi.order >= 0 && pi.order < kPiKinds) ++concealed[static_cast<size_t>(pi.order)];
+            }
+            complete = isCompleteHand(concealed, BlockTotals(concealed));
+        } else {
+            complete = isCompleteHand(counts, totals);
+        }
+    }
 
     // Every reading is scored as soon as it is found (the special one first).
     BestReading best(result, waitType, player, isTsumo);
@@ -710,7 +793,7 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
         }
         for (int a = 0; a < kPiKinds; ++a) {
             if (counts[static_cast<size_t>(a)] == 0) continue;  // no attempt runs without a tile at a
-            const int r = blockAttempts(counts, totals, a, shared, best, tenpi, memo);
+            const int r = blockAttempts(counts, totals, a, shared, meldSets, best, tenpi, memo);
             if (r != 0 && result.handState != 2) result.handState = r;
         }
     } else {
@@ -726,7 +809,7 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
     // The greedy attempts miss a few complete hands (333445556667m66p is 333m 456m
     // 456m 567m 66p but reads as tenpai); a player holding one must still be able to win.
     if (result.handState < 2 && complete) {
-        ExhaustiveSearch search(best);
+        ExhaustiveSearch search(best, meldSets);
         if (search.run(counts) > 0) result.handState = 2;
     }
 

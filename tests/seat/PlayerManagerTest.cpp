@@ -54,6 +54,14 @@ bool isStandardComplete(PiCounts c) {
     return false;
 }
 
+/// The concealed tiles alone: melds stay sets, so a hand is complete (or waits) exactly
+/// when these are a pair and sets (or one tile from that).
+PiCounts concealedTiles(const Structs::PlayerData& player) {
+    PiCounts c{};
+    for (const auto& pi : player.piList) ++c[static_cast<size_t>(pi.order)];
+    return c;
+}
+
 bool isSevenPairs(const PiCounts& c) {
     return std::count(c.begin(), c.end(), 2) == 7;
 }
@@ -230,7 +238,7 @@ TEST_F(PiStateTest, Hand333445556667m66pIsComplete) {
 /// What the analysis claims must hold of the counted tiles: complete means complete,
 /// and every listed wait is one discard and one draw away from complete.
 void expectClaimsHold(const Structs::PlayerData& player, const Structs::PiStateData& state) {
-    const PiCounts c = countedTiles(player);
+    const PiCounts c = concealedTiles(player);
     const bool closed = player.squealList.empty();
     const std::string hand = HandNotation::names(player.piList) + " with " +
                              std::to_string(player.squealList.size()) + " melds";
@@ -335,7 +343,7 @@ TEST_F(PiStateTest, ShortcutsNeverChangeTheAnswer) {
         player.piState = PlayerManager::getPiState(maker.nearlyComplete(0), true);
         const auto fast = PlayerManager::getPiState(player, tsumo);
         const auto plain = referenceState(player, tsumo);
-        if (plain.handState < 2 && isStandardComplete(countedTiles(player))) continue;  // the full search's case
+        if (plain.handState < 2 && isStandardComplete(concealedTiles(player))) continue;  // the full search's case
         const std::string hand = HandNotation::names(player.piList);
         ASSERT_EQ(fast.handState, plain.handState) << hand;
         ASSERT_EQ(fast.roleList, plain.roleList) << hand;
