@@ -196,6 +196,19 @@ TEST_F(PiStateTest, CompleteWithoutYakuScoresNothing) {
     EXPECT_TRUE(state.tenpiList.empty());
 }
 
+TEST_F(PiStateTest, MeldsStaySetsOnTheTenpaiSide) {
+    // Counted with the pon, 3334m9m reads as 33m and 34m waiting on 2m 5m; the pon stays a
+    // triplet, so only the two singles 4m and 9m wait, on each other.
+    Structs::PlayerData player = closedHand("4m678p234s789s9m");
+    player.squealList = {Structs::SquealData{tiles("333m"), Structs::SquealType::Pon, Enums::Left}};
+    const auto state = PlayerManager::getPiState(player, true);
+    ASSERT_EQ(state.handState, 1);
+    ASSERT_EQ(state.tenpiList.size(), 1u);
+    EXPECT_EQ(state.tenpiList[0].waitType, WaitType::Tanki);
+    EXPECT_EQ(state.tenpiList[0].waitPiList, (std::vector<int>{3, 8}));
+
+}
+
 TEST_F(PiStateTest, SevenPairsAndThirteenOrphansAreClosedHandsOnly) {
     // The counted tiles are 22 33 44m 55 77p 99s 11z either way.
     Structs::PlayerData closed = closedHand("223344m5577p99s11z");
