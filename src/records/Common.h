@@ -36,6 +36,12 @@ Structs::PiData makePi(int order);
 /// message naming the file and the fault; no wall is ever built from a partial set.
 std::vector<Structs::PiData> getAllPi();
 
+/// The tile set made from the built-in tables above, as a correct catalogue gives it.
+std::vector<Structs::PiData> builtInPi();
+/// Makes getAllPi return builtInPi without reading the catalogue (for tools that must run
+/// without the game's resources). Nothing changes once a tile set is loaded.
+void useBuiltInPi();
+
 /// Parses catalogue text. On a fault returns an empty set and writes what is wrong to *error.
 /// The catalogue must list exactly the 34 faces, each once, with type and number matching
 /// its order.
