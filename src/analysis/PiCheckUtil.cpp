@@ -62,7 +62,9 @@ void PiCheckUtil::getMultiPi(PiCounts& counts, std::vector<int>& triplets, int f
 
 void PiCheckUtil::getSerialPi(PiCounts& counts, std::vector<int>& runs, int start) {
     // The preferred run first: from = start, to = start - 1 takes at most one run.
-    if (start >= 0 && start <= 25 && start % 9 <= 6) getSerialPi(counts, runs, start, start - 1);
+    if (start >= 0 && start < kEast && start % kSuitSize <= BlockScan::kLastRunStart) {
+        getSerialPi(counts, runs, start, start - 1);
+    }
     getSerialPi(counts, runs, 0, 6);
     getSerialPi(counts, runs, 9, 15);
     getSerialPi(counts, runs, 18, 24);

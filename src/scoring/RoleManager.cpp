@@ -97,6 +97,21 @@ inline bool isConcealedTriplet(const CombinationData& c, const std::vector<int>&
     return Common::isAnko(set, c.squealList) && set[0] != c.ronTriplet;
 }
 
+/// The most sets a reading holds that the checks look at (a well-formed one has four).
+constexpr int kMaxSets = 8;
+
+/// The first tiles of the reading's triplets (or runs), in reading order, into out (room
+/// for kMaxSets); returns how many.
+inline int firstTilesOf(const CombinationData& c, bool triplets, int* out) {
+    int n = 0;
+    for (const auto& set : c.setList) {
+        if (isTriplet(set) == triplets && n < kMaxSets) out[n++] = set[0];
+    }
+    return n;
+}
+
+inline bool holds(const int* values, int n, int value) { return std::find(values, values + n, value) != values + n; }
+
 template <typename Predicate>
 bool allSets(const CombinationData& c, Predicate predicate) {
     return std::all_of(c.setList.begin(), c.setList.end(), predicate);
@@ -348,12 +363,21 @@ void RoleManager::checkPinfu(const CombinationData& c, RoleList& roles, const St
 
 void RoleManager::checkIPeikoAndRyanPeko(const CombinationData& c, RoleList& roles) {
     // Pairs of identical runs, wherever they stand: three alike are one pair, four two.
-    int runsAt[kPiKinds] = {};
-    for (const auto& set : c.setList) {
-        if (!isTriplet(set)) ++runsAt[set[0]];
-    }
+    int starts[kMaxSets];
+    const int n = firstTilesOf(c, false, starts);
     int pairs = 0;
-    for (const int n : runsAt) pairs += n / 2;
+    bool counted[kMaxSets] = {};
+    for (int i = 0; i < n; ++i) {
+        if (counted[i]) continue;
+        int alike = 1;
+        for (int j = i + 1; j < n; ++j) {
+            if (!counted[j] && starts[j] == starts[i]) {
+                counted[j] = true;
+                ++alike;
+            }
+        }
+        pairs += alike / 2;
+    }
     if (pairs == 1) roles.push_back(Role::IPeiko);
     if (pairs == 2) roles.push_back(Role::RyanPeiko);
 }
@@ -408,12 +432,12 @@ void RoleManager::checkChanta(const CombinationData& c, RoleList& roles) {
 void RoleManager::checkSanshoku(const CombinationData& c, RoleList& roles, bool isRuns) {
     // The same numbers in characters, bamboo and circles, wherever the sets stand; honour
     // triplets never take part.
-    bool held[kEast] = {};
-    for (const auto& set : c.setList) {
-        if (isTriplet(set) != isRuns && set[0] < kEast) held[set[0]] = true;
-    }
-    for (int d = kCharacters; d < kBamboo; ++d) {
-        if (held[d] && held[d + kSuitSize] && held[d + 2 * kSuitSize]) {
+    int starts[kMaxSets];
+    const int n = firstTilesOf(c, !isRuns, starts);
+    for (int i = 0; i < n; ++i) {
+        const int d = starts[i];
+        if (d >= kBamboo) continue;
+        if (holds(starts, n, d + kSuitSize) && holds(starts, n, d + 2 * kSuitSize)) {
             roles.push_back(isRuns ? Role::SanshokuDojun : Role::SanshokuDoko);
             return;
         }
@@ -422,12 +446,12 @@ void RoleManager::checkSanshoku(const CombinationData& c, RoleList& roles, bool 
 
 void RoleManager::checkIkkiThukan(const CombinationData& c, RoleList& roles) {
     // 1-2-3, 4-5-6 and 7-8-9 of one suit, wherever they stand.
-    bool runAt[kEast] = {};
-    for (const auto& set : c.setList) {
-        if (!isTriplet(set) && set[0] < kEast) runAt[set[0]] = true;
-    }
-    for (const int one : {kCharacters, kBamboo, kCircles}) {
-        if (runAt[one] && runAt[one + 3] && runAt[one + 6]) {
+    int starts[kMaxSets];
+    const int n = firstTilesOf(c, false, starts);
+    for (int i = 0; i < n; ++i) {
+        const int one = starts[i];
+        if (one >= kEast || one % kSuitSize != 0) continue;
+        if (holds(starts, n, one + 3) && holds(starts, n, one + 6)) {
             roles.push_back(Role::IkkiThukan);
             return;
         }

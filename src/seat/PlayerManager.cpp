@@ -44,45 +44,51 @@ class MeldSets {
 public:
     explicit MeldSets(const std::vector<Structs::SquealData>& melds) {
         for (const auto& meld : melds) {
-            if (meld.piList.size() < 3) continue;
-            if (meld.squealType == Structs::SquealType::Ti) {
-                const int low = std::min({meld.piList[0].order, meld.piList[1].order, meld.piList[2].order});
-                if (low >= 0 && low < kPiKinds) ++runs_[static_cast<size_t>(low)];
-            } else if (meld.piList[0].order >= 0 && meld.piList[0].order < kPiKinds) {
-                ++triplets_[static_cast<size_t>(meld.piList[0].order)];
-            }
-            any_ = true;
+            if (meld.piList.size() < 3 || count_ == kMaxMelds) continue;
+            Set set;
+            set.isRun = meld.squealType == Structs::SquealType::Ti;
+            set.first = set.isRun ? std::min({meld.piList[0].order, meld.piList[1].order, meld.piList[2].order})
+                                  : meld.piList[0].order;
+            if (set.first < 0 || set.first >= kPiKinds) continue;
+            // Two chis of one run need that run twice.
+            for (int i = 0; i < count_; ++i) set.copies += sets_[i].isRun == set.isRun && sets_[i].first == set.first;
+            sets_[count_++] = set;
         }
     }
 
     /// The seat has melds to hold.
-    bool any() const { return any_; }
+    bool any() const { return count_ > 0; }
 
-    /// Sets given as runs by first order and triplets by order, three orders per set.
+    /// Sets given as runs and triplets, three orders per set.
     bool heldBy(const std::vector<int>& runs, const std::vector<int>& triplets) const {
-        if (!any_) return true;
-        PiCounts runAt{};
-        PiCounts tripletAt{};
-        for (size_t i = 0; i + 2 < runs.size(); i += 3) ++runAt[static_cast<size_t>(runs[i])];
-        for (size_t i = 0; i + 2 < triplets.size(); i += 3) ++tripletAt[static_cast<size_t>(triplets[i])];
-        return covers(runAt, tripletAt);
+        for (int m = 0; m < count_; ++m) {
+            const Set& set = sets_[m];
+            const std::vector<int>& list = set.isRun ? runs : triplets;
+            int found = 0;
+            for (size_t i = 0; i + 2 < list.size(); i += 3) found += list[i] == set.first;
+            if (found <= set.copies) return false;
+        }
+        return true;
     }
 
-    /// Whether runAt and tripletAt (sets by first order) hold every meld's set.
-    bool covers(const PiCounts& runAt, const PiCounts& tripletAt) const {
-        for (int i = 0; i < kPiKinds; ++i) {
-            if (runAt[static_cast<size_t>(i)] < runs_[static_cast<size_t>(i)] ||
-                tripletAt[static_cast<size_t>(i)] < triplets_[static_cast<size_t>(i)]) {
-                return false;
-            }
+    /// Sets counted by a callback: found(first, isRun) is how many sets of that kind start at first.
+    template <typename Found>
+    bool heldBy(Found found) const {
+        for (int m = 0; m < count_; ++m) {
+            if (found(sets_[m].first, sets_[m].isRun) <= sets_[m].copies) return false;
         }
         return true;
     }
 
 private:
-    PiCounts runs_{};
-    PiCounts triplets_{};
-    bool any_ = false;
+    struct Set {
+        int first = 0;
+        bool isRun = false;
+        int copies = 0;  ///< earlier melds of the same set
+    };
+    static constexpr int kMaxMelds = 4;
+    Set sets_[kMaxMelds];
+    int count_ = 0;
 };
 
 /// The readings of one analysis already packed, so a reading found again by another
@@ -437,16 +443,17 @@ struct AttemptBlocks {
     }
     /// The sets of these blocks (and the preferred run) hold every meld's set.
     bool hold(const MeldSets& melds, int preferred) const {
-        PiCounts runAt{};
-        PiCounts tripletAt{};
-        if (preferred >= 0) ++runAt[static_cast<size_t>(preferred)];
-        for (const BlockSets* b : block) {
-            for (int k = 0; k < b->runCount; ++k) ++runAt[static_cast<size_t>(b->runs[static_cast<size_t>(k)])];
-            for (int k = 0; k < b->tripletCount; ++k) {
-                ++tripletAt[static_cast<size_t>(b->triplets[static_cast<size_t>(k)])];
+        return melds.heldBy([&](int first, bool isRun) {
+            const BlockSets* b = block[BlockScan::blockOf(first)];
+            int found = 0;
+            if (isRun) {
+                found += preferred == first;
+                for (int k = 0; k < b->runCount; ++k) found += b->runs[static_cast<size_t>(k)] == first;
+            } else {
+                for (int k = 0; k < b->tripletCount; ++k) found += b->triplets[static_cast<size_t>(k)] == first;
             }
-        }
-        return melds.covers(runAt, tripletAt);
+            return found;
+        });
     }
     /// The key of the reading these blocks give with the pair (the same as the lists').
     std::uint64_t key(int pair, int preferred) const {
