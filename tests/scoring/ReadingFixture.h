@@ -28,6 +28,7 @@ enum Flag : unsigned {
     Ippatsu = 1u << 2,
     DoubleReach = 1u << 3,
     FirstTurn = 1u << 4,
+    WallEmpty = 1u << 5,  ///< the live wall is empty (read by the whole-hand tests)
 };
 
 struct Hand {

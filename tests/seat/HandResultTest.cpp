@@ -21,15 +21,7 @@ using scoring_test::kPon;
 using scoring_test::kTi;
 using scoring_test::Meld;
 using scoring_test::roleNames;
-
-enum Flag : unsigned {
-    Tsumo = 1u << 0,
-    Reach = 1u << 1,
-    DoubleReach = 1u << 2,
-    Ippatsu = 1u << 3,
-    FirstTurn = 1u << 4,
-    WallEmpty = 1u << 5,
-};
+using namespace scoring_test;  // the flags
 
 struct HandCase {
     const char* name;
