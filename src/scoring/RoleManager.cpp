@@ -1,11 +1,10 @@
 // Yaku detection: the catalogue of names and han, the ordinary checks of a reading, the
 // yakuman, seven pairs and thirteen orphans, and the dora count.
 //
-// Several checks read the sets in the order the reading lists them (runs first, then
-// triplets) and give different answers for different orders of the same tiles. That
-// is how the game reads hands; the hand analysis offers several readings of one hand
-// and keeps the best-scoring one, so a reading that misses a yaku is usually made good
-// by another. RoleManagerTest pins each of these outcomes.
+// No check depends on the order of the reading's sets: three colours, the straight and
+// identical runs are found wherever their sets stand. A reading holds a set for every
+// meld; checks that must tell them apart (concealed triplets, closed-hand yaku, fu) read
+// the melds, and the triplet a discard completed (ronTriplet) counts as open.
 #include "scoring/RoleManager.h"
 
 #include <algorithm>
