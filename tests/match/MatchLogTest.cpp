@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 #include "match/MatchLog.h"
 #include "match/MatchLogCheck.h"
 #include "match/MatchRules.h"
