@@ -56,8 +56,10 @@ int play() {
 int simulate(const simulation::Options& options) {
     // Its own data folder: a simulation never touches the player's records.
     std::error_code ec;
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path(ec) / ("mahjong-simulation-" + std::to_string(std::random_device{}()));
+    // In memory where the system offers it: the store commits every value to disk.
+    std::filesystem::path base = "/dev/shm";
+    if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path(ec);
+    const std::filesystem::path data = base / ("mahjong-simulation-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(data, ec);
     if (ec) {
         std::fprintf(stderr, "mahjong: cannot make a data folder for the simulation: %s\n", ec.message().c_str());

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "engine/Texture.h"
 #include "services/Files.h"
 #include "services/Log.h"
 #include "engine/Render.h"
@@ -146,7 +147,7 @@ void Label::rebuild() {
     frame_ = {};
     std::string path;
     if (!def_.font.empty()) {
-        if (auto found = services::Files::shared().fullPathFor(def_.font)) path = found->string();
+        if (auto found = cachedPathFor(def_.font)) path = found->string();
     }
     if (path.empty() && systemFont_) path = systemFontPath();
     const int pixelSize = std::max(1, static_cast<int>(std::lround(def_.fontSize)));

@@ -153,8 +153,23 @@ TextureStore& TextureStore::shared() {
     return cache;
 }
 
+std::optional<std::filesystem::path> cachedPathFor(const std::string& name) {
+    static std::map<std::string, std::optional<std::filesystem::path>> found;
+    static std::filesystem::path root;
+    static std::vector<std::string> searchPaths;
+    const services::Files& files = services::Files::shared();
+    if (name.find('/') != std::string::npos) return files.fullPathFor(name);
+    if (files.root() != root || files.searchPaths() != searchPaths) {
+        found.clear();
+        root = files.root();
+        searchPaths = files.searchPaths();
+    }
+    if (auto it = found.find(name); it != found.end()) return it->second;
+    return found[name] = files.fullPathFor(name);
+}
+
 std::shared_ptr<Texture> TextureStore::get(const std::string& name) {
-    const auto path = services::Files::shared().fullPathFor(name);
+    const auto path = cachedPathFor(name);
     if (!path) return nullptr;
     return getPath(*path);
 }
