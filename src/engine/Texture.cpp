@@ -1,5 +1,7 @@
 #include "engine/Texture.h"
 
+#include <unordered_map>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -154,15 +156,15 @@ TextureStore& TextureStore::shared() {
 }
 
 std::optional<std::filesystem::path> cachedPathFor(const std::string& name) {
-    static std::map<std::string, std::optional<std::filesystem::path>> found;
-    static std::filesystem::path root;
-    static std::vector<std::string> searchPaths;
+    static std::unordered_map<std::string, std::optional<std::filesystem::path>> found;
+    static const services::Files* foundIn = nullptr;
+    static std::uint64_t foundAt = 0;
     const services::Files& files = services::Files::shared();
     if (name.find('/') != std::string::npos) return files.fullPathFor(name);
-    if (files.root() != root || files.searchPaths() != searchPaths) {
+    if (foundIn != &files || foundAt != files.revision()) {
         found.clear();
-        root = files.root();
-        searchPaths = files.searchPaths();
+        foundIn = &files;
+        foundAt = files.revision();
     }
     if (auto it = found.find(name); it != found.end()) return it->second;
     return found[name] = files.fullPathFor(name);

@@ -12,6 +12,7 @@
 #include "sound/SoundManager.h"
 #include "table/GameInfoLayer.h"
 #include "table/PiLayer.h"
+#include "table/PiSprite.h"
 #include "table/ThrowPiLayer.h"
 #include "table_state/GameManager.h"
 
@@ -20,20 +21,18 @@ namespace {
 constexpr float kDeclarationSeconds = 2.0f;
 constexpr float kGlowSeconds = 1.5f;
 
-std::vector<Structs::PiData> riverTiles(const std::vector<MatchInvariants::RiverTile>& river) {
-    std::vector<Structs::PiData> tiles;
-    tiles.reserve(river.size());
-    for (const auto& t : river) tiles.push_back(t.pi);
-    return tiles;
-}
-
 void playSe(Enums::SoundEffectType type) { SoundManager::getInstance()->startSe(type); }
 
 }  // namespace
 
 bool Game::checkFuriten(PiLayer& seat, const Structs::PiData&) {
-    // The tile offered plays no part: only the waits of the hand as it stands, and the pass.
-    return MatchRules::isFuriten(seat.data, riverTiles(rivers_[static_cast<std::size_t>(seat.data.position)]));
+    // The tile offered plays no part: only the waits of the hand as it stands, against
+    // every tile of the seat's river (called ones stay there), and a passed ron.
+    std::vector<Structs::PiData> river;
+    if (seat.throwPiLayer != nullptr) {
+        for (const PiSprite* tile : seat.throwPiLayer->throwSpriteList) river.push_back(tile->piData);
+    }
+    return MatchRules::isFuriten(seat.data, river);
 }
 
 bool Game::tryRon(PiLayer& seat, const Structs::PiData& tile, Structs::PlayerData* winner) {

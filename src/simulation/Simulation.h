@@ -30,7 +30,7 @@ struct Options {
     /// One tenhou.net/6 log per match goes here; nullopt: none is written.
     std::optional<std::filesystem::path> logFolder;
     /// Seconds of match time per step.
-    float frameSeconds = 0.25f;
+    float frameSeconds = 0.5f;
     /// Seconds of match time in which something must happen.
     float stallSeconds = 120.0f;
 };
