@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 
 struct PageContainer::Font {
     std::string path;
+    int face = 0;    // the face in a font collection
     int size = 16;   // CSS pixels
     int style = 0;   // TTF_STYLE_* bits
     TTF_Font* layout = nullptr;  // opened at the CSS size, for measuring
@@ -60,24 +61,29 @@ bool familyOf(const std::string& name, Family& out) {
     return false;
 }
 
-std::string firstExisting(std::initializer_list<const char*> candidates) {
+struct FontFile {
+    std::string path;  // empty: none found
+    int face = 0;
+};
+
+FontFile firstExisting(std::initializer_list<const char*> candidates, int face = 0) {
     for (const char* c : candidates) {
         std::error_code ec;
-        if (fs::is_regular_file(c, ec)) return c;
+        if (fs::is_regular_file(c, ec)) return {c, face};
     }
     return {};
 }
 
-// The font file for a family and weight. Face 0 of the Noto CJK collections is the
-// Japanese face. Empty when none is installed.
-std::string installedFont(Family family, bool bold) {
+// The installed font for a family and weight, from fonts-noto-cjk: in its collections
+// face 0 is the Japanese face and face 5 the Japanese monospaced one.
+FontFile installedFont(Family family, bool bold) {
     switch (family) {
         case Family::Serif:
             return bold ? firstExisting({"/usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc"})
                         : firstExisting({"/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc"});
         case Family::Mono:
-            return bold ? firstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"})
-                        : firstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"});
+            return bold ? firstExisting({"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"}, 5)
+                        : firstExisting({"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"}, 5);
         case Family::Sans:
             break;
     }
@@ -88,11 +94,12 @@ std::string installedFont(Family family, bool bold) {
                                  "/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc"});
 }
 
-// Walks the page's font-family list: a name the resources (or the game's font
-// fallbacks) know as a file comes first, then the installed family it names; a list
-// of unknown names ends at the Japanese sans face. syntheticBold is set when the file
-// found has no bold of its own.
-std::string fontFor(const std::string& familyList, bool bold, bool& syntheticBold) {
+// Walks the page's font-family list in order: a family installed with fonts-noto-cjk
+// (or a usual name standing for one, "sans-serif", "Meiryo"), else a font file the
+// resources or the game's font fallbacks know by that name. A list of unknown names
+// ends at the Japanese sans face. syntheticBold is set when the font found has no bold
+// of its own.
+FontFile fontFor(const std::string& familyList, bool bold, bool& syntheticBold) {
     syntheticBold = false;
     std::size_t start = 0;
     while (start <= familyList.size()) {
@@ -103,10 +110,10 @@ std::string fontFor(const std::string& familyList, bool bold, bool& syntheticBol
         if (name.empty()) continue;
         Family family;
         if (familyOf(name, family)) {
-            if (std::string path = installedFont(family, bold); !path.empty()) return path;
-            if (std::string path = installedFont(family, false); !path.empty()) {
+            if (FontFile f = installedFont(family, bold); !f.path.empty()) return f;
+            if (FontFile f = installedFont(family, false); !f.path.empty()) {
                 syntheticBold = bold;
-                return path;
+                return f;
             }
             continue;
         }
@@ -118,12 +125,12 @@ std::string fontFor(const std::string& familyList, bool bold, bool& syntheticBol
         if (first == std::string::npos) continue;
         if (auto found = services::Files::shared().fullPathFor(unquoted.substr(first, last - first + 1))) {
             syntheticBold = bold;
-            return found->string();
+            return {found->string(), 0};
         }
     }
-    if (std::string path = installedFont(Family::Sans, bold); !path.empty()) return path;
+    if (FontFile f = installedFont(Family::Sans, bold); !f.path.empty()) return f;
     syntheticBold = bold;
-    return systemFontPath();
+    return {systemFontPath(), 0};
 }
 
 // --- Text breaking ----------------------------------------------------------------------
@@ -230,13 +237,14 @@ void PageContainer::endPaint() {
     clips_.clear();
 }
 
-TTF_Font* PageContainer::openFont(const std::string& path, int pixelSize, int style) {
-    if (path.empty()) return nullptr;
+TTF_Font* PageContainer::openFont(const Font& spec, int pixelSize) {
+    if (spec.path.empty()) return nullptr;
     if (TTF_WasInit() == 0 && TTF_Init() != 0) return nullptr;
     pixelSize = std::max(1, pixelSize);
-    const auto key = std::make_tuple(path, pixelSize, style);
+    const int style = spec.style;
+    const auto key = std::make_tuple(spec.path, spec.face, pixelSize, style);
     if (auto it = openFonts_.find(key); it != openFonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(path.c_str(), pixelSize, 0);
+    TTF_Font* font = TTF_OpenFontIndex(spec.path.c_str(), pixelSize, spec.face);
     if (font != nullptr) {
         TTF_SetFontStyle(font, style);
         // Subpixel positions: a run drawn at twice the size is twice as wide, so the
@@ -248,7 +256,7 @@ TTF_Font* PageContainer::openFont(const std::string& path, int pixelSize, int st
 }
 
 TTF_Font* PageContainer::drawingFont(const Font& font) {
-    return openFont(font.path, scaled(static_cast<float>(font.size), scale_), font.style);
+    return openFont(font, scaled(static_cast<float>(font.size), scale_));
 }
 
 litehtml::uint_ptr PageContainer::create_font(const litehtml::tchar_t* faceName, int size, int weight,
@@ -256,13 +264,15 @@ litehtml::uint_ptr PageContainer::create_font(const litehtml::tchar_t* faceName,
                                               litehtml::font_metrics* fm) {
     auto font = std::make_unique<Font>();
     bool syntheticBold = false;
-    font->path = fontFor(faceName != nullptr ? faceName : "", weight >= 600, syntheticBold);
+    const FontFile file = fontFor(faceName != nullptr ? faceName : "", weight >= 600, syntheticBold);
+    font->path = file.path;
+    font->face = file.face;
     font->size = std::max(1, size);
     if (syntheticBold) font->style |= TTF_STYLE_BOLD;
     if (italic == litehtml::fontStyleItalic) font->style |= TTF_STYLE_ITALIC;
     if ((decoration & litehtml::font_decoration_underline) != 0) font->style |= TTF_STYLE_UNDERLINE;
     if ((decoration & litehtml::font_decoration_linethrough) != 0) font->style |= TTF_STYLE_STRIKETHROUGH;
-    font->layout = openFont(font->path, font->size, font->style);
+    font->layout = openFont(*font, font->size);
     if (fm != nullptr) {
         if (font->layout != nullptr) {
             fm->ascent = TTF_FontAscent(font->layout);

@@ -80,7 +80,7 @@ private:
     struct Font;
     struct DeviceRect { int x, y, w, h; };
 
-    TTF_Font* openFont(const std::string& path, int pixelSize, int style);
+    TTF_Font* openFont(const Font& spec, int pixelSize);
     TTF_Font* drawingFont(const Font& font);
     DeviceRect toDevice(const litehtml::position& pos) const;
     void fill(const DeviceRect& r, litehtml::web_color color);
@@ -94,7 +94,7 @@ private:
     std::string caption_;
     int viewW_ = 0, viewH_ = 0;
     std::vector<std::unique_ptr<Font>> fontHandles_;
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> openFonts_;
+    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> openFonts_;  // path, face, size, style
     std::map<std::string, SDL_Surface*> images_;  // by full path; null when unreadable
 
     SDL_Surface* target_ = nullptr;

@@ -140,6 +140,32 @@ TEST_F(WebViewTest, DraggingAndTheWheelScrollThePageAndStopAtItsEnds) {
     EXPECT_EQ(view->paintCount(), 1);  // scrolling copies other rows; it does not redraw
 }
 
+TEST_F(WebViewTest, ABiggerOutputIsDrawnAgainSharpOnceItsSizeHolds) {
+    WebView* view = addView();
+    ASSERT_TRUE(view->loadFile("index.html"));
+    frame();
+    ASSERT_EQ(view->paintCount(), 1);
+    // A panel popping in: the scale changes every frame, the old picture is stretched.
+    for (float s : {0.5f, 0.7f, 0.9f, 1.1f, 1.0f}) {
+        view->setScale(s);
+        frame();
+    }
+    EXPECT_EQ(view->paintCount(), 1);
+
+    // The window doubles: after a few frames at the new size the page is drawn for it.
+    engine::DisplayDef def;
+    def.headless = true;
+    def.width = 1280;
+    def.height = 2272;
+    ASSERT_TRUE(app().init(def));
+    app().stepFrames(4);
+    EXPECT_EQ(view->paintCount(), 2);
+    app().stepFrames(4);
+    EXPECT_EQ(view->paintCount(), 2);
+    const Rect heading = view->findElement("h1")->box;
+    EXPECT_GT(pointsOf(heading, kHeadingText), 20);
+}
+
 TEST_F(WebViewTest, AMissingPageShowsNothingAndSaysSoOnce) {
     auto* backdrop = ColorLayer::create({200, 0, 0, 255});
     scene->addChild(backdrop);
@@ -196,13 +222,35 @@ TEST_F(WebViewTest, BrokenMarkupIsShownAsBrowsersReadIt) {
     EXPECT_FALSE(view->findElement("[[[").has_value());  // not a selector
 }
 
-TEST_F(WebViewTest, PicturesAreFoundBesideThePageAndAResizeLaysItOutAgain) {
+TEST_F(WebViewTest, FontFamiliesMapToTheInstalledFaces) {
+    WebView* view = addView();
+    view->loadHtmlString(
+        "<style>span { display: inline-block; font-size: 20px; }</style>"
+        "<p><span id=mi style='font-family: monospace'>iiii</span>"
+        "<span id=mw style='font-family: \"Courier New\", monospace'>WWWW</span>"
+        "<span id=si style='font-family: sans-serif'>iiii</span>"
+        "<span id=sw style='font-family: sans-serif'>WWWW</span>"
+        "<span id=r>mahjong</span><span id=b style='font-weight: bold'>mahjong</span>"
+        "<span id=unknown style='font-family: NoSuchFace'>\xe5\xbd\xb9</span>"
+        "<span id=ja style='font-family: \"Noto Sans JP\"'>\xe5\xbd\xb9</span>");
+    const auto width = [&](const char* id) { return view->findElement(std::string("#") + id)->box.size.width; };
+    EXPECT_NEAR(width("mi"), width("mw"), 1.5f);  // monospaced: every letter as wide
+    EXPECT_LT(width("si") * 1.5f, width("sw"));
+    EXPECT_GT(width("b"), width("r"));          // the bold face, not the regular one
+    EXPECT_FLOAT_EQ(width("unknown"), width("ja"));  // an unknown family falls back to Noto Sans CJK
+    EXPECT_NEAR(width("ja"), 20.0f, 1.0f);       // a full-width kanji, one em
+}
+
+TEST_F(WebViewTest, PicturesAreFoundBesideThePageAndTextIsLaidOutAgainAtANewWidth) {
     makePicture("red.png", 40, 40, {255, 0, 0, 255});
     testing_support::writeFile(dir.path() / "page.html",
                                "<body style=\"margin:0; background:#0000ff\">"
                                "<img src=\"red.png\" width=\"40\" height=\"40\">"
                                "<p style=\"margin:0\">" +
-                                   std::string(20, 'w') + " " + std::string(20, 'w') + "</p></body>");
+                                   std::string(20, 'w') + " " + std::string(20, 'w') +
+                                   "</p><p id=ja style=\"margin:0; font-size:16px\">"
+                                   "門前でテンパイを宣言する。リーチ後、鳴きが入らないまま一巡以内にアガる。"
+                                   "最後の捨て牌でロンする。</p></body>");
     WebView* view = addView({592, 200});
     ASSERT_TRUE(view->loadFile((dir.path() / "page.html").string()));
     frame();
@@ -210,12 +258,15 @@ TEST_F(WebViewTest, PicturesAreFoundBesideThePageAndAResizeLaysItOutAgain) {
     EXPECT_TRUE(near(at({100, 180}), {0, 0, 255, 255}, 2));  // the body's background
     EXPECT_TRUE(near(at({300, 20}), {0, 0, 255, 255}, 2));   // the canvas fills the view
     const float wide = view->getPageHeight();
+    const float wideJapanese = view->findElement("#ja")->box.size.height;
+    EXPECT_GT(wideJapanese, 30.0f);  // Japanese has no spaces, yet it wraps: two lines
     EXPECT_EQ(view->paintCount(), 1);
 
     // Narrower: the two long words no longer share a line, and it is drawn again.
     view->setContentSize({300, 200});
     frame();
     EXPECT_GT(view->getPageHeight(), wide);
+    EXPECT_GE(view->findElement("#ja")->box.size.height, wideJapanese * 1.5f);  // three lines
     EXPECT_EQ(view->paintCount(), 2);
     EXPECT_TRUE(near(at({20, 180}), {255, 0, 0, 255}, 2));
 }
