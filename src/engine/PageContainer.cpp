@@ -213,6 +213,39 @@ void blendFill(SDL_Surface* s, SDL_Rect r, litehtml::web_color c) {
 
 int scaled(float v, float scale) { return static_cast<int>(std::lround(v * scale)); }
 
+// Open fonts by (file, face, pixel size, style), kept for every page of the process:
+// opening a CJK collection reads much of a 20 MB file, and a panel's page is loaded
+// each time the panel opens. A font that failed to open is remembered as null.
+class PageFonts {
+public:
+    ~PageFonts() {
+        for (auto& [key, font] : fonts_) {
+            if (font != nullptr) TTF_CloseFont(font);
+        }
+    }
+    TTF_Font* get(const std::string& path, int face, int pixelSize, int style) {
+        const auto key = std::make_tuple(path, face, pixelSize, style);
+        if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+        TTF_Font* font = TTF_OpenFontIndex(path.c_str(), pixelSize, face);
+        if (font != nullptr) {
+            TTF_SetFontStyle(font, style);
+            // Subpixel positions: a run drawn at twice the size is twice as wide, so the
+            // picture drawn at the output's scale matches the layout measured in CSS pixels.
+            TTF_SetFontHinting(font, TTF_HINTING_LIGHT_SUBPIXEL);
+        }
+        fonts_[key] = font;
+        return font;
+    }
+
+private:
+    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_;
+};
+
+PageFonts& pageFonts() {
+    static PageFonts fonts;
+    return fonts;
+}
+
 }  // namespace
 
 // --- PageContainer ----------------------------------------------------------------------
@@ -220,7 +253,6 @@ int scaled(float v, float scale) { return static_cast<int>(std::lround(v * scale
 PageContainer::PageContainer(fs::path baseFolder) : base_(std::move(baseFolder)) {}
 
 PageContainer::~PageContainer() {
-    for (auto& [key, font] : openFonts_) TTF_CloseFont(font);
     for (auto& [path, surface] : images_) SDL_FreeSurface(surface);
 }
 
@@ -240,19 +272,7 @@ void PageContainer::endPaint() {
 TTF_Font* PageContainer::openFont(const Font& spec, int pixelSize) {
     if (spec.path.empty()) return nullptr;
     if (TTF_WasInit() == 0 && TTF_Init() != 0) return nullptr;
-    pixelSize = std::max(1, pixelSize);
-    const int style = spec.style;
-    const auto key = std::make_tuple(spec.path, spec.face, pixelSize, style);
-    if (auto it = openFonts_.find(key); it != openFonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(spec.path.c_str(), pixelSize, spec.face);
-    if (font != nullptr) {
-        TTF_SetFontStyle(font, style);
-        // Subpixel positions: a run drawn at twice the size is twice as wide, so the
-        // picture drawn at the output's scale matches the layout measured in CSS pixels.
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT_SUBPIXEL);
-    }
-    openFonts_[key] = font;  // a failure is remembered too, and not retried
-    return font;
+    return pageFonts().get(spec.path, spec.face, std::max(1, pixelSize), spec.style);
 }
 
 TTF_Font* PageContainer::drawingFont(const Font& font) {

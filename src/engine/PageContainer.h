@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 struct SDL_Surface;
@@ -94,7 +93,6 @@ private:
     std::string caption_;
     int viewW_ = 0, viewH_ = 0;
     std::vector<std::unique_ptr<Font>> fontHandles_;
-    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> openFonts_;  // path, face, size, style
     std::map<std::string, SDL_Surface*> images_;  // by full path; null when unreadable
 
     SDL_Surface* target_ = nullptr;
