@@ -55,7 +55,7 @@ struct WebView::Page {
 WebView::WebView() {
     TouchListener l;
     l.swallow = true;
-    l.onBegan = [this](const Touch& t) { return containsWorld(t.location); };
+    l.onBegan = [this](const Touch& t) { return hasPage() && containsWorld(t.location); };
     l.onMoved = [this](const Touch& t) {
         // Drag in the view's own units, whatever its scale: the page follows the finger.
         scrollBy(worldToNode(t.location).y - worldToNode(t.previous).y);

@@ -27,10 +27,12 @@ protected:
     int outputWidth() const override { return 640; }
     int outputHeight() const override { return 1136; }
 
-    // The yaku panel's web view: 592 × 872, bottom left at (24, 132).
+    // The yaku panel's web view: 592 × 872, placed by its centre as the panel places
+    // it, its bottom left at (24, 132).
     WebView* addView(Size size = {592, 872}) {
         WebView* view = WebView::create(size);
-        view->setPosition(origin);
+        view->setAnchorPoint({0.5f, 0.5f});
+        view->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
         scene->addChild(view);
         return view;
     }
@@ -183,6 +185,12 @@ TEST_F(WebViewTest, AMissingPageShowsNothingAndSaysSoOnce) {
     EXPECT_EQ(view->getScrollOffset(), 0.0f);
     const Color4B c = at({296, 436});
     EXPECT_TRUE(near(c, {200, 0, 0, 255}, 2));  // the backdrop shows through
+    int backdropTouches = 0;
+    TouchListener l;
+    l.onBegan = [&](const Touch&) { return ++backdropTouches, true; };
+    backdrop->addTouchListener(std::move(l));
+    app().tap({300, 500});
+    EXPECT_EQ(backdropTouches, 1);  // and takes the touches
 
     // A page shown before is taken away by a failed load.
     view->loadHtmlString("<h1>Old</h1>");
@@ -264,6 +272,7 @@ TEST_F(WebViewTest, PicturesAreFoundBesideThePageAndTextIsLaidOutAgainAtANewWidt
 
     // Narrower: the two long words no longer share a line, and it is drawn again.
     view->setContentSize({300, 200});
+    view->setPosition(origin.x + 150, origin.y + 100);  // the same bottom left
     frame();
     EXPECT_GT(view->getPageHeight(), wide);
     EXPECT_GE(view->findElement("#ja")->box.size.height, wideJapanese * 1.5f);  // three lines
