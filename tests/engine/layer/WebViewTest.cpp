@@ -123,6 +123,13 @@ TEST_F(WebViewTest, DraggingAndTheWheelScrollThePageAndStopAtItsEnds) {
     frame();
     EXPECT_FLOAT_EQ(view->getScrollOffset(), maxOffset);
     EXPECT_TRUE(near(at({296, 2}), kPageBackground, 2));  // the body's bottom padding is drawn
+    // The last row's name, in the page's text colour, from the far end of the picture.
+    const auto last = view->findElement("tr[data-role=\"16\"] td.name");
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->text, "裏ドラ");
+    EXPECT_GT(last->box.minY(), 0.0f);
+    EXPECT_LT(last->box.maxY(), 100.0f);
+    EXPECT_GT(pointsOf(last->box, {0xff, 0xf8, 0xe6, 255}), 10);
 
     // The wheel, turned towards the reader, goes back up; a big turn stops at the top.
     app().mouseWheel({300, 500}, 1);
