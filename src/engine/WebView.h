@@ -46,7 +46,7 @@ public:
     /// An element of the page found by a CSS selector ("h1", "tr[data-role=\"3\"]").
     struct Element {
         std::string text;  ///< its text, markup removed
-        Rect box;          ///< its border box in the view's space (y up), as scrolled now
+        Rect box;          ///< its content box (inside padding) in the view's space, y up, as scrolled now
     };
     /// The first element matching selector; nullopt when none does or there is no page.
     std::optional<Element> findElement(const std::string& selector) const;
