@@ -83,6 +83,10 @@ TEST_F(WebViewTest, ShowsTheYakuPageLaidOutWithItsHeadingSectionsAndTable) {
     EXPECT_LT(name->box.maxX(), han->box.minX() + 1);
     EXPECT_LT(han->box.maxX(), desc->box.minX() + 1);
     EXPECT_NEAR(name->box.maxY(), desc->box.maxY(), 1.0f);
+    // Every section's table has the same columns (the 6-han one holds one short name).
+    const auto sixHan = view->findElement("tr[data-role=\"31\"] td.han");
+    ASSERT_TRUE(sixHan.has_value());
+    EXPECT_FLOAT_EQ(sixHan->box.minX(), han->box.minX());
 
     // Drawn once, then copied frame after frame.
     app().stepFrames(5);
