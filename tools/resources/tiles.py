@@ -252,8 +252,9 @@ def draw_characters(ctx, box, n, red):
     numeral_colour = RED if red else INK
     text_uniform(ctx, NUMERALS[n - 1], (x, y + h * 0.01, w, h * 0.39), numeral_colour, "五",
                  family=UI_FONT, weight=BOLD, widen=1.3, embolden=0.07)
-    text_fit(ctx, "萬", (x, y + h * 0.47, w, h * 0.53), RED,
-             family=TILE_FONT, weight=HEAVY, stretch=1.3)
+    # a hair of extra weight keeps the many strokes of 萬 from going pale on river tiles
+    text_fit(ctx, "萬", (x + w * 0.02, y + h * 0.48, w * 0.96, h * 0.51), RED,
+             family=TILE_FONT, weight=HEAVY, stretch=1.3, outline=RED, outline_width=0.3)
 
 
 def draw_honour(ctx, box, t, n):
