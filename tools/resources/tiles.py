@@ -130,21 +130,27 @@ def draw_circles(ctx, box, n, red):
 
 
 def _stick(ctx, cx, cy, length, width, colour, angle=0.0):
-    """One bamboo stick: a rounded bar with a node in the middle and swollen ends."""
+    """One bamboo stick: a rod with a dark rim, lit from the left, and three node rings
+    (both ends and the middle) standing a little proud of it."""
     ctx.save()
     ctx.translate(cx, cy)
     ctx.rotate(angle)
-    dark = mix(colour, rgb("#000000"), 0.35)
-    light = mix(colour, rgb("#FFFFFF"), 0.35)
+    dark = mix(colour, rgb("#000000"), 0.45)
+    light = mix(colour, rgb("#FFFFFF"), 0.45)
     half = length / 2.0
-    round_rect(ctx, -width / 2, -half, width, length, width * 0.45)
+    rim = max(0.6, width * 0.12)
+    round_rect(ctx, -width / 2, -half, width, length, width * 0.35)
     fill(ctx, dark)
-    round_rect(ctx, -width * 0.32, -half + width * 0.25, width * 0.64, length - width * 0.5, width * 0.3)
-    fill(ctx, colour)
-    ctx.rectangle(-width * 0.08, -half + width * 0.5, width * 0.16, length - width)
-    fill(ctx, light)
-    for yy in (-half, 0.0, half):
-        ctx.rectangle(-width / 2, yy - width * 0.13, width, width * 0.26)
+    g = cairo.LinearGradient(-width / 2, 0, width / 2, 0)
+    g.add_color_stop_rgba(0, *light)
+    g.add_color_stop_rgba(0.45, *colour)
+    g.add_color_stop_rgba(1, *mix(colour, rgb("#000000"), 0.15))
+    round_rect(ctx, -width / 2 + rim, -half + rim, width - 2 * rim, length - 2 * rim, width * 0.25)
+    ctx.set_source(g)
+    ctx.fill()
+    band = width * 0.2
+    for yy in (-half + band * 0.5, 0.0, half - band * 0.5):
+        round_rect(ctx, -width * 0.56, yy - band / 2, width * 1.12, band, band * 0.4)
         fill(ctx, dark)
     ctx.restore()
 
