@@ -13,11 +13,13 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "scoring/RoleManager.h"
 #include "services/Files.h"
 
 namespace fs = std::filesystem;
@@ -336,6 +338,29 @@ TEST(DataFiles, YakuListPageIsSelfContainedAndListsEveryRole) {
         EXPECT_NE(page->find(row), std::string::npos) << "no row for role " << role;
     }
     EXPECT_EQ(page->find("data-role=\"44\""), std::string::npos);
+}
+
+TEST(DataFiles, YakuListPageAgreesWithTheYakuCatalogue) {
+    // The page is written by the resource generator, the catalogue by hand in the rules;
+    // a yaku renamed or rescored in one must not leave the other behind. An open hand may
+    // show "—" where the yaku needs a closed hand.
+    const auto page = gameFiles().readText("index.html");
+    ASSERT_TRUE(page.has_value());
+    const std::regex row(
+        R"re(<tr data-role="(\d+)"><td class="name">([^<]*)</td><td class="han[^"]*">([^<]*)</td>)re"
+        R"re(<td class="han[^"]*">([^<]*)</td>)re");
+    auto han = [](int value) { return std::to_string(value) + "翻"; };
+    int rows = 0;
+    for (std::sregex_iterator it(page->begin(), page->end(), row), end; it != end; ++it, ++rows) {
+        const auto role = static_cast<Enums::Role>(std::stoi((*it)[1]));
+        const Structs::RoleDirection closed(role, false);
+        const Structs::RoleDirection open(role, true);
+        EXPECT_EQ((*it)[2].str(), closed.name) << "role " << static_cast<int>(role);
+        EXPECT_EQ((*it)[3].str(), han(closed.point)) << closed.name << " closed";
+        const std::string shown = (*it)[4].str();
+        EXPECT_TRUE(shown == "—" || shown == han(open.point)) << closed.name << " open shows " << shown;
+    }
+    EXPECT_EQ(rows, 44);
 }
 
 TEST(DataFiles, TheLabelFontIsFoundHereOrOnTheSystem) {
