@@ -575,7 +575,8 @@ def inset(w, h):
     round_rect(ctx, 1, 1, w - 2, h - 2, 10)
     ctx.set_source_rgba(0, 0, 0, 0.38)
     ctx.fill_preserve()
-    ctx.set_source_rgba(*rgb("#E2B84A", 0.7))
+    # a quiet edge: the list lies on the inner panel, whose own gold line runs close by
+    ctx.set_source_rgba(*rgb("#E2B84A", 0.4))
     ctx.set_line_width(1.5)
     ctx.stroke()
     return s
