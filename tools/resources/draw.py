@@ -87,6 +87,9 @@ def vertical_gradient(y0, y1, stops):
 
 
 def _layout(ctx, text, family, weight, size, hint=False):
+    """A Pango layout of text at an absolute size. Outlines are unhinted so that a
+    picture scales evenly; hint fits the strokes to the pixel grid instead (for the
+    smallest marks, where a soft stroke turns grey)."""
     layout = PangoCairo.create_layout(ctx)
     desc = Pango.FontDescription()
     desc.set_family(family)
@@ -152,19 +155,13 @@ def text_fit(ctx, text, box, colour, family=UI_FONT, weight=BOLD, stretch=1.0,
 
 
 def text_at(ctx, text, cx, cy, size, colour, family=UI_FONT, weight=BOLD, anchor=0.5,
-            outline=None, outline_width=0.0, hint=False):
+            outline=None, outline_width=0.0):
     """Draws text of a given pixel size with its logical box centred vertically on cy;
-    anchor 0 puts its left edge on cx, 0.5 its centre, 1 its right edge. hint fits the
-    strokes to the pixel grid (for the smallest marks, where a soft stroke turns grey)."""
-    layout = _layout(ctx, text, family, weight, size, hint)
+    anchor 0 puts its left edge on cx, 0.5 its centre, 1 its right edge."""
+    layout = _layout(ctx, text, family, weight, size)
     _, logical = layout.get_pixel_extents()
     ctx.save()
     ctx.translate(cx - logical.width * anchor, cy - logical.height / 2.0)
-    if hint:
-        ctx.set_source_rgba(*colour)
-        PangoCairo.show_layout(ctx, layout)
-        ctx.restore()
-        return
     PangoCairo.layout_path(ctx, layout)
     if outline is not None and outline_width > 0:
         ctx.set_source_rgba(*outline)

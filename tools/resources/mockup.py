@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Composes a mid-hand table from the generated pictures, to look at the art as a player
-sees it: the human's hand, four rivers with a riichi tile and a meld, the computer seats'
-backs, the centre panel with its dora and a call panel.
+sees it: the human's hand with a meld, four rivers, the computer seats' backs, the
+centre panel with its dora, a balloon and a call panel.
 
     /usr/bin/python3 tools/resources/mockup.py [--root resources] [--scale 1.8] OUT.png
 
@@ -14,14 +14,6 @@ import os
 import re
 
 import cairo
-
-RIVER = {  # seat: sheet, frame size, turned tiles (a riichi discard) at this index
-    "front": ("trash_front", (38, 62)),
-    "right": ("trash_right", (50, 50)),
-    "back": ("trash_back", (38, 62)),
-    "left": ("trash_left", (50, 50)),
-}
-
 
 class Table:
     def __init__(self, root, scale):
