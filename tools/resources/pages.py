@@ -83,7 +83,7 @@ td.name { font-weight: bold; font-size: 18px; white-space: nowrap; width: 6.7em;
 td.han { text-align: center; white-space: nowrap; width: 3.2em; color: #ffe9a3; font-weight: bold; }
 td.han.none { color: #8fa596; font-weight: normal; }
 td.desc { font-size: 15px; color: #f1e6cc; }
-span.p { white-space: nowrap; }
+span.p { display: inline-block; white-space: nowrap; }
 """
 
 
