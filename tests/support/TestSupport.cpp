@@ -3,13 +3,15 @@
 #include <fstream>
 #include <random>
 
+#include <unistd.h>
+
 #include "records/Common.h"
 #include "table_state/GameManager.h"
 
 namespace testing_support {
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
+TempDir::TempDir() : owner_(static_cast<int>(getpid())) {
     std::random_device device;
     for (;;) {
         path_ = fs::temp_directory_path() / ("mahjong-test-" + std::to_string(device()));
@@ -19,6 +21,7 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+    if (static_cast<int>(getpid()) != owner_) return;
     std::error_code ec;
     fs::remove_all(path_, ec);
 }

@@ -12,7 +12,8 @@
 namespace testing_support {
 
 /// A fresh folder under the system's temporary folder, removed with everything in it
-/// when the object goes.
+/// when the object goes. Only the process that made it removes it, so a forked child
+/// that ends through exit() leaves its parent's folder alone.
 class TempDir {
 public:
     TempDir();
@@ -23,6 +24,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    int owner_;
 };
 
 /// Writes text to a file, creating its folder.
