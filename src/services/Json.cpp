@@ -83,7 +83,10 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
-std::optional<picojson::value> parseJson(std::string_view text, std::string* error, int maxDepth) {
+std::optional<picojson::value> parseJson(std::string_view text, std::string* error, int maxDepth, JsonFault* fault) {
+    JsonFault ignored;
+    if (fault == nullptr) fault = &ignored;
+    *fault = JsonFault::None;
     picojson::value root;
     bool tooDeep = false;
     std::string syntax;
@@ -95,17 +98,21 @@ std::optional<picojson::value> parseJson(std::string_view text, std::string* err
             if (end != text.data() + text.size()) syntax = "text after the JSON value";
         }
     } catch (const std::bad_alloc&) {
+        *fault = JsonFault::TooLarge;
         *error = "too large to read (out of memory)";
         return std::nullopt;
     } catch (const std::exception& e) {
+        *fault = JsonFault::Syntax;
         *error = std::string("cannot be read: ") + e.what();
         return std::nullopt;
     }
     if (tooDeep) {
+        *fault = JsonFault::TooDeep;
         *error = "nested deeper than " + std::to_string(maxDepth) + " levels";
         return std::nullopt;
     }
     if (!syntax.empty()) {
+        *fault = JsonFault::Syntax;
         // picojson quotes the rest of the line after a fault; a few words of it are enough.
         constexpr size_t kShown = 80;
         *error = syntax.size() > kShown ? syntax.substr(0, kShown) + "..." : syntax;

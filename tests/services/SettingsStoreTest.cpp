@@ -68,21 +68,8 @@ size_t count(const std::string& text, const std::string& part) {
     return n;
 }
 
-/// Runs body in a forked child process and returns at once; the child ends with the
-/// body's result as its exit status, never returning into the test.
-pid_t spawn(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    return pid;
-}
-
-/// The child's exit status, or 128 + the signal that ended it.
-int waitFor(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using testing_support::spawn;
+using testing_support::waitFor;
 
 TEST(SettingsStore, KeepsValuesAcrossAReopen) {
     TempDir dir;
@@ -217,7 +204,7 @@ TEST(SettingsStore, RunsFromMemoryOnAReadOnlyFileOrFolder) {
         const int result = waitFor(spawn([&] {
             std::FILE* err = std::fopen(errors.c_str(), "w");
             if (err == nullptr || dup2(fileno(err), 2) < 0) return 10;
-            if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) return 11;
+            if (!testing_support::dropRoot()) return 11;
             services::SettingsStore store(file);
             if (store.isPersistent()) return 2;
             if (store.getInteger("history_key_play_count") != 7) return 3;
