@@ -153,9 +153,16 @@ void storeAdConfig(const AdConfigReading& reading, services::SettingsStore& stor
 }
 
 void loadAdConfig(const services::Files& files, services::SettingsStore& store, const std::string& name) {
-    const auto text = files.readText(name);
-    if (!text) {
+    const auto path = files.fullPathFor(name);
+    if (!path) {
         services::debugLog("%s: not found; the ad rates keep their stored values", name.c_str());
+        return;
+    }
+    std::string why;
+    const auto text = services::readWholeFile(*path, &why);
+    if (!text) {
+        services::debugLog("%s: cannot be read (%s); the ad rates keep their stored values", name.c_str(),
+                           why.c_str());
         return;
     }
     storeAdConfig(readAdConfig(*text), store, name);
