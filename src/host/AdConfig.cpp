@@ -3,7 +3,6 @@
 #include <picojson.h>
 
 #include <cmath>
-#include <exception>
 
 #include "services/Files.h"
 #include "services/Json.h"
