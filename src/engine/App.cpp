@@ -128,6 +128,8 @@ void App::layoutOutput() {
     scale_ = std::min(static_cast<float>(outputW_) / design_.width, static_cast<float>(outputH_) / design_.height);
     offsetX_ = (static_cast<float>(outputW_) - design_.width * scale_) / 2;
     offsetY_ = (static_cast<float>(outputH_) - design_.height * scale_) / 2;
+    // Pictures loaded from now on come at 2x where there are pixels enough to show them.
+    setPictureDensity(scale_ > 1.25f ? 2.0f : 1.0f);
 }
 
 Vec2 App::designToScreen(Vec2 design) const {

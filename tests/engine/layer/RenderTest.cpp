@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "services/Files.h"
@@ -273,6 +275,110 @@ TEST_F(Letterbox, ShowAllKeepsTheWholeDesignAreaWithBordersAtTheSides) {
     const Vec2 back = app().screenToDesign({200 + 100 * scale, 200});
     EXPECT_NEAR(back.x, 420, 0.01f);
     EXPECT_NEAR(back.y, 568, 0.01f);
+}
+
+// --- @2x pictures -----------------------------------------------------------------------
+
+// The same scene at the design size and on an output twice as dense: beside every 1x
+// picture lies a @2x one of another colour, so the pixels tell which was loaded.
+class Density : public Rendering {
+protected:
+    void SetUp() override {
+        Rendering::SetUp();
+        makePicture("tile.png", 10, 12, {255, 0, 0, 255});
+        makePicture("tile@2x.png", 20, 24, {0, 0, 255, 255});
+        // A 1x sheet with a @2x texture beside it: two 8 × 8 frames side by side.
+        sheetTexture("cards.png", 1, {255, 0, 0, 255}, {0, 255, 0, 255});
+        sheetTexture("cards@2x.png", 2, {0, 0, 255, 255}, {255, 255, 0, 255});
+        testing_support::writeFile(dir.path() / "cards.plist", sheet("cards.png", 8));
+        // A sheet with its own @2x list (frames in @2x pixels) and texture.
+        sheetTexture("chips.png", 1, {255, 0, 0, 255}, {0, 255, 0, 255});
+        sheetTexture("chips_hd.png", 2, {0, 0, 255, 255}, {255, 255, 0, 255});
+        testing_support::writeFile(dir.path() / "chips.plist", sheet("chips.png", 8, "chip_"));
+        testing_support::writeFile(dir.path() / "chips@2x.plist", sheet("chips_hd.png", 16, "chip_"));
+    }
+    void sheetTexture(const std::string& name, int scale, SDL_Color left, SDL_Color right) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16 * scale, 8 * scale, 32, SDL_PIXELFORMAT_RGBA32);
+        const SDL_Rect l{0, 0, 8 * scale, 8 * scale}, r{8 * scale, 0, 8 * scale, 8 * scale};
+        SDL_FillRect(surface, &l, SDL_MapRGBA(surface->format, left.r, left.g, left.b, 255));
+        SDL_FillRect(surface, &r, SDL_MapRGBA(surface->format, right.r, right.g, right.b, 255));
+        IMG_SavePNG(surface, (dir.path() / name).c_str());
+        SDL_FreeSurface(surface);
+    }
+    static std::string sheet(const std::string& texture, int size, const std::string& prefix = "") {
+        auto entry = [&](const std::string& name, int x) {
+            const std::string n = std::to_string(size);
+            return "<key>" + prefix + name + "</key><dict><key>frame</key><string>{{" + std::to_string(x) + ",0},{" + n +
+                   "," + n + "}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+                   "<key>sourceSize</key><string>{" + n + "," + n + "}</string></dict>";
+        };
+        return "<plist><dict><key>frames</key><dict>" + entry("a.png", 0) + entry("b.png", size) +
+               "</dict><key>metadata</key><dict><key>textureFileName</key><string>" + texture +
+               "</string></dict></dict></plist>";
+    }
+    // Lays the scene out and checks what must not depend on the density; returns the
+    // colours at the three pictures' centres.
+    std::vector<Color4B> showAndCheck() {
+        EXPECT_TRUE(SpriteSheets::shared().loadSheet((dir.path() / "cards.plist").string()));
+        EXPECT_TRUE(SpriteSheets::shared().loadSheet((dir.path() / "chips.plist").string()));
+        Sprite* tile = Sprite::create((dir.path() / "tile.png").string());
+        Sprite* card = Sprite::createWithFrame("b.png");
+        Sprite* chip = Sprite::createWithFrame("chip_b.png");
+        EXPECT_TRUE(tile && card && chip);
+        if (!tile || !card || !chip) return {};
+        tile->setPosition(100, 100);
+        card->setPosition(200, 100);
+        chip->setPosition(300, 100);
+        chip->setScale(2);
+        for (Node* n : {static_cast<Node*>(tile), static_cast<Node*>(card), static_cast<Node*>(chip)}) scene->addChild(n);
+        EXPECT_EQ(tile->getContentSize(), Size(10, 12));
+        EXPECT_EQ(card->getContentSize(), Size(8, 8));
+        EXPECT_EQ(chip->getContentSize(), Size(8, 8));
+        EXPECT_EQ(tile->getBoundingBox(), Rect(95, 94, 10, 12));
+        EXPECT_EQ(chip->getBoundingBox(), Rect(292, 92, 16, 16));
+        frame();
+        frame();
+        // Drawn at the design size: just inside each picture is ink, just outside none.
+        for (const auto& [inside, outside] : {std::pair<Vec2, Vec2>{{104.5f, 100}, {105.5f, 100}},
+                                              {{203.5f, 100}, {204.5f, 100}},
+                                              {{307.5f, 100}, {308.5f, 100}}}) {
+            EXPECT_GT(at(inside).r + at(inside).g + at(inside).b, 200) << inside.x;
+            EXPECT_EQ(at(outside).r + at(outside).g + at(outside).b, 0) << outside.x;
+        }
+        return {at({100, 100}), at({200, 100}), at({300, 100})};
+    }
+};
+
+class DesignDensity : public Density {
+protected:
+    int outputWidth() const override { return 640; }
+    int outputHeight() const override { return 1136; }
+};
+
+class DoubleDensity : public Density {
+protected:
+    int outputWidth() const override { return 1280; }
+    int outputHeight() const override { return 2272; }
+};
+
+TEST_F(DesignDensity, PicturesAndSheetsLoadAt1x) {
+    const auto colours = showAndCheck();
+    ASSERT_EQ(colours.size(), 3u);
+    EXPECT_EQ(colours[0], (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(colours[1], (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(colours[2], (Color4B{0, 255, 0, 255}));
+}
+
+TEST_F(DoubleDensity, PicturesAndSheetsLoadAt2xAndKeepTheirSizeAndPlace) {
+    const auto colours = showAndCheck();
+    ASSERT_EQ(colours.size(), 3u);
+    EXPECT_EQ(colours[0], (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(colours[1], (Color4B{255, 255, 0, 255})) << "the 1x frame names, on the @2x texture";
+    EXPECT_EQ(colours[2], (Color4B{255, 255, 0, 255})) << "the @2x list's frame of that name";
+    // A picture with no @2x beside it still shows at 1x.
+    Sprite* plain = Sprite::create(makePicture("plain.png", 10, 10, {0, 255, 0, 255}));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getContentSize(), Size(10, 10));
 }
 
 }  // namespace
