@@ -58,17 +58,20 @@ int wrapAlignOf(TextHAlign h) {
 
 }  // namespace
 
+std::vector<std::filesystem::path> systemFontCandidates() {
+    return {
+        "/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc",
+        "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+        "/usr/share/fonts/truetype/noto/NotoSansCJK-Regular.ttc",
+        "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
+    };
+}
+
 std::string systemFontPath() {
     static const std::string found = [] {
-        const char* candidates[] = {
-            "/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc",
-            "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-            "/usr/share/fonts/truetype/noto/NotoSansCJK-Regular.ttc",
-            "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
-        };
-        for (const char* c : candidates) {
+        for (const auto& c : systemFontCandidates()) {
             std::error_code ec;
-            if (std::filesystem::is_regular_file(c, ec)) return std::string(c);
+            if (std::filesystem::is_regular_file(c, ec)) return c.string();
         }
         return std::string();
     }();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Node.h"
 #include "engine/Texture.h"
@@ -70,5 +72,8 @@ private:
 /// The system's Japanese font file (Noto Sans CJK JP from fonts-noto-cjk); empty when none
 /// is installed.
 std::string systemFontPath();
+/// Where that font may be installed, best first: the fallbacks to give services::Files for
+/// a font the game names but does not ship. Face 0 of each is the Japanese one.
+std::vector<std::filesystem::path> systemFontCandidates();
 
 }  // namespace engine

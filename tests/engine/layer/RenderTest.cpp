@@ -9,7 +9,6 @@
 #include "services/Files.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
-#include "engine/StartUp.h"
 #include "engine/Widgets.h"
 
 namespace {
@@ -169,17 +168,19 @@ TEST_F(Rendering, SheetFramesDrawTheirPartOfTheSheetEvenWhenStoredTurned) {
 }
 
 TEST_F(Rendering, JapaneseLabelsDrawRealGlyphsAlignedInTheirBoxAndAreCachedOnce) {
-    registerFontFallbacks(services::Files::shared());
-    ASSERT_TRUE(services::Files::shared().fullPathFor(kGameFontName).has_value()) << "fonts-noto-cjk is needed";
-    Label* east = Label::createWithFont("東", kGameFontName, 96);
-    Label* south = Label::createWithFont("南", kGameFontName, 96);
+    // A font the resources lack, mapped to the system's Japanese font.
+    const char* font = "label-test-font.otf";
+    services::Files::shared().setFallbacks(font, systemFontCandidates());
+    ASSERT_TRUE(services::Files::shared().fullPathFor(font).has_value()) << "fonts-noto-cjk is needed";
+    Label* east = Label::createWithFont("東", font, 96);
+    Label* south = Label::createWithFont("南", font, 96);
     ASSERT_TRUE(east->hasFont());
     east->setPosition(160, 568);
     south->setPosition(480, 568);
     scene->addChild(east);
     scene->addChild(south);
     // A right-aligned label in a wide box: its ink is at the box's right end.
-    Label* han = Label::createWithFont("3翻", kGameFontName, 30, {400, 60}, TextHAlign::Right, TextVAlign::Center);
+    Label* han = Label::createWithFont("3翻", font, 30, {400, 60}, TextHAlign::Right, TextVAlign::Center);
     EXPECT_EQ(han->getContentSize(), Size(400, 60));
     han->setPosition(320, 200);
     scene->addChild(han);
