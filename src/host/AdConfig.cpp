@@ -1,0 +1,164 @@
+#include "host/AdConfig.h"
+
+#include <picojson.h>
+
+#include <cmath>
+#include <exception>
+
+#include "services/Files.h"
+#include "services/Log.h"
+#include "services/SettingsStore.h"
+
+namespace host {
+
+namespace {
+
+constexpr std::size_t kMaxDepth = 64;
+
+const char* typeName(const picojson::value& v) {
+    if (v.is<picojson::null>()) return "null";
+    if (v.is<bool>()) return "a boolean";
+    if (v.is<double>()) return "a number";
+    if (v.is<std::string>()) return "a string";
+    if (v.is<picojson::array>()) return "an array";
+    return "an object";
+}
+
+// True when no array or object in text nests deeper than limit. picojson limits the
+// nesting of arrays only, and parses nested objects by recursion without a bound, so a
+// deep enough file would overflow the stack; this scan runs before it.
+bool nestingWithin(std::string_view text, std::size_t limit) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// Parses text with a nesting limit. picojson throws for numbers out of the double
+// range ("1e999"); that counts as a parse fault like any other.
+bool parseLimited(std::string_view text, picojson::value* out, std::string* error) {
+    if (!nestingWithin(text, kMaxDepth)) {
+        *error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return false;
+    }
+    try {
+        picojson::default_parse_context ctx(out, kMaxDepth);
+        std::string err;
+        picojson::_parse(ctx, text.begin(), text.end(), &err);
+        if (!err.empty()) {
+            constexpr std::size_t kShown = 80;  // the rest of a long line is no help
+            *error = err.size() > kShown ? err.substr(0, kShown) + "..." : err;
+            return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        *error = "a number out of range";
+        return false;
+    }
+}
+
+int clampRate(double rate) {
+    if (!(rate >= 1.0)) return 1;
+    if (rate >= 100.0) return 100;
+    return static_cast<int>(rate);  // cut toward zero
+}
+
+struct Spot {
+    const char* name;
+    const char* entries[2];
+    const char* keys[2];
+};
+
+constexpr Spot kSpots[] = {
+    {"interstitial", {"ad_generation10743", "admob10745"}, {"interstitial_adg_rate", "interstitial_amob_rate"}},
+    {"banner", {"ad_generation10741", "admob10746"}, {"banner_adg_rate", "banner_admob_rate"}},
+};
+
+// The member name of obj, which must be of type T; otherwise sets the fault and
+// returns null. path is the member's dotted path for the message.
+template <typename T>
+const T* member(const picojson::object& obj, const std::string& path, const char* name, const char* want,
+                std::string* fault) {
+    const auto it = obj.find(name);
+    if (it == obj.end()) {
+        *fault = "\"" + path + "\" is missing";
+        return nullptr;
+    }
+    if (!it->second.is<T>()) {
+        *fault = "\"" + path + "\" is " + typeName(it->second) + ", not " + want;
+        return nullptr;
+    }
+    return &it->second.get<T>();
+}
+
+}  // namespace
+
+AdConfigReading readAdConfig(std::string_view text) {
+    AdConfigReading reading;
+    picojson::value root;
+    std::string error;
+    if (!parseLimited(text, &root, &error)) {
+        reading.fault = "not JSON (" + error + ")";
+        return reading;
+    }
+    if (!root.is<picojson::object>()) {
+        reading.fault = std::string("the root is ") + typeName(root) + ", not an object";
+        return reading;
+    }
+    const auto* spots =
+        member<picojson::object>(root.get<picojson::object>(), "ad_spots", "ad_spots", "an object", &reading.fault);
+    if (spots == nullptr) return reading;
+    reading.accepted = true;
+
+    for (const Spot& spot : kSpots) {
+        const std::string spotPath = std::string("ad_spots.") + spot.name;
+        const auto* s = member<picojson::object>(*spots, spotPath, spot.name, "an object", &reading.fault);
+        if (s == nullptr) return reading;
+        const auto* ads = member<picojson::object>(*s, spotPath + ".ads", "ads", "an object", &reading.fault);
+        if (ads == nullptr) return reading;
+        for (int i = 0; i < 2; ++i) {
+            const std::string entryPath = spotPath + ".ads." + spot.entries[i];
+            const auto* entry = member<picojson::object>(*ads, entryPath, spot.entries[i], "an object", &reading.fault);
+            if (entry == nullptr) return reading;
+            const auto* rate = member<double>(*entry, entryPath + ".rate", "rate", "a number", &reading.fault);
+            if (rate == nullptr) return reading;
+            reading.rates.push_back({spot.keys[i], clampRate(*rate)});
+        }
+    }
+    return reading;
+}
+
+void storeAdConfig(const AdConfigReading& reading, services::SettingsStore& store, std::string_view source) {
+    if (reading.accepted) services::debugLog("GRのAd取得!!");
+    for (const AdRate& rate : reading.rates) store.setInteger(rate.key, rate.value);
+    if (!reading.fault.empty()) {
+        services::debugLog("%.*s: %s; the ad rates from there on keep their stored values",
+                           static_cast<int>(source.size()), source.data(), reading.fault.c_str());
+    }
+}
+
+void loadAdConfig(const services::Files& files, services::SettingsStore& store, const std::string& name) {
+    const auto text = files.readText(name);
+    if (!text) {
+        services::debugLog("%s: not found; the ad rates keep their stored values", name.c_str());
+        return;
+    }
+    storeAdConfig(readAdConfig(*text), store, name);
+}
+
+}  // namespace host
