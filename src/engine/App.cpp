@@ -395,17 +395,15 @@ void App::takeOverTouch(int id, const TouchListener* keeper) {
     std::vector<Claim> kept;
     for (Claim& c : it->second) (c.listener.get() == keeper ? kept : others).push_back(std::move(c));
     it->second = std::move(kept);
-    beginDispatch();
     deliver(others, touch->second, &TouchListener::onCancelled, false, false);
-    endDispatch();
 }
 
 void App::afterDispatch(std::function<void()> fn) {
     if (!fn) return;
     if (dispatchDepth_ == 0) {
-        beginDispatch();
+        // Not a dispatch end either: what fn removes waits in the pool like any removal,
+        // and nodes made but not yet added stay valid.
         fn();
-        endDispatch();
         return;
     }
     afterDispatch_.push_back(std::move(fn));

@@ -49,7 +49,13 @@ TEST_F(Panels, APanelVeilsTheScreenAndOnlyItsOwnButtonsHearTouches) {
     scene->addChild(ColorLayer::create({255, 255, 255, 255}));
     gameButton({100, 100});
     app().tap({100, 100});
+    // Pushed outside a dispatch it shows at once, and nodes made meanwhile stay made.
+    Node* madeBefore = Node::create();
+    const NodeRef madeBeforeRef = madeBefore->ref();
     Node* settings = stack().push(panel("settings", {320, 568}), 10);
+    EXPECT_EQ(stack().top(), settings);
+    ASSERT_NE(madeBeforeRef.get(), nullptr);
+    settings->addChild(madeBefore);
     frame();
     EXPECT_EQ(stack().top(), settings);
     // 255 × (1 − 178/255) = 77 beneath the veil.
