@@ -62,6 +62,9 @@ GROUPS = [
     ("ドラ（役ではありません）", range(15, 17)),
 ]
 
+# The name and han cells repeat their columns' widths: litehtml, which the game's web
+# view lays the page out with, ignores widths on <col>, and without them every section's
+# table would size its columns to its own names.
 STYLE = """
 html { -webkit-text-size-adjust: 100%; }
 body { margin: 0; padding: 14px 12px 24px; background: #0f3a25; color: #fff8e6;
@@ -75,7 +78,7 @@ col.name { width: 7.6em; } col.han { width: 3.4em; }
 th { font-size: 13px; font-weight: normal; color: #d9cba6; padding: 2px 4px; }
 td { padding: 7px 4px; border-bottom: 1px solid rgba(226, 184, 74, 0.3); vertical-align: baseline; }
 tr:nth-child(even) td { background: rgba(255, 255, 255, 0.05); }
-td.name { font-weight: bold; font-size: 18px; white-space: nowrap; }
+td.name { font-weight: bold; font-size: 18px; white-space: nowrap; width: 6.7em; }
 td.han { text-align: center; white-space: nowrap; width: 3.2em; color: #ffe9a3; font-weight: bold; }
 td.han.none { color: #8fa596; font-weight: normal; }
 td.desc { font-size: 15px; color: #f1e6cc; }
