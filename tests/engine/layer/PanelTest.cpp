@@ -154,8 +154,19 @@ TEST_F(Panels, AScrollingListOnAPanelStillScrollsAndItsRowsStillPress) {
         if (phase == TouchPhase::Ended) log.push_back("row");
     });
     list->addChild(row);
+    // A list beneath the panel, above the panel's list on screen.
+    ScrollView* beneath = ScrollView::create({600, 400});
+    beneath->setPosition(20, 550);
+    beneath->setInnerContainerSize({600, 3120});
+    scene->addChild(beneath);
+    beneath->jumpToTop();
     stack().push(records);
     const Vec2 at = row->nodeToWorld({50, 30});
+    app().mouseWheel(at, -1);
+    EXPECT_EQ(list->getScrollOffset(), 60.0f);
+    app().mouseWheel({320, 700}, -1);  // over the list beneath: the veil keeps it
+    EXPECT_EQ(beneath->getScrollOffset(), 0.0f);
+    list->jumpToTop();
     app().tap(at);
     app().touchBegan(at);
     app().touchMoved(at + Vec2(0, 100));
