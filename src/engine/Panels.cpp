@@ -15,6 +15,7 @@ public:
         TouchListener l;
         l.swallow = true;
         l.fixedPriority = kBasePriority;
+        l.keepsSubtree = true;
         l.onBegan = [](const Touch&) { return true; };
         listener_ = addTouchListener(std::move(l));
     }
