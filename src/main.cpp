@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/App.h"
-#include "engine/StartUp.h"
+#include "screens/StartUp.h"
 #include "match/Game.h"
 #include "simulation/Simulation.h"
 #include "table_state/GameManager.h"
@@ -46,7 +46,7 @@ void startMatch() {
 int play() {
     engine::App& app = engine::App::shared();
     if (!app.init(engine::DisplayDef::fromEnvironment())) return 1;
-    engine::applyStartUpSettings(app);
+    StartUp::applyStartUpSettings(app);
     startMatch();
     const int code = app.runMainLoop();
     app.shutdown();
@@ -72,7 +72,7 @@ int simulate(const simulation::Options& options) {
     engine::App& app = engine::App::shared();
     int code = 1;
     if (app.init(display)) {
-        engine::applyStartUpSettings(app);
+        StartUp::applyStartUpSettings(app);
         app.setDrawingEnabled(false);
         const simulation::Summary summary = simulation::run(options);
         std::fputs(simulation::format(summary).c_str(), stdout);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/App.h"
-#include "engine/StartUp.h"
+#include "screens/StartUp.h"
 #include "simulation/Simulation.h"
 
 namespace {
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     display.headless = true;
     engine::App& app = engine::App::shared();
     if (!app.init(display)) return 1;
-    engine::applyStartUpSettings(app);
+    StartUp::applyStartUpSettings(app);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -128,6 +128,8 @@ void App::layoutOutput() {
     scale_ = std::min(static_cast<float>(outputW_) / design_.width, static_cast<float>(outputH_) / design_.height);
     offsetX_ = (static_cast<float>(outputW_) - design_.width * scale_) / 2;
     offsetY_ = (static_cast<float>(outputH_) - design_.height * scale_) / 2;
+    // Pictures loaded from now on come at 2x where there are pixels enough to show them.
+    setPictureDensity(scale_ > 1.25f ? 2.0f : 1.0f);
 }
 
 Vec2 App::designToScreen(Vec2 design) const {
@@ -312,6 +314,17 @@ void App::dispatchBegan(const Touch& touch) {
         }
         return {nullptr, 0};
     };
+    // The outermost ancestor whose listener keeps its whole subtree with it (a panel's
+    // veil), with its priority.
+    auto subtreeOwner = [&](const Node* n) -> std::pair<const Node*, int> {
+        std::pair<const Node*, int> found{nullptr, 0};
+        for (const Node* p = n->getParent(); p != nullptr; p = p->getParent()) {
+            for (const auto& l : p->touchListeners()) {
+                if (l->keepsSubtree && l->fixedPriority != 0 && depthOf.count(p) != 0) found = {p, l->fixedPriority};
+            }
+        }
+        return found;
+    };
     auto isInside = [](const Node* n, const Node* ancestor) {
         for (const Node* p = n; p != nullptr; p = p->getParent()) {
             if (p == ancestor) return true;
@@ -332,6 +345,10 @@ void App::dispatchBegan(const Touch& touch) {
             const int p = l->fixedPriority;
             const std::size_t place = l->beforeDescendants ? frontMostInside(i) : i;
             const int lead = l->beforeDescendants ? 0 : 1;
+            if (const auto [keeper, keeperPriority] = subtreeOwner(nodes[i]); keeper != nullptr) {
+                entries.push_back({keeperPriority < 0 ? 0 : 2, keeperPriority, depthOf[keeper], 0, place, lead, l, nodes[i]});
+                continue;
+            }
             if (p != 0) {
                 entries.push_back({p < 0 ? 0 : 2, p, place, 1, place, lead, l, nodes[i]});
                 continue;
@@ -393,17 +410,15 @@ void App::takeOverTouch(int id, const TouchListener* keeper) {
     std::vector<Claim> kept;
     for (Claim& c : it->second) (c.listener.get() == keeper ? kept : others).push_back(std::move(c));
     it->second = std::move(kept);
-    beginDispatch();
     deliver(others, touch->second, &TouchListener::onCancelled, false, false);
-    endDispatch();
 }
 
 void App::afterDispatch(std::function<void()> fn) {
     if (!fn) return;
     if (dispatchDepth_ == 0) {
-        beginDispatch();
+        // Not a dispatch end either: what fn removes waits in the pool like any removal,
+        // and nodes made but not yet added stay valid.
         fn();
-        endDispatch();
         return;
     }
     afterDispatch_.push_back(std::move(fn));

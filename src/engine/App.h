@@ -112,7 +112,7 @@ public:
     // --- Dispatch -----------------------------------------------------------------------
     /// Runs fn when the current dispatch (a frame, a touch event) has ended, after the
     /// dispatch's own work and before removed nodes are released; at once when no dispatch
-    /// is running. Calls queued meanwhile run in the order they were queued.
+    /// is running (releasing nothing). Calls queued meanwhile run in the order queued.
     void afterDispatch(std::function<void()> fn);
     bool isDispatching() const { return dispatchDepth_ > 0; }
 

@@ -119,6 +119,8 @@ Summary run(const Options& options, int firstMatch) {
     const auto started = Clock::now();
     const auto logTime = std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 20454);  // 2026-01-01
 
+    // Made before any match's source goes in: making it deals a wall of its own.
+    GameManager::getInstance();
     for (int match = firstMatch; match < firstMatch + options.matches && summary.failure.empty(); ++match) {
         services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(matchSeed(options.seed, match)));
         freshTable();

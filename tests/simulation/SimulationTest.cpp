@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "engine/App.h"
-#include "engine/StartUp.h"
+#include "screens/StartUp.h"
 #include "engine/Texture.h"
 #include "engine/layer/EngineFixture.h"
 #include "match/MatchLogCheck.h"
@@ -17,7 +17,7 @@ class Simulation : public engine_testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        ASSERT_EQ(engine::applyResourceSettings(), 4);
+        ASSERT_EQ(StartUp::applyResourceSettings(), 4);
         app().setDrawingEnabled(false);
     }
     void TearDown() override {

@@ -10,7 +10,6 @@
 #include "engine/DelayCall.h"
 #include "services/Files.h"
 #include "services/Log.h"
-#include "engine/StartUp.h"
 
 namespace {
 
@@ -129,30 +128,6 @@ TEST_F(Directing, DelayedCallsWaitOnTheClockAndDieWithTheirNode) {
     frame(1.0f);
     frame(1.0f);
     EXPECT_EQ(calls, 2);
-}
-
-TEST_F(Directing, StartUpSetsTheViewPathsFontAndLoadsTheSheetsThatExist) {
-    services::Files& files = services::Files::shared();
-    const auto oldRoot = files.root();
-    files.setRoot(dir.path());
-    makePicture("trash_front.png", 8, 8, {255, 255, 255, 255});
-    std::filesystem::create_directories(dir.path() / "pi/trash");
-    std::filesystem::rename(dir.path() / "trash_front.png", dir.path() / "pi/trash/trash_front.png");
-    testing_support::writeFile(dir.path() / "pi/trash/trash_front.plist",
-                               "<plist><dict><key>frames</key><dict><key>trash_front_m1.png</key><dict>"
-                               "<key>frame</key><string>{{0,0},{8,8}}</string></dict></dict></dict></plist>");
-    app().setDesignResolution({320, 480}, FitPolicy::ShowAll);
-    app().setFrameInterval(0.5f);
-
-    EXPECT_EQ(applyStartUpSettings(app()), 1) << "right, back and left are missing and skipped";
-    EXPECT_EQ(app().getDesignResolution(), Size(640, 1136));
-    EXPECT_EQ(app().getFrameInterval(), 1.0f / 60.0f);
-    EXPECT_EQ(files.searchPaths(), services::Files::gameSearchPaths());
-    EXPECT_NE(SpriteSheets::shared().getSpriteFrame("trash_front_m1.png"), nullptr);
-    const auto font = files.fullPathFor(kGameFontName);
-    ASSERT_TRUE(font.has_value());
-    EXPECT_NE(font->string().find("NotoSansCJK"), std::string::npos);
-    files.setRoot(oldRoot);
 }
 
 TEST_F(Directing, AudioPlaysWhatExistsAndIgnoresWhatDoesNot) {

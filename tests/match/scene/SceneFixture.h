@@ -9,7 +9,7 @@
 
 #include "engine/App.h"
 #include "engine/Panels.h"
-#include "engine/StartUp.h"
+#include "screens/StartUp.h"
 #include "engine/Texture.h"
 #include "engine/Widgets.h"
 #include "engine/layer/EngineFixture.h"
@@ -51,7 +51,7 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        ASSERT_EQ(engine::applyResourceSettings(), 4);
+        ASSERT_EQ(StartUp::applyResourceSettings(), 4);
         app().setDrawingEnabled(false);
         GameManager* table = GameManager::getInstance();
         services::setRandomSource(std::make_unique<ScriptedRandom>(std::deque<std::uint32_t>{}));
