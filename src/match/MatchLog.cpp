@@ -13,6 +13,7 @@
 #include "records/Common.h"
 #include "scoring/RoleManager.h"
 #include "services/SettingsStore.h"
+#include "table_state/GameManager.h"
 
 namespace {
 
@@ -295,6 +296,23 @@ std::string MatchLog::toJson() const {
         out += "," + hand.result + "]";
     }
     return out + "]}\n";
+}
+
+LogHandStart handStartOf(const GameManager& table, const std::array<std::vector<PiData>, 4>& dealt) {
+    LogHandStart start;
+    start.lead = table.lead;
+    start.honba = table.hundredStick;
+    start.sticks = table.thousandStick;
+    start.scores = table.allScore;
+    const size_t shown = std::min(table.doraList.size(), static_cast<size_t>(table.rinshanCount) + 1);
+    start.doraIndicators.assign(table.doraList.begin(), table.doraList.begin() + static_cast<long>(shown));
+    start.hands = dealt;
+    return start;
+}
+
+std::vector<PiData> countedUraIndicators(const GameManager& table) {
+    const size_t counted = std::min(table.uraDoraList.size(), static_cast<size_t>(table.rinshanCount) + 1);
+    return {table.uraDoraList.begin(), table.uraDoraList.begin() + static_cast<long>(counted)};
 }
 
 // --- Saving ---------------------------------------------------------------------------------

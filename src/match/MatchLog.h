@@ -10,6 +10,8 @@
 #include "records/Enums.h"
 #include "records/Structs.h"
 
+class GameManager;
+
 // The match log: every match, played or simulated, written as one tenhou.net/6 JSON
 // object that common log viewers and reviewers replay. The match flow feeds it events in
 // the order they happen, naming seats as the game does (0 you, 1 right, 2 opposite,
@@ -117,6 +119,13 @@ private:
     bool finished_ = false;
     std::string error_;
 };
+
+/// A hand's start as the table state has it (dealer, sticks, points, the first dora
+/// indicator), with the four hands as dealt, by seat.
+LogHandStart handStartOf(const GameManager& table, const std::array<std::vector<Structs::PiData>, 4>& dealt);
+
+/// The ura-dora indicators that count for a riichi win: as many as dora indicators are up.
+std::vector<Structs::PiData> countedUraIndicators(const GameManager& table);
 
 /// The data folder's log folder, "logs" beside the settings store.
 std::filesystem::path defaultLogFolder();

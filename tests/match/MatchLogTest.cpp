@@ -119,7 +119,7 @@ protected:
         ASSERT_TRUE(MatchRules::isWin(win.winner.piState));
         win.from = Enums::Left;
         win.payments = ScoreTable::getInstance()->getFructurationRon(win.winner, Enums::Left);
-        win.uraIndicators = {tile("4m"), tile("9m"), tile("1m"), tile("8m")};
+        win.uraIndicators = countedUraIndicators(*table);  // 4m 9m 1m 8m
         log.win(win);
     }
 };
@@ -130,27 +130,30 @@ TEST_F(ScriptedHand, WritesEveryEventAsTheFormatSpellsIt) {
     ASSERT_EQ(log.error(), "");
     const std::string json = log.toJson();
 
-    EXPECT_EQ(entryOf(json, 0, 0), "[0,0,0]");
-    EXPECT_EQ(entryOf(json, 0, 1), "[25000,25000,25000,25000]");
-    EXPECT_EQ(entryOf(json, 0, 2), "[13,17,12,16]");
-    EXPECT_EQ(entryOf(json, 0, 3), "[14,19,11,18]");
-    // you: draws, then discards
-    EXPECT_EQ(entryOf(json, 0, 4), "[11,12,13,17,18,19,21,21,21,24,25,25,43]");
-    EXPECT_EQ(entryOf(json, 0, 5), "[39,42,\"25p5225\",25,44]");
-    EXPECT_EQ(entryOf(json, 0, 6), "[60,60,43,\"25k255225\",60]");
-    // right: a concealed kan, then the riichi discard of a tile drawn earlier
-    EXPECT_EQ(entryOf(json, 0, 8), "[34,47,29,21]");
-    EXPECT_EQ(entryOf(json, 0, 9), "[60,\"222222a22\",\"r47\",60]");
-    // opposite: the chi takes the place of a draw
-    EXPECT_EQ(entryOf(json, 0, 11), "[\"c343335\",46,42]");
-    EXPECT_EQ(entryOf(json, 0, 12), "[52,60,60]");
-    // left: the open kan from the right, its 0, and the red five dealt in
-    EXPECT_EQ(entryOf(json, 0, 14), "[\"393939m39\",41,45,28]");
-    EXPECT_EQ(entryOf(json, 0, 15), "[0,60,60,53]");
-    // riichi, four dora (4m 8m 3m 7m), the red 5s and one ura (5m): a haneman of 12000,
-    // the riichi stick on top
-    EXPECT_EQ(entryOf(json, 0, 16), "[\"和了\",[0,13000,0,-12000],[1,3,1,\"跳満12000点\",\"立直(1飜)\","
-                                    "\"ドラ(4飜)\",\"赤ドラ(1飜)\",\"裏ドラ(1飜)\"]]");
+    const std::pair<size_t, const char*> entries[] = {
+        {0, "[0,0,0]"},
+        {1, "[25000,25000,25000,25000]"},
+        {2, "[13,17,12,16]"},
+        {3, "[14,19,11,18]"},
+        // you: dealt, drawn (a pon in place of a draw), discarded (an added kan in place of one)
+        {4, "[11,12,13,17,18,19,21,21,21,24,25,25,43]"},
+        {5, "[39,42,\"25p5225\",25,44]"},
+        {6, "[60,60,43,\"25k255225\",60]"},
+        // right: a concealed kan, then the riichi discard of a tile drawn earlier
+        {8, "[34,47,29,21]"},
+        {9, "[60,\"222222a22\",\"r47\",60]"},
+        // opposite: the chi takes the place of a draw
+        {11, "[\"c343335\",46,42]"},
+        {12, "[52,60,60]"},
+        // left: the open kan from the right, its 0, and the red five dealt in
+        {14, "[\"393939m39\",41,45,28]"},
+        {15, "[0,60,60,53]"},
+        // riichi, four dora (4m 8m 3m 7m), the red 5s and one ura (5m): a haneman of 12000,
+        // the riichi stick on top
+        {16, "[\"和了\",[0,13000,0,-12000],[1,3,1,\"跳満12000点\",\"立直(1飜)\",\"ドラ(4飜)\",\"赤ドラ(1飜)\","
+             "\"裏ドラ(1飜)\"]]"},
+    };
+    for (const auto& [entry, expected] : entries) EXPECT_EQ(entryOf(json, 0, entry), expected) << "entry " << entry;
 
     const LogCheck check = checkMatchLog(json);
     EXPECT_TRUE(check.ok()) << check.report();
@@ -215,19 +218,14 @@ TEST_F(ScriptedHand, EventsOutOfPlaceAreNamed) {
 /// the dealer declaring riichi with its first discard, until the wall is empty.
 Structs::ScoreFluctuation playToExhaustion(MatchLog& log, std::array<Structs::PlayerData, 4>& seats) {
     GameManager* table = GameManager::getInstance();
-    LogHandStart start;
-    start.lead = table->lead;
-    start.honba = table->hundredStick;
-    start.sticks = table->thousandStick;
-    start.scores = table->allScore;
-    start.doraIndicators = {table->doraList[0]};
+    std::array<std::vector<Structs::PiData>, 4> dealt;
     // dealt in the order the table deals: opposite, right, left, you
     for (const PlayerPosition seat : {Enums::Front, Enums::Right, Enums::Left, Enums::Self}) {
         seats[seat] = PlayerManager::initData();
         seats[seat].position = seat;
-        start.hands[seat] = seats[seat].piList;
+        dealt[seat] = seats[seat].piList;
     }
-    log.startHand(start);
+    log.startHand(handStartOf(*table, dealt));
     PlayerPosition turn = table->lead;
     bool first = true;
     while (!table->stackPiList.empty()) {
