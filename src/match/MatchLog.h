@@ -68,13 +68,14 @@ public:
     void win(const LogWin& win);
     /// The hand ends in an exhaustive draw with these tenpai payments.
     void exhaustiveDraw(const Structs::ScoreFluctuation& payments);
-    /// The match is over with these final points.
+    /// The match is over with these final points (which must follow from the last hand).
     void endMatch(const Structs::AllScore& finalScores);
 
     /// The log index of a seat: 0 for the first dealer, then in turn order.
     int logIndex(Enums::PlayerPosition seat) const { return (static_cast<int>(seat) - firstLead_ + 4) % 4; }
     /// The first fault in the order of events ("" when none): an event out of place,
-    /// such as a draw before a hand starts or an added kan without its pon.
+    /// such as a draw before a hand starts or an added kan without its pon, or final
+    /// points that do not follow from the last hand.
     const std::string& error() const { return error_; }
     /// Hands written so far (a hand counts once its result is in).
     int handCount() const { return static_cast<int>(hands_.size()); }
@@ -89,7 +90,6 @@ public:
     static int tileCode(const Structs::PiData& pi);
 
 private:
-    struct Hand;
     struct PonRecord {
         int order = 0;
         std::string text;  ///< the pon's call string
@@ -104,6 +104,8 @@ private:
         std::array<std::vector<int>, 4> haipai;
         std::array<Stream, 4> draws, discards;
         std::array<std::vector<PonRecord>, 4> pons;
+        std::array<bool, 4> riichiBy{};  ///< by log index
+        std::array<int, 4> deltas{};     ///< by log index
         std::string result;  ///< the result entry as JSON; empty while the hand runs
     };
 

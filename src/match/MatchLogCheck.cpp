@@ -7,6 +7,7 @@
 #include <numeric>
 #include <optional>
 #include <regex>
+#include <stdexcept>
 
 #include "analysis/PlayerManager.h"
 #include "match/MatchRules.h"
@@ -116,6 +117,7 @@ std::optional<Call> parseCall(const std::string& text, std::string* why) {
         call.tiles.push_back(code);
     }
     const size_t slot = letterAt / 2;
+    if (slot >= call.tiles.size()) return *why = "no tile after the letter", std::nullopt;
     call.marked = call.tiles[slot];
     const char letter = text[letterAt];
     const size_t n = call.tiles.size();
@@ -672,7 +674,13 @@ std::string LogCheck::report() const {
 LogCheck checkMatchLog(const std::string& json) {
     LogCheck check;
     value root;
-    const std::string error = picojson::parse(root, json);
+    std::string error;
+    try {
+        error = picojson::parse(root, json);
+    } catch (const std::exception&) {
+        // the JSON reader throws on a number too large for a double
+        error = "a number out of range";
+    }
     if (!error.empty()) {
         check.problems.push_back("not JSON: " + error);
         return check;

@@ -3,6 +3,7 @@
 #include <picojson.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "analysis/PlayerManager.h"
@@ -201,6 +202,34 @@ TEST_F(ScriptedHand, TheReaderFindsWhatWouldStopAViewer) {
     EXPECT_NE(checkMatchLog("[]").report().find("not a JSON object"), std::string::npos);
 }
 
+TEST_F(ScriptedHand, TheReaderAnswersAnyDamagedLogWithoutFailing) {
+    // Logs are read back from files: a damaged one (cut short, bytes changed, a number
+    // too large for a double, a letter at the end of a call) must get an answer, never a
+    // crash or an exception. The sanitizer build runs this too.
+    MatchLog log(Enums::Self, "Riichi mahjong", "2026-12-23 19:00");
+    play(log);
+    const std::string good = log.toJson();
+    std::mt19937 rng(20261223);
+    const std::string alphabet = "0123456789[]{},\"-.e rpckam";
+    int rejected = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string damaged = good;
+        for (int k = 0, n = 1 + static_cast<int>(rng() % 4); k < n; ++k) {
+            const size_t at = rng() % damaged.size();
+            const char c = alphabet[rng() % alphabet.size()];
+            switch (rng() % 3) {
+                case 0: damaged[at] = c; break;
+                case 1: damaged.erase(at, 1 + rng() % 6); break;
+                default: damaged.insert(at, 1, c); break;
+            }
+        }
+        rejected += checkMatchLog(damaged).ok() ? 0 : 1;
+    }
+    EXPECT_GT(rejected, 2500);
+    EXPECT_FALSE(checkMatchLog(std::string(good).replace(good.find("25000"), 5, "3e400")).ok());
+    EXPECT_FALSE(checkMatchLog(std::string(good).replace(good.find("\"393939m39\""), 11, "\"393939m\"")).ok());
+}
+
 TEST_F(ScriptedHand, EventsOutOfPlaceAreNamed) {
     MatchLog log(Enums::Self, "t", "s");
     log.draw(Enums::Self, tile("1m"));
@@ -210,6 +239,20 @@ TEST_F(ScriptedHand, EventsOutOfPlaceAreNamed) {
     noPon.startHand(start());
     noPon.call(Enums::Self, {tiles("5p5p5p5p"), Structs::SquealType::Chakan, Enums::Front});
     EXPECT_NE(noPon.error().find("without its pon"), std::string::npos);
+
+    // the final points must be the last hand's points after its payments and deposits
+    MatchLog ended(Enums::Self, "t", "s");
+    play(ended);
+    Structs::AllScore final;
+    final.right.score = 25000 - 1000 + 13000;
+    final.left.score = 25000 - 12000;
+    ended.endMatch(final);
+    EXPECT_EQ(ended.error(), "");
+    MatchLog unpaid(Enums::Self, "t", "s");
+    play(unpaid);
+    unpaid.endMatch(Structs::AllScore{});
+    EXPECT_NE(unpaid.error().find("seat 1 ends with 25000 points, but the last hand leaves it 37000"), std::string::npos)
+        << unpaid.error();
 }
 
 // --- Whole hands on a real wall: exhaustive draws, the seat mapping, points carried on ---
