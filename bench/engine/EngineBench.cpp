@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -85,7 +86,8 @@ Scene* busyTable(const std::filesystem::path& dir) {
 
 void BusyTableFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    const auto dir = std::filesystem::temp_directory_path() / "mahjong-engine-bench";
+    // A folder of this process's own: two runs at once must not remove each other's files.
+    const auto dir = std::filesystem::temp_directory_path() / ("mahjong-engine-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     App& app = App::shared();
     DisplayDef def;
