@@ -7,12 +7,12 @@
 #include <numeric>
 #include <optional>
 #include <regex>
-#include <stdexcept>
 
 #include "analysis/PlayerManager.h"
 #include "match/MatchRules.h"
 #include "records/Common.h"
 #include "records/Structs.h"
+#include "services/Json.h"
 
 namespace {
 
@@ -673,18 +673,13 @@ std::string LogCheck::report() const {
 
 LogCheck checkMatchLog(const std::string& json) {
     LogCheck check;
-    value root;
     std::string error;
-    try {
-        error = picojson::parse(root, json);
-    } catch (const std::exception&) {
-        // the JSON reader throws on a number too large for a double
-        error = "a number out of range";
-    }
-    if (!error.empty()) {
+    const std::optional<value> parsed = services::parseJson(json, &error);
+    if (!parsed) {
         check.problems.push_back("not JSON: " + error);
         return check;
     }
+    const value& root = *parsed;
     if (!root.is<object>()) {
         check.problems.push_back("not a JSON object");
         return check;

@@ -227,6 +227,8 @@ TEST_F(ScriptedHand, TheReaderAnswersAnyDamagedLogWithoutFailing) {
     }
     EXPECT_GT(rejected, 2500);
     EXPECT_FALSE(checkMatchLog(std::string(good).replace(good.find("25000"), 5, "3e400")).ok());
+    EXPECT_NE(checkMatchLog(std::string(100000, '[') + std::string(100000, ']')).report().find("not JSON"),
+              std::string::npos);
     EXPECT_FALSE(checkMatchLog(std::string(good).replace(good.find("\"393939m39\""), 11, "\"393939m\"")).ok());
 }
 
