@@ -58,8 +58,10 @@ public:
     /// seat calls a discard or declares a kan: meld is the meld as added to the seat (for
     /// an added kan the meld after the fourth tile went in), with the called tile first
     /// for a chi, pon or open kan and position the seat it came from. ownTiles are the
-    /// tiles that left the seat's hand for it, when they differ from the meld's (a red
-    /// five that the meld carries as a plain one); empty means the meld's own tiles.
+    /// tiles that left the seat's hand for it (two for a chi or pon, three for an open
+    /// kan, four for a concealed kan, the added one for an added kan), when they differ
+    /// from the meld's, as a red five the meld carries as a plain one; empty means the
+    /// meld's own tiles. A kan is followed by newDora, then the replacement draw.
     void call(Enums::PlayerPosition seat, const Structs::SquealData& meld,
               const std::vector<Structs::PiData>& ownTiles = {});
     /// A kan turned one more dora indicator face up.
