@@ -261,7 +261,7 @@ TEST_F(ScriptedHand, EventsOutOfPlaceAreNamed) {
 
 /// Plays a hand on the table state's wall in which every seat discards what it draws,
 /// the dealer declaring riichi with its first discard, until the wall is empty.
-Structs::ScoreFluctuation playToExhaustion(MatchLog& log, std::array<Structs::PlayerData, 4>& seats) {
+void playToExhaustion(MatchLog& log, std::array<Structs::PlayerData, 4>& seats) {
     GameManager* table = GameManager::getInstance();
     std::array<std::vector<Structs::PiData>, 4> dealt;
     // dealt in the order the table deals: opposite, right, left, you
@@ -292,7 +292,6 @@ Structs::ScoreFluctuation playToExhaustion(MatchLog& log, std::array<Structs::Pl
     for (int seat = 0; seat < 4; ++seat) {
         table->allScore.at(static_cast<PlayerPosition>(seat)).score += payments.at(static_cast<PlayerPosition>(seat));
     }
-    return payments;
 }
 
 class WholeHands : public testing_support::TableTest {};
@@ -303,19 +302,11 @@ TEST_F(WholeHands, ExhaustiveDrawsCarryPointsSticksAndTheDealOn) {
     MatchLog log(Enums::Front, "Riichi mahjong", "seed 20261223");
     std::array<Structs::PlayerData, 4> seats;
     for (int hand = 0; hand < 3; ++hand) {
-        const auto payments = playToExhaustion(log, seats);
-        (void)payments;
+        playToExhaustion(log, seats);
         const bool keep = MatchRules::isTenpai(seats[table->lead]);
         const auto decision = MatchRules::decideNextStage(keep, table->allScore, table->lead, table->stageNumber);
         ASSERT_NE(decision.next, MatchRules::NextStage::EndMatch);
-        table->initializeStackPi();
-        if (decision.next == MatchRules::NextStage::KeepDeal) {
-            ++table->hundredStick;
-        } else {
-            table->hundredStick = 0;
-            table->changeLead();
-            table->nextStage();
-        }
+        MatchRules::applyNextStage(*table, decision.next);
     }
     log.endMatch(table->allScore);
     ASSERT_EQ(log.error(), "");

@@ -61,14 +61,7 @@ public:
                 log_.endMatch(table->allScore);
                 return log_.error().empty() || failed("log: " + log_.error());
             }
-            table->initializeStackPi();
-            if (decision.next == MatchRules::NextStage::KeepDeal) {
-                ++table->hundredStick;
-            } else {
-                table->hundredStick = 0;
-                table->changeLead();
-                table->nextStage();
-            }
+            MatchRules::applyNextStage(*table, decision.next);
         }
         return failed("the match does not end");
     }
