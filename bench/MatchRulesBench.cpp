@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 #include "match/MatchRules.h"
 #include "support/HandMaker.h"
 #include "table_state/GameManager.h"

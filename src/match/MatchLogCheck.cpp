@@ -8,7 +8,7 @@
 #include <optional>
 #include <regex>
 
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 #include "match/MatchRules.h"
 #include "records/Common.h"
 #include "records/Structs.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 #include "records/Common.h"
 #include "table_state/GameManager.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <sstream>
 
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 #include "match/MatchLog.h"
 #include "match/MatchLogCheck.h"
 #include "match/MatchRules.h"

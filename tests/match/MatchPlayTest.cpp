@@ -7,12 +7,12 @@
 
 #include <algorithm>
 
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 #include "match/MatchInvariants.h"
 #include "match/MatchLog.h"
 #include "match/MatchLogCheck.h"
 #include "match/MatchRules.h"
-#include "scoring/AIManager.h"
+#include "seat/AIManager.h"
 #include "scoring/ScoreTable.h"
 #include "services/Random.h"
 #include "support/TestSupport.h"
