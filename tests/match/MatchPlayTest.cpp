@@ -112,14 +112,6 @@ private:
         record.tsumo = isTsumo;
         record.payments = isTsumo ? ScoreTable::getInstance()->getFructurationTsumo(winner)
                                   : ScoreTable::getInstance()->getFructurationRon(winner, from);
-        if (isTsumo) {
-            // The winner gains what the others pay and the sticks, so the points add up.
-            int paid = 0;
-            for (int s = 0; s < 4; ++s) {
-                if (s != winner.position) paid -= record.payments.at(static_cast<PlayerPosition>(s));
-            }
-            record.payments.at(winner.position) = paid + 1000 * table->thousandStick;
-        }
         record.uraIndicators = countedUraIndicators(*table);
         log_.win(record);
         settle(record.payments);
