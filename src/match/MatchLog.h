@@ -131,6 +131,9 @@ LogHandStart handStartOf(const GameManager& table, const std::array<std::vector<
 /// The ura-dora indicators that count for a riichi win: as many as dora indicators are up.
 std::vector<Structs::PiData> countedUraIndicators(const GameManager& table);
 
+/// How many logs of played matches the data folder keeps.
+inline constexpr int kKeptMatchLogs = 100;
+
 /// The data folder's log folder, "logs" beside the settings store.
 std::filesystem::path defaultLogFolder();
 

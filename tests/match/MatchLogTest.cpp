@@ -394,7 +394,8 @@ TEST(SaveMatchLog, KeepsTheNewestAndTouchesNothingElse) {
     testing_support::writeFile(dir.path() / "notes.txt", "mine");
     testing_support::writeFile(dir.path() / "match.json", "mine");
     MatchLog log(Enums::Self, "t", "s");
-    const SavedLog saved = saveMatchLog(log, dir.path(), std::chrono::system_clock::from_time_t(1798052707), 100);
+    const SavedLog saved =
+        saveMatchLog(log, dir.path(), std::chrono::system_clock::from_time_t(1798052707), kKeptMatchLogs);
     ASSERT_EQ(saved.error, "");
     const auto names = namesIn(dir.path());
     EXPECT_EQ(names.size(), 102u);  // 100 logs and the two other files
