@@ -42,7 +42,7 @@ struct GameDef {
     /// Where the log of a finished match is saved; nullopt: not saved.
     std::optional<std::filesystem::path> logFolder = defaultLogFolder();
     /// How many logs the folder keeps (the newest).
-    int keepLogs = 100;
+    int keepLogs = kKeptMatchLogs;
     /// The second line of the log's title after the date ("seed 7, match 3").
     std::string logNote;
     /// The time the log is stamped with; empty: the system clock.
