@@ -63,6 +63,10 @@ struct GameDef {
 /// every overlay (results, banner, panels) above the header.
 class Game : public engine::Layer {
 public:
+    /// The table state a new match starts from: a new wall, no sticks, East 1 with
+    /// 25000 points each, calls offered. Leaving a match (the final standings, retry)
+    /// puts it back.
+    static void resetTable();
     /// A scene holding one new match.
     static engine::Scene* createScene(GameDef def = {});
     /// The match layer alone; add it to a scene, where it starts.
