@@ -270,6 +270,7 @@ void Game::seatDrawn(PiLayer& seat, bool replacement) {
             return;
         }
         declareWin();
+        setState(MatchRules::Result);
         seat.showBalloon(Enums::BalloonType::Tumo);
         seat.openPi();
         winFrom_ = seat.data.position;
