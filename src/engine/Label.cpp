@@ -239,39 +239,63 @@ void Label::setSystemFontSize(float size) {
 
 void Label::rebuild() {
     frame_ = {};
+    pictureDue_ = false;
     std::string path;
     if (!def_.font.empty()) {
         if (auto found = cachedPathFor(def_.font)) path = found->string();
     }
     if (path.empty() && systemFont_) path = systemFontPath();
     // On a dense output the text is drawn with twice the pixels and shown at its size.
-    const float density = pictureDensity();
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(def_.fontSize * density)));
-    TTF_Font* font = path.empty() ? nullptr : fonts().get(path, pixelSize);
+    density_ = pictureDensity();
+    pixelSize_ = std::max(1, static_cast<int>(std::lround(def_.fontSize * density_)));
+    TTF_Font* font = path.empty() ? nullptr : fonts().get(path, pixelSize_);
     fontOk_ = font != nullptr;
     if (!fontOk_) reportMissingFont(def_.font.empty() ? std::string("system font") : def_.font);
+    fontPath_ = font != nullptr ? path : std::string();
 
-    Size textSize;
+    const bool boxed = def_.box.width > 0 && def_.box.height > 0;
     if (font != nullptr && !def_.text.empty()) {
+        pictureDue_ = true;
+        if (boxed) {
+            setContentSize(def_.box);
+        } else {
+            markContentSizeDue();
+        }
+        return;
+    }
+    Size textSize;
+    if (font != nullptr) textSize = {0, static_cast<float>(TTF_FontHeight(font)) / density_};
+    setContentSize(boxed ? def_.box : textSize);
+}
+
+void Label::makePicture() {
+    const bool sizeDue = isContentSizeDue();
+    if (!pictureDue_) {
+        if (sizeDue) Node::settleContentSize();
+        return;
+    }
+    pictureDue_ = false;
+    TTF_Font* font = fonts().get(fontPath_, pixelSize_);
+    Size textSize;
+    if (font != nullptr) {
         TTF_SetFontWrappedAlign(font, wrapAlignOf(def_.hAlign));
         const SDL_Color white{def_.textColor.r, def_.textColor.g, def_.textColor.b, def_.textColor.a};
-        const Uint32 wrap = def_.box.width > 0 ? static_cast<Uint32>(def_.box.width * density) : 0;
-        SDL_Surface* surface = wrap == 0 ? renderWithFallback(font, pixelSize, def_.text, white) : nullptr;
+        const Uint32 wrap = def_.box.width > 0 ? static_cast<Uint32>(def_.box.width * density_) : 0;
+        SDL_Surface* surface = wrap == 0 ? renderWithFallback(font, pixelSize_, def_.text, white) : nullptr;
         if (surface == nullptr) surface = TTF_RenderUTF8_Blended_Wrapped(font, def_.text.c_str(), white, wrap);
         if (surface != nullptr) {
             ++renderCount_;
-            textSize = {static_cast<float>(surface->w) / density, static_cast<float>(surface->h) / density};
+            textSize = {static_cast<float>(surface->w) / density_, static_cast<float>(surface->h) / density_};
             frame_.rect = {0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)};
             frame_.texture = Texture::fromSurface(surface);
-            frame_.texture->setDensity(density);
+            frame_.texture->setDensity(density_);
         }
-    } else if (font != nullptr) {
-        textSize = {0, static_cast<float>(TTF_FontHeight(font)) / density};
     }
 
     const bool boxed = def_.box.width > 0 && def_.box.height > 0;
     const Size box = boxed ? def_.box : textSize;
-    setContentSize(box);
+    // A size set from outside since the change stays.
+    if (sizeDue) setContentSize(box);
     if (!frame_.texture) return;
     // Place the text in its box by the alignment; drawFrame centres a trimmed rect on the
     // box and then shifts it by the offset.
@@ -284,7 +308,14 @@ void Label::rebuild() {
     frame_.offset = {x + textSize.width / 2 - box.width / 2, y + textSize.height / 2 - box.height / 2};
 }
 
+const SpriteFrame& Label::getFrame() const {
+    // The picture is part of what the label is; making it late changes nothing it shows.
+    const_cast<Label*>(this)->makePicture();
+    return frame_;
+}
+
 void Label::draw(RenderContext& ctx, const Affine& world, float alpha, Color3B color) {
+    makePicture();
     ctx.drawFrame(frame_, world, alpha, color, BlendMode::Normal);
 }
 

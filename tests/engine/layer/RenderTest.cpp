@@ -208,9 +208,24 @@ TEST_F(Rendering, JapaneseLabelsDrawRealGlyphsAlignedInTheirBoxAndAreCachedOnce)
     EXPECT_GT(rightInk, 10);
     EXPECT_EQ(east->renderCount(), 1) << "drawn once, not every frame";
     east->setString("東");
+    frame();
     EXPECT_EQ(east->renderCount(), 1);
     east->setString("東1局");
+    EXPECT_EQ(east->renderCount(), 1) << "made when next needed, not when set";
+    frame();
     EXPECT_EQ(east->renderCount(), 2);
+    // A label never shown makes no picture, however often its text changes; asking its
+    // size (it fits its text) makes one, which the next draw uses.
+    Label* unseen = Label::createWithFont("残り70", font, 30);
+    for (const char* text : {"残り69", "残り68", "残り67"}) unseen->setString(text);
+    EXPECT_EQ(unseen->renderCount(), 0);
+    const Size fitted = unseen->getContentSize();
+    EXPECT_GT(fitted.width, 0);
+    EXPECT_EQ(unseen->renderCount(), 1);
+    scene->addChild(unseen);
+    frame();
+    EXPECT_EQ(unseen->renderCount(), 1);
+    EXPECT_EQ(unseen->getContentSize(), fitted);
 
     // A font that exists nowhere: an empty label, no crash.
     Label* lost = Label::createWithFont("x", "no_such_font.otf", 20);
@@ -419,6 +434,7 @@ TEST_F(DoubleDensity, PicturesAndSheetsLoadAt2xAndKeepTheirSizeAndPlace) {
     Label* at2x = Label::createWithFont("東1局  残り70", font, 30);
     ASSERT_TRUE(at2x->hasFont());
     EXPECT_EQ(at2x->getFrame().texture->density(), 2.0f);
+    EXPECT_EQ(at1x->getFrame().texture->density(), 1.0f) << "the density when its text was set";
     EXPECT_NEAR(at2x->getContentSize().width, at1x->getContentSize().width, at1x->getContentSize().width * 0.03f);
     EXPECT_NEAR(at2x->getContentSize().height, at1x->getContentSize().height, at1x->getContentSize().height * 0.03f);
     Label* boxed = Label::createWithFont("3翻", font, 30, {400, 60}, TextHAlign::Right, TextVAlign::Center);
