@@ -35,6 +35,7 @@ TableTiles tableTilesOf(const GameManager& table, const std::array<SeatTiles, 4>
     tiles.doraIndicators = table.doraList;
     tiles.uraIndicators = table.uraDoraList;
     tiles.rinshanTiles = table.rinshanList;
+    tiles.setAside = table.setAsideList;
     tiles.rinshanCount = table.rinshanCount;
     tiles.seats = seats;
     return tiles;
@@ -53,6 +54,7 @@ std::string checkTiles(const TableTiles& tiles) {
     add(tiles.doraIndicators);
     add(tiles.uraIndicators);
     add(tiles.rinshanTiles);
+    add(tiles.setAside);
     for (const auto& seat : tiles.seats) {
         add(seat.hand);
         for (const auto& meld : seat.melds) add(meld.piList);
@@ -67,7 +69,6 @@ std::string checkTiles(const TableTiles& tiles) {
                    std::to_string(copiesOf(key));
         }
     }
-    const int setAside = tiles.rinshanCount;
     if (tiles.rinshanCount + static_cast<int>(tiles.rinshanTiles.size()) != GameManager::kMaxRinshan) {
         return std::to_string(tiles.rinshanCount) + " replacement tiles drawn but " +
                std::to_string(tiles.rinshanTiles.size()) + " left";
@@ -76,9 +77,12 @@ std::string checkTiles(const TableTiles& tiles) {
         return "the dead wall holds " + std::to_string(tiles.doraIndicators.size()) + " dora and " +
                std::to_string(tiles.uraIndicators.size()) + " ura-dora indicators, not 5 and 5";
     }
-    if (total > 136 || total < 136 - setAside) {
-        return std::to_string(total) + " tiles on the table, " + std::to_string(136 - total) +
-               " missing (kans set aside " + std::to_string(setAside) + ")";
+    if (static_cast<int>(tiles.setAside.size()) != tiles.rinshanCount) {
+        return std::to_string(tiles.rinshanCount) + " replacement tiles drawn but " +
+               std::to_string(tiles.setAside.size()) + " wall tiles set aside";
+    }
+    if (total != 136) {
+        return std::to_string(total) + " tiles on the table, not 136";
     }
     return "";
 }

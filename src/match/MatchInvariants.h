@@ -36,7 +36,8 @@ struct TableTiles {
     std::vector<Structs::PiData> doraIndicators;
     std::vector<Structs::PiData> uraIndicators;
     std::vector<Structs::PiData> rinshanTiles;  ///< replacement tiles not yet drawn
-    int rinshanCount = 0;  ///< replacement tiles drawn; each also set one live-wall tile aside
+    std::vector<Structs::PiData> setAside;      ///< live-wall tiles the kans moved out of play
+    int rinshanCount = 0;  ///< replacement tiles drawn
     std::array<SeatTiles, 4> seats;
 };
 

@@ -13,6 +13,7 @@
 #include "records/Common.h"
 #include "scoring/RoleManager.h"
 #include "services/SettingsStore.h"
+#include "table_state/GameManager.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ void MatchLog::discard(PlayerPosition seat, const PiData& tile, bool tsumogiri, 
     if (!inHand("a discard")) return;
     const std::string code = tsumogiri ? "60" : code2(tile);
     current_->discards[logIndex(seat)].items.push_back(riichi ? jsonString("r" + code) : code);
+    if (riichi) current_->riichiBy[logIndex(seat)] = true;
 }
 
 void MatchLog::call(PlayerPosition seat, const Structs::SquealData& meld, const std::vector<PiData>& ownTiles) {
@@ -244,7 +246,7 @@ void MatchLog::win(const LogWin& win) {
     if (player.isReach) {
         for (const auto& pi : win.uraIndicators) hand.ura.push_back(tileCode(pi));
     }
-    std::array<int, 4> deltas{};
+    std::array<int, 4>& deltas = hand.deltas;
     for (int seat = 0; seat < 4; ++seat) {
         const auto p = static_cast<PlayerPosition>(seat);
         deltas[logIndex(p)] = win.payments.at(p);
@@ -258,12 +260,11 @@ void MatchLog::win(const LogWin& win) {
 void MatchLog::exhaustiveDraw(const Structs::ScoreFluctuation& payments) {
     if (!inHand("an exhaustive draw")) return;
     Hand& hand = *current_;
-    std::vector<int> deltas(4);
     for (int seat = 0; seat < 4; ++seat) {
         const auto p = static_cast<PlayerPosition>(seat);
-        deltas[logIndex(p)] = payments.at(p);
+        hand.deltas[logIndex(p)] = payments.at(p);
     }
-    hand.result = "[" + jsonString("流局") + "," + joined(deltas) + "]";
+    hand.result = "[" + jsonString("流局") + "," + joined(std::vector<int>(hand.deltas.begin(), hand.deltas.end())) + "]";
     hands_.push_back(std::move(hand));
     current_.reset();
 }
@@ -274,6 +275,19 @@ void MatchLog::endMatch(const Structs::AllScore& finalScores) {
     current_.reset();
     final_ = finalScores;
     finished_ = true;
+    if (hands_.empty()) return;
+    // The last hand's points, its payments and its riichi deposits give the final points.
+    const Hand& last = hands_.back();
+    for (int seat = 0; seat < 4; ++seat) {
+        const auto p = static_cast<PlayerPosition>(seat);
+        const int i = logIndex(p);
+        const int expected = last.scores[i] + last.deltas[i] - (last.riichiBy[i] ? 1000 : 0);
+        if (finalScores.at(p).score != expected) {
+            fail("seat " + std::to_string(seat) + " ends with " + std::to_string(finalScores.at(p).score) +
+                 " points, but the last hand leaves it " + std::to_string(expected));
+            return;
+        }
+    }
 }
 
 std::string MatchLog::toJson() const {
@@ -297,6 +311,23 @@ std::string MatchLog::toJson() const {
     return out + "]}\n";
 }
 
+LogHandStart handStartOf(const GameManager& table, const std::array<std::vector<PiData>, 4>& dealt) {
+    LogHandStart start;
+    start.lead = table.lead;
+    start.honba = table.hundredStick;
+    start.sticks = table.thousandStick;
+    start.scores = table.allScore;
+    const size_t shown = std::min(table.doraList.size(), static_cast<size_t>(table.rinshanCount) + 1);
+    start.doraIndicators.assign(table.doraList.begin(), table.doraList.begin() + static_cast<long>(shown));
+    start.hands = dealt;
+    return start;
+}
+
+std::vector<PiData> countedUraIndicators(const GameManager& table) {
+    const size_t counted = std::min(table.uraDoraList.size(), static_cast<size_t>(table.rinshanCount) + 1);
+    return {table.uraDoraList.begin(), table.uraDoraList.begin() + static_cast<long>(counted)};
+}
+
 // --- Saving ---------------------------------------------------------------------------------
 
 namespace {
@@ -305,7 +336,7 @@ namespace fs = std::filesystem;
 
 /// A saved log's name: the UTC time stamp and a counter, "20261223-185736-0001.json".
 const std::regex& logNamePattern() {
-    static const std::regex pattern(R"((\d{8}-\d{6})-(\d{4,})\.json)");
+    static const std::regex pattern(R"((\d{8}-\d{6})-(\d{4,9})\.json)");
     return pattern;
 }
 

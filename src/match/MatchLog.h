@@ -10,6 +10,8 @@
 #include "records/Enums.h"
 #include "records/Structs.h"
 
+class GameManager;
+
 // The match log: every match, played or simulated, written as one tenhou.net/6 JSON
 // object that common log viewers and reviewers replay. The match flow feeds it events in
 // the order they happen, naming seats as the game does (0 you, 1 right, 2 opposite,
@@ -56,8 +58,10 @@ public:
     /// seat calls a discard or declares a kan: meld is the meld as added to the seat (for
     /// an added kan the meld after the fourth tile went in), with the called tile first
     /// for a chi, pon or open kan and position the seat it came from. ownTiles are the
-    /// tiles that left the seat's hand for it, when they differ from the meld's (a red
-    /// five that the meld carries as a plain one); empty means the meld's own tiles.
+    /// tiles that left the seat's hand for it (two for a chi or pon, three for an open
+    /// kan, four for a concealed kan, the added one for an added kan), when they differ
+    /// from the meld's, as a red five the meld carries as a plain one; empty means the
+    /// meld's own tiles. A kan is followed by newDora, then the replacement draw.
     void call(Enums::PlayerPosition seat, const Structs::SquealData& meld,
               const std::vector<Structs::PiData>& ownTiles = {});
     /// A kan turned one more dora indicator face up.
@@ -66,13 +70,14 @@ public:
     void win(const LogWin& win);
     /// The hand ends in an exhaustive draw with these tenpai payments.
     void exhaustiveDraw(const Structs::ScoreFluctuation& payments);
-    /// The match is over with these final points.
+    /// The match is over with these final points (which must follow from the last hand).
     void endMatch(const Structs::AllScore& finalScores);
 
     /// The log index of a seat: 0 for the first dealer, then in turn order.
     int logIndex(Enums::PlayerPosition seat) const { return (static_cast<int>(seat) - firstLead_ + 4) % 4; }
     /// The first fault in the order of events ("" when none): an event out of place,
-    /// such as a draw before a hand starts or an added kan without its pon.
+    /// such as a draw before a hand starts or an added kan without its pon, or final
+    /// points that do not follow from the last hand.
     const std::string& error() const { return error_; }
     /// Hands written so far (a hand counts once its result is in).
     int handCount() const { return static_cast<int>(hands_.size()); }
@@ -87,7 +92,6 @@ public:
     static int tileCode(const Structs::PiData& pi);
 
 private:
-    struct Hand;
     struct PonRecord {
         int order = 0;
         std::string text;  ///< the pon's call string
@@ -102,6 +106,8 @@ private:
         std::array<std::vector<int>, 4> haipai;
         std::array<Stream, 4> draws, discards;
         std::array<std::vector<PonRecord>, 4> pons;
+        std::array<bool, 4> riichiBy{};  ///< by log index
+        std::array<int, 4> deltas{};     ///< by log index
         std::string result;  ///< the result entry as JSON; empty while the hand runs
     };
 
@@ -117,6 +123,16 @@ private:
     bool finished_ = false;
     std::string error_;
 };
+
+/// A hand's start as the table state has it (dealer, sticks, points, the first dora
+/// indicator), with the four hands as dealt, by seat.
+LogHandStart handStartOf(const GameManager& table, const std::array<std::vector<Structs::PiData>, 4>& dealt);
+
+/// The ura-dora indicators that count for a riichi win: as many as dora indicators are up.
+std::vector<Structs::PiData> countedUraIndicators(const GameManager& table);
+
+/// How many logs of played matches the data folder keeps.
+inline constexpr int kKeptMatchLogs = 100;
 
 /// The data folder's log folder, "logs" beside the settings store.
 std::filesystem::path defaultLogFolder();

@@ -12,6 +12,7 @@
 #include "match/MatchRules.h"
 #include "records/Common.h"
 #include "records/Structs.h"
+#include "services/Json.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ std::optional<Call> parseCall(const std::string& text, std::string* why) {
         call.tiles.push_back(code);
     }
     const size_t slot = letterAt / 2;
+    if (slot >= call.tiles.size()) return *why = "no tile after the letter", std::nullopt;
     call.marked = call.tiles[slot];
     const char letter = text[letterAt];
     const size_t n = call.tiles.size();
@@ -671,12 +673,13 @@ std::string LogCheck::report() const {
 
 LogCheck checkMatchLog(const std::string& json) {
     LogCheck check;
-    value root;
-    const std::string error = picojson::parse(root, json);
-    if (!error.empty()) {
+    std::string error;
+    const std::optional<value> parsed = services::parseJson(json, &error);
+    if (!parsed) {
         check.problems.push_back("not JSON: " + error);
         return check;
     }
+    const value& root = *parsed;
     if (!root.is<object>()) {
         check.problems.push_back("not a JSON object");
         return check;

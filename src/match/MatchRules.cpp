@@ -4,6 +4,7 @@
 
 #include "seat/PlayerManager.h"
 #include "records/Common.h"
+#include "table_state/GameManager.h"
 
 namespace MatchRules {
 namespace {
@@ -136,6 +137,18 @@ NextStageDecision decideNextStage(bool keepDeal, const Structs::AllScore& scores
     }
     if (stageNumber >= 4) return {NextStage::EndMatch, MatchEnd::LastHandPassed};
     return {NextStage::PassDeal, MatchEnd::None};
+}
+
+void applyNextStage(GameManager& table, NextStage next) {
+    table.initializeStackPi();
+    ++table.playCount;
+    if (next == NextStage::KeepDeal) {
+        ++table.hundredStick;
+    } else if (next == NextStage::PassDeal) {
+        table.hundredStick = 0;
+        table.changeLead();
+        table.nextStage();
+    }
 }
 
 }  // namespace MatchRules

@@ -7,6 +7,8 @@
 #include "records/Enums.h"
 #include "records/Structs.h"
 
+class GameManager;
+
 // The match flow's own rules, free of scenes and views: what makes a win, a seat's waits
 // and furiten, the exhaustive-draw payments and the move to the next hand. The match
 // scene calls these; the simulation and the tests call them directly.
@@ -91,6 +93,12 @@ struct NextStageDecision {
 /// points, ties sharing a rank); lead is the dealer of the hand, stageNumber its number 1..4.
 NextStageDecision decideNextStage(bool keepDeal, const Structs::AllScore& scores, Enums::PlayerPosition lead,
                                   int stageNumber);
+
+/// The table state's part of moving on after a hand: a new wall and one more hand on the
+/// hands counter, then for KeepDeal one more honba, for PassDeal the honba cleared, the
+/// deal passed on and the next hand number; nothing more when the match ends. (The match
+/// scene moves the sticks through the centre panel, which keeps the table state too.)
+void applyNextStage(GameManager& table, NextStage next);
 
 /// The dealer keeps the deal after a win: the winner is the dealer.
 inline bool keepsDealAfterWin(Enums::PlayerPosition winner, Enums::PlayerPosition lead) { return winner == lead; }

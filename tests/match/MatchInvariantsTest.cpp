@@ -43,13 +43,14 @@ TEST_F(TilesTest, EveryTileInOnePlaceThroughDrawsDiscardsCallsAndKans) {
     EXPECT_NE(check(seats).find("places"), std::string::npos) << "a called tile counted twice";
     seats[0].river.back().called = true;
 
-    // a kan's replacement draw sets one live-wall tile aside
+    // a kan's replacement draw sets one live-wall tile aside, and the table keeps it
     seats[2].hand.push_back(table->getRinshanHai());
     EXPECT_EQ(check(seats), "");
+    EXPECT_EQ(table->setAsideList.size(), 1u);
 
-    // a tile lost on the way
+    // a tile lost on the way, also one that a replacement draw could once hide
     seats[3].hand.pop_back();
-    EXPECT_NE(check(seats).find("missing"), std::string::npos);
+    EXPECT_NE(check(seats).find("not 136"), std::string::npos);
 }
 
 TEST_F(TilesTest, ATileInTwoPlacesIsNamed) {

@@ -3,6 +3,7 @@
 #include <picojson.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "seat/PlayerManager.h"
@@ -119,7 +120,7 @@ protected:
         ASSERT_TRUE(MatchRules::isWin(win.winner.piState));
         win.from = Enums::Left;
         win.payments = ScoreTable::getInstance()->getFructurationRon(win.winner, Enums::Left);
-        win.uraIndicators = {tile("4m"), tile("9m"), tile("1m"), tile("8m")};
+        win.uraIndicators = countedUraIndicators(*table);  // 4m 9m 1m 8m
         log.win(win);
     }
 };
@@ -130,27 +131,30 @@ TEST_F(ScriptedHand, WritesEveryEventAsTheFormatSpellsIt) {
     ASSERT_EQ(log.error(), "");
     const std::string json = log.toJson();
 
-    EXPECT_EQ(entryOf(json, 0, 0), "[0,0,0]");
-    EXPECT_EQ(entryOf(json, 0, 1), "[25000,25000,25000,25000]");
-    EXPECT_EQ(entryOf(json, 0, 2), "[13,17,12,16]");
-    EXPECT_EQ(entryOf(json, 0, 3), "[14,19,11,18]");
-    // you: draws, then discards
-    EXPECT_EQ(entryOf(json, 0, 4), "[11,12,13,17,18,19,21,21,21,24,25,25,43]");
-    EXPECT_EQ(entryOf(json, 0, 5), "[39,42,\"25p5225\",25,44]");
-    EXPECT_EQ(entryOf(json, 0, 6), "[60,60,43,\"25k255225\",60]");
-    // right: a concealed kan, then the riichi discard of a tile drawn earlier
-    EXPECT_EQ(entryOf(json, 0, 8), "[34,47,29,21]");
-    EXPECT_EQ(entryOf(json, 0, 9), "[60,\"222222a22\",\"r47\",60]");
-    // opposite: the chi takes the place of a draw
-    EXPECT_EQ(entryOf(json, 0, 11), "[\"c343335\",46,42]");
-    EXPECT_EQ(entryOf(json, 0, 12), "[52,60,60]");
-    // left: the open kan from the right, its 0, and the red five dealt in
-    EXPECT_EQ(entryOf(json, 0, 14), "[\"393939m39\",41,45,28]");
-    EXPECT_EQ(entryOf(json, 0, 15), "[0,60,60,53]");
-    // riichi, four dora (4m 8m 3m 7m), the red 5s and one ura (5m): a haneman of 12000,
-    // the riichi stick on top
-    EXPECT_EQ(entryOf(json, 0, 16), "[\"和了\",[0,13000,0,-12000],[1,3,1,\"跳満12000点\",\"立直(1飜)\","
-                                    "\"ドラ(4飜)\",\"赤ドラ(1飜)\",\"裏ドラ(1飜)\"]]");
+    const std::pair<size_t, const char*> entries[] = {
+        {0, "[0,0,0]"},
+        {1, "[25000,25000,25000,25000]"},
+        {2, "[13,17,12,16]"},
+        {3, "[14,19,11,18]"},
+        // you: dealt, drawn (a pon in place of a draw), discarded (an added kan in place of one)
+        {4, "[11,12,13,17,18,19,21,21,21,24,25,25,43]"},
+        {5, "[39,42,\"25p5225\",25,44]"},
+        {6, "[60,60,43,\"25k255225\",60]"},
+        // right: a concealed kan, then the riichi discard of a tile drawn earlier
+        {8, "[34,47,29,21]"},
+        {9, "[60,\"222222a22\",\"r47\",60]"},
+        // opposite: the chi takes the place of a draw
+        {11, "[\"c343335\",46,42]"},
+        {12, "[52,60,60]"},
+        // left: the open kan from the right, its 0, and the red five dealt in
+        {14, "[\"393939m39\",41,45,28]"},
+        {15, "[0,60,60,53]"},
+        // riichi, four dora (4m 8m 3m 7m), the red 5s and one ura (5m): a haneman of 12000,
+        // the riichi stick on top
+        {16, "[\"和了\",[0,13000,0,-12000],[1,3,1,\"跳満12000点\",\"立直(1飜)\",\"ドラ(4飜)\",\"赤ドラ(1飜)\","
+             "\"裏ドラ(1飜)\"]]"},
+    };
+    for (const auto& [entry, expected] : entries) EXPECT_EQ(entryOf(json, 0, entry), expected) << "entry " << entry;
 
     const LogCheck check = checkMatchLog(json);
     EXPECT_TRUE(check.ok()) << check.report();
@@ -198,6 +202,36 @@ TEST_F(ScriptedHand, TheReaderFindsWhatWouldStopAViewer) {
     EXPECT_NE(checkMatchLog("[]").report().find("not a JSON object"), std::string::npos);
 }
 
+TEST_F(ScriptedHand, TheReaderAnswersAnyDamagedLogWithoutFailing) {
+    // Logs are read back from files: a damaged one (cut short, bytes changed, a number
+    // too large for a double, a letter at the end of a call) must get an answer, never a
+    // crash or an exception. The sanitizer build runs this too.
+    MatchLog log(Enums::Self, "Riichi mahjong", "2026-12-23 19:00");
+    play(log);
+    const std::string good = log.toJson();
+    std::mt19937 rng(20261223);
+    const std::string alphabet = "0123456789[]{},\"-.e rpckam";
+    int rejected = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string damaged = good;
+        for (int k = 0, n = 1 + static_cast<int>(rng() % 4); k < n; ++k) {
+            const size_t at = rng() % damaged.size();
+            const char c = alphabet[rng() % alphabet.size()];
+            switch (rng() % 3) {
+                case 0: damaged[at] = c; break;
+                case 1: damaged.erase(at, 1 + rng() % 6); break;
+                default: damaged.insert(at, 1, c); break;
+            }
+        }
+        rejected += checkMatchLog(damaged).ok() ? 0 : 1;
+    }
+    EXPECT_GT(rejected, 2500);
+    EXPECT_FALSE(checkMatchLog(std::string(good).replace(good.find("25000"), 5, "3e400")).ok());
+    EXPECT_NE(checkMatchLog(std::string(100000, '[') + std::string(100000, ']')).report().find("not JSON"),
+              std::string::npos);
+    EXPECT_FALSE(checkMatchLog(std::string(good).replace(good.find("\"393939m39\""), 11, "\"393939m\"")).ok());
+}
+
 TEST_F(ScriptedHand, EventsOutOfPlaceAreNamed) {
     MatchLog log(Enums::Self, "t", "s");
     log.draw(Enums::Self, tile("1m"));
@@ -207,27 +241,36 @@ TEST_F(ScriptedHand, EventsOutOfPlaceAreNamed) {
     noPon.startHand(start());
     noPon.call(Enums::Self, {tiles("5p5p5p5p"), Structs::SquealType::Chakan, Enums::Front});
     EXPECT_NE(noPon.error().find("without its pon"), std::string::npos);
+
+    // the final points must be the last hand's points after its payments and deposits
+    MatchLog ended(Enums::Self, "t", "s");
+    play(ended);
+    Structs::AllScore final;
+    final.right.score = 25000 - 1000 + 13000;
+    final.left.score = 25000 - 12000;
+    ended.endMatch(final);
+    EXPECT_EQ(ended.error(), "");
+    MatchLog unpaid(Enums::Self, "t", "s");
+    play(unpaid);
+    unpaid.endMatch(Structs::AllScore{});
+    EXPECT_NE(unpaid.error().find("seat 1 ends with 25000 points, but the last hand leaves it 37000"), std::string::npos)
+        << unpaid.error();
 }
 
 // --- Whole hands on a real wall: exhaustive draws, the seat mapping, points carried on ---
 
 /// Plays a hand on the table state's wall in which every seat discards what it draws,
 /// the dealer declaring riichi with its first discard, until the wall is empty.
-Structs::ScoreFluctuation playToExhaustion(MatchLog& log, std::array<Structs::PlayerData, 4>& seats) {
+void playToExhaustion(MatchLog& log, std::array<Structs::PlayerData, 4>& seats) {
     GameManager* table = GameManager::getInstance();
-    LogHandStart start;
-    start.lead = table->lead;
-    start.honba = table->hundredStick;
-    start.sticks = table->thousandStick;
-    start.scores = table->allScore;
-    start.doraIndicators = {table->doraList[0]};
+    std::array<std::vector<Structs::PiData>, 4> dealt;
     // dealt in the order the table deals: opposite, right, left, you
     for (const PlayerPosition seat : {Enums::Front, Enums::Right, Enums::Left, Enums::Self}) {
         seats[seat] = PlayerManager::initData();
         seats[seat].position = seat;
-        start.hands[seat] = seats[seat].piList;
+        dealt[seat] = seats[seat].piList;
     }
-    log.startHand(start);
+    log.startHand(handStartOf(*table, dealt));
     PlayerPosition turn = table->lead;
     bool first = true;
     while (!table->stackPiList.empty()) {
@@ -249,7 +292,6 @@ Structs::ScoreFluctuation playToExhaustion(MatchLog& log, std::array<Structs::Pl
     for (int seat = 0; seat < 4; ++seat) {
         table->allScore.at(static_cast<PlayerPosition>(seat)).score += payments.at(static_cast<PlayerPosition>(seat));
     }
-    return payments;
 }
 
 class WholeHands : public testing_support::TableTest {};
@@ -260,19 +302,11 @@ TEST_F(WholeHands, ExhaustiveDrawsCarryPointsSticksAndTheDealOn) {
     MatchLog log(Enums::Front, "Riichi mahjong", "seed 20261223");
     std::array<Structs::PlayerData, 4> seats;
     for (int hand = 0; hand < 3; ++hand) {
-        const auto payments = playToExhaustion(log, seats);
-        (void)payments;
+        playToExhaustion(log, seats);
         const bool keep = MatchRules::isTenpai(seats[table->lead]);
         const auto decision = MatchRules::decideNextStage(keep, table->allScore, table->lead, table->stageNumber);
         ASSERT_NE(decision.next, MatchRules::NextStage::EndMatch);
-        table->initializeStackPi();
-        if (decision.next == MatchRules::NextStage::KeepDeal) {
-            ++table->hundredStick;
-        } else {
-            table->hundredStick = 0;
-            table->changeLead();
-            table->nextStage();
-        }
+        MatchRules::applyNextStage(*table, decision.next);
     }
     log.endMatch(table->allScore);
     ASSERT_EQ(log.error(), "");
@@ -360,7 +394,8 @@ TEST(SaveMatchLog, KeepsTheNewestAndTouchesNothingElse) {
     testing_support::writeFile(dir.path() / "notes.txt", "mine");
     testing_support::writeFile(dir.path() / "match.json", "mine");
     MatchLog log(Enums::Self, "t", "s");
-    const SavedLog saved = saveMatchLog(log, dir.path(), std::chrono::system_clock::from_time_t(1798052707), 100);
+    const SavedLog saved =
+        saveMatchLog(log, dir.path(), std::chrono::system_clock::from_time_t(1798052707), kKeptMatchLogs);
     ASSERT_EQ(saved.error, "");
     const auto names = namesIn(dir.path());
     EXPECT_EQ(names.size(), 102u);  // 100 logs and the two other files

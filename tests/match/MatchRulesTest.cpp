@@ -228,4 +228,33 @@ TEST(MatchRules, NextStageKeepsPassesOrEndsTheMatch) {
     EXPECT_FALSE(MatchRules::keepsDealAfterWin(Enums::Self, Enums::Front));
 }
 
+TEST_F(MatchRulesTest, TheTableMovesOnToTheNextHand) {
+    GameManager* table = GameManager::getInstance();
+    table->setLead(Enums::Right);
+    table->stageNumber = 2;
+    table->hundredStick = 1;
+    table->thousandStick = 2;
+    table->stackPiList.clear();
+    struct Case {
+        NextStage next;
+        PlayerPosition lead;
+        int stageNumber, honba;
+    };
+    const Case cases[] = {
+        {NextStage::KeepDeal, Enums::Right, 2, 2},
+        {NextStage::PassDeal, Enums::Front, 3, 0},
+        {NextStage::EndMatch, Enums::Front, 3, 0},
+    };
+    int playCount = table->playCount;
+    for (const auto& c : cases) {
+        MatchRules::applyNextStage(*table, c.next);
+        EXPECT_EQ(table->lead, c.lead);
+        EXPECT_EQ(table->stageNumber, c.stageNumber);
+        EXPECT_EQ(table->hundredStick, c.honba);
+        EXPECT_EQ(table->thousandStick, 2) << "riichi sticks wait for the next winner";
+        EXPECT_EQ(table->stackPiList.size(), 122u) << "a new wall";
+        EXPECT_EQ(table->playCount, ++playCount);
+    }
+}
+
 }  // namespace
