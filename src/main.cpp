@@ -12,7 +12,6 @@
 #include "screens/StartUp.h"
 #include "match/Game.h"
 #include "simulation/Simulation.h"
-#include "table_state/GameManager.h"
 
 namespace {
 
@@ -31,12 +30,7 @@ bool parseNumber(const char* text, long long low, long long high, long long* out
 }
 
 void startMatch() {
-    // A new match starts from East 1, 25000 points each, no sticks, calls on.
-    GameManager* table = GameManager::getInstance();
-    table->initializeStackPi();
-    table->initializePointStick();
-    table->initializeStage();
-    table->squealEnable = true;
+    Game::resetTable();
     GameDef def;
     // Until the title comes, leaving the final standings starts the next match.
     def.leave = [] { engine::App::shared().afterDispatch(startMatch); };

@@ -28,17 +28,15 @@ constexpr float kAutoThrowSeconds = 0.5f;
 /// Riichi needs at least this many tiles left in the live wall.
 constexpr std::size_t kReachWallMinimum = 4;
 
-PiLayer* makeSeat(Enums::PlayerPosition position) {
-    switch (position) {
-        case Enums::Self: return SelfPiLayer::create();
-        case Enums::Right: return RightPiLayer::create();
-        case Enums::Front: return FrontPiLayer::create();
-        case Enums::Left: return LeftPiLayer::create();
-    }
-    return nullptr;
-}
-
 }  // namespace
+
+void Game::resetTable() {
+    GameManager* table = GameManager::getInstance();
+    table->initializeStackPi();
+    table->initializePointStick();
+    table->initializeStage();
+    table->squealEnable = true;
+}
 
 engine::Scene* Game::createScene(GameDef def) {
     engine::Scene* scene = engine::Scene::create();
@@ -160,7 +158,7 @@ void Game::setPlayerLayer() {
 
     // Each seat deals its own 13 tiles as it is made, in this order.
     for (Enums::PlayerPosition position : {Enums::Front, Enums::Right, Enums::Left, Enums::Self}) {
-        PiLayer* layer = makeSeat(position);
+        PiLayer* layer = createSeatLayer(position);
         if (layer == nullptr) continue;
         layer->setFlow(flow);
         layer->setPosition(TableLayout::handPosition(position, layer->getContentSize(), v, *gameInfoLayer));

@@ -42,7 +42,7 @@ struct GameDef {
     /// Where the log of a finished match is saved; nullopt: not saved.
     std::optional<std::filesystem::path> logFolder = defaultLogFolder();
     /// How many logs the folder keeps (the newest).
-    int keepLogs = 100;
+    int keepLogs = kKeptMatchLogs;
     /// The second line of the log's title after the date ("seed 7, match 3").
     std::string logNote;
     /// The time the log is stamped with; empty: the system clock.
@@ -63,6 +63,10 @@ struct GameDef {
 /// every overlay (results, banner, panels) above the header.
 class Game : public engine::Layer {
 public:
+    /// The table state a new match starts from: a new wall, no sticks, East 1 with
+    /// 25000 points each, calls offered. Leaving a match (the final standings, retry)
+    /// puts it back.
+    static void resetTable();
     /// A scene holding one new match.
     static engine::Scene* createScene(GameDef def = {});
     /// The match layer alone; add it to a scene, where it starts.

@@ -248,10 +248,7 @@ void Game::showResult(Structs::PlayerData winner, Structs::ScoreFluctuation chan
     win.from = winTsumo_ ? winner.position : winFrom_;
     win.tsumo = winTsumo_;
     win.payments = change;
-    if (winner.isReach) {
-        const std::size_t shown = static_cast<std::size_t>(std::max(0, table->rinshanCount)) + 1;
-        for (std::size_t i = 0; i < shown && i < table->uraDoraList.size(); ++i) win.uraIndicators.push_back(table->uraDoraList[i]);
-    }
+    if (winner.isReach) win.uraIndicators = countedUraIndicators(*table);
     if (log_) log_->win(win);
     if (def_.events.won) def_.events.won(win);
 

@@ -8,6 +8,7 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/Widgets.h"
+#include "match/Game.h"
 #include "records/Common.h"
 #include "services/Log.h"
 #include "services/SettingsStore.h"
@@ -110,12 +111,7 @@ public:
                                                   Common::getIntForStringWithComma(self.score).c_str());
         return panelWithButton(text, "btn_move_title", "title", [closed](engine::Node* panel) {
             if (closed) closed();
-            // The next match starts from East 1 with fresh points, no sticks, calls on.
-            GameManager* table = GameManager::getInstance();
-            table->initializeStackPi();
-            table->initializePointStick();
-            table->initializeStage();
-            table->squealEnable = true;
+            Game::resetTable();
             panel->removeFromParent();
         });
     }

@@ -50,14 +50,6 @@ std::uint32_t matchSeed(std::uint32_t seed, int match) {
     return static_cast<std::uint32_t>(x);
 }
 
-void freshTable() {
-    GameManager* table = GameManager::getInstance();
-    table->initializeStackPi();
-    table->initializePointStick();
-    table->initializeStage();
-    table->squealEnable = true;
-}
-
 Game* gameOf(engine::Scene* scene) {
     if (scene == nullptr) return nullptr;
     for (engine::Node* child : scene->getChildren()) {
@@ -122,9 +114,11 @@ Summary run(const Options& options, int firstMatch) {
     // from no match's seeded source, so match 1 plays the same whether or not it was.
     GameManager::getInstance();
 
+    // Made before any match's source goes in: making it deals a wall of its own.
+    GameManager::getInstance();
     for (int match = firstMatch; match < firstMatch + options.matches && summary.failure.empty(); ++match) {
         services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(matchSeed(options.seed, match)));
-        freshTable();
+        Game::resetTable();
         std::string failure;
         auto fail = [&](const std::string& what) {
             if (failure.empty()) {

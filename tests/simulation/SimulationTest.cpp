@@ -96,4 +96,16 @@ TEST_F(Simulation, TheLogsOfSimulatedMatchesReplay) {
     EXPECT_EQ(wins, summary.tsumo + summary.ron);
 }
 
+TEST_F(Simulation, ABrokenInvariantStopsTheRunNamingItTheMatchAndTheSeed) {
+    simulation::Options options;
+    options.matches = 3;
+    options.seed = 11;
+    options.stallSeconds = 0.5f;  // a win shown, or the tenpai display, takes longer
+    const simulation::Summary summary = simulation::run(options);
+    EXPECT_EQ(summary.failure.rfind("the match stood still for 1 s in state ", 0), 0u) << summary.failure;
+    EXPECT_NE(summary.failure.find("(match 1, seed 11)"), std::string::npos) << summary.failure;
+    EXPECT_EQ(summary.matches, 0);
+    EXPECT_NE(simulation::format(summary).find("broken invariant: the match stood still"), std::string::npos);
+}
+
 }  // namespace

@@ -158,7 +158,9 @@ TEST_F(EndOfHand, TheNextStageKeepsPassesOrEndsTheMatch) {
     }
 }
 
-TEST_F(EndOfHand, LeavingTheFinalStandingsResetsTheTableForTheNextMatch) {
+TEST_F(EndOfHand, AFinishedMatchSavesItsLogAndLeavingTheStandingsResetsTheTable) {
+    testing_support::TempDir data;
+    logFolder = data.path() / "logs";
     stackWall("", "", "", "", "");
     start(0);
     GameManager* table = GameManager::getInstance();
@@ -167,6 +169,12 @@ TEST_F(EndOfHand, LeavingTheFinalStandingsResetsTheTableForTheNextMatch) {
     game->nextStage(false);
     frame(0.0f);
     EXPECT_TRUE(game->log()->isFinished());
+    ASSERT_TRUE(std::filesystem::is_directory(*logFolder));
+    int saved = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(*logFolder)) {
+        saved += entry.path().extension() == ".json";
+    }
+    EXPECT_EQ(saved, 1);
     ASSERT_TRUE(press("title"));
     EXPECT_TRUE(hasLeft);
     EXPECT_EQ(table->stageNumber, 1);

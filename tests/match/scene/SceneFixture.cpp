@@ -69,7 +69,7 @@ void SceneTest::stackWall(const std::string& front, const std::string& right, co
 
 void SceneTest::start(std::uint32_t dealerDraw) {
     services::setRandomSource(std::make_unique<ScriptedRandom>(std::deque<std::uint32_t>{dealerDraw}));
-    def.logFolder = std::nullopt;
+    def.logFolder = logFolder;
     def.leave = [this] { hasLeft = true; };
     def.events.stateChanged = [this](int from, int to) { states.emplace_back(from, to); };
     def.events.won = [this](const LogWin& w) { wins.push_back(w); };

@@ -101,6 +101,8 @@ protected:
     int wall() const { return static_cast<int>(GameManager::getInstance()->stackPiList.size()); }
 
     GameDef def;
+    /// Where the match saves its log; by default none is saved.
+    std::optional<std::filesystem::path> logFolder;
     Game* game = nullptr;
     std::vector<std::pair<int, int>> states;  ///< every state change
     std::vector<LogWin> wins;
