@@ -110,9 +110,6 @@ Summary run(const Options& options, int firstMatch) {
     engine::App& app = engine::App::shared();
     const auto started = Clock::now();
     const auto logTime = std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 20454);  // 2026-01-01
-    // The table state deals its first wall when it is first made; made here, it draws
-    // from no match's seeded source, so match 1 plays the same whether or not it was.
-    GameManager::getInstance();
 
     // Made before any match's source goes in: making it deals a wall of its own.
     GameManager::getInstance();
