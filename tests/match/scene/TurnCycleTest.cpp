@@ -1,6 +1,7 @@
 // The turn cycle in scripted scenes: the deal, the draws, the computer's discard timing,
 // the human's discard by touch, the end of the wall, and leaving the match.
 #include "SceneFixture.h"
+#include "services/SettingsStore.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ class TurnCycle : public SceneTest {};
 
 TEST_F(TurnCycle, HandsAreDealtFrontRightLeftSelfAndTheDealerDrawsRightAfterTheSelection) {
     stackWall("123456789m1234p", "5678p123456789s", "1234567z123m456p", "1112223334449s", "1z");
+    const int counted = services::SettingsStore::shared().getInteger("play_count_for_analytics", 0);
     services::setRandomSource(std::make_unique<ScriptedRandom>(std::deque<std::uint32_t>{0}));
     def.logFolder = std::nullopt;
     engine::Scene* s = Game::createScene(def);
@@ -17,6 +19,8 @@ TEST_F(TurnCycle, HandsAreDealtFrontRightLeftSelfAndTheDealerDrawsRightAfterTheS
     scene = s;
     game = dynamic_cast<Game*>(s->getChildren().front());
     ASSERT_NE(game, nullptr);
+    EXPECT_EQ(services::SettingsStore::shared().getInteger("play_count_for_analytics", 0), counted + 1)
+        << "the analytics counter moves once when a match starts";
     run(0.95f);
     EXPECT_EQ(game->state, MatchRules::LeadSelect);
     EXPECT_EQ(game->selfPiLayer, nullptr) << "no seat before the dealer is chosen";
@@ -67,6 +71,20 @@ TEST_F(TurnCycle, TheHumanDiscardsWithTwoTapsOnOneTileAndOnlyOnItsOwnTurn) {
     EXPECT_FALSE(touchSeat.confirmedIndex.has_value()) << "a discard forgets the tapped tile";
     EXPECT_FALSE(self.data.isFirstTurn) << "the first turn ends with the first discard";
     EXPECT_EQ(game->activePiLayer, game->rightPiLayer);
+}
+
+TEST_F(TurnCycle, AComputerSeatInRiichiDiscardsTheTileItDrew) {
+    stackWall("", "", "", "", "");
+    start(3);
+    PiLayer& right = seat(Enums::Right);
+    right.data.isReach = true;
+    right.data.isIppatsu = true;
+    const Structs::PiData drawn = right.data.piList.back();
+    run(0.55f);
+    ASSERT_EQ(right.throwPiLayer->throwSpriteList.size(), 1u);
+    EXPECT_EQ(right.throwPiLayer->throwSpriteList.back()->piData.order, drawn.order);
+    EXPECT_EQ(right.throwPiLayer->throwSpriteList.back()->piData.isRed, drawn.isRed);
+    EXPECT_FALSE(right.data.isIppatsu) << "its next discard ends the ippatsu";
 }
 
 TEST_F(TurnCycle, TheLastDiscardOfTheWallLeadsToTheExhaustiveDrawNotToAnotherDraw) {

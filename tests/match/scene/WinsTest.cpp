@@ -129,6 +129,17 @@ TEST_F(Wins, TheHumanHasTheFirstClaimAndAPassLetsNobodyElseWinTheTile) {
     EXPECT_EQ(seat(Enums::Self).data.piList.size(), 14u);
 }
 
+TEST_F(Wins, PassingARonOnTheLastDiscardOfTheWallLeadsStraightToTheExhaustiveDraw) {
+    offerRedDragon(Enums::Left, {Enums::Self});
+    GameManager::getInstance()->stackPiList.clear();
+    throwRedDragon(Enums::Left);
+    ASSERT_TRUE(press("pass"));
+    EXPECT_EQ(game->state, MatchRules::RyuKyoku);
+    run(1.1f + 2.0f + 6.1f);
+    EXPECT_EQ(drawnOut.size(), 1u);
+    EXPECT_TRUE(wins.empty());
+}
+
 TEST_F(Wins, AHumanWhoPassedARonCannotRonAgainUntilTheirNextDiscardByTouch) {
     offerRedDragon(Enums::Front, {Enums::Self});
     setHand(Enums::Left, "111m222m333m44p55p");
