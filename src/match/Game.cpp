@@ -270,6 +270,7 @@ void Game::seatDrawn(PiLayer& seat, bool replacement) {
             return;
         }
         declareWin();
+        setState(MatchRules::Result);
         seat.showBalloon(Enums::BalloonType::Tumo);
         seat.openPi();
         winFrom_ = seat.data.position;
@@ -325,7 +326,8 @@ void Game::throwAuto(PiLayer& seat) {
     const Structs::PiData tile = seat.throwPi(index, reach);
     data.isFirstTurn = false;
     logDiscard(seat, tile, reach);
-    discarded(seat, tile, false);
+    // The human in riichi discards by itself too; only the computer seats may ron it.
+    discarded(tile, &seat == selfPiLayer);
 }
 
 void Game::humanDiscarded(PiLayer& seat, const Structs::PiData& tile) {
@@ -335,7 +337,7 @@ void Game::humanDiscarded(PiLayer& seat, const Structs::PiData& tile) {
     // A seat's first turn ends with its first discard, called or not.
     seat.data.isFirstTurn = false;
     logDiscard(seat, tile, reach);
-    discarded(seat, tile, true);
+    discarded(tile, true);
 }
 
 void Game::logDiscard(PiLayer& seat, const Structs::PiData& tile, bool riichi) {
@@ -347,10 +349,9 @@ void Game::logDiscard(PiLayer& seat, const Structs::PiData& tile, bool riichi) {
     if (log_) log_->discard(seat.data.position, tile, tsumogiri, riichi);
 }
 
-void Game::discarded(PiLayer& seat, const Structs::PiData& tile, bool human) {
+void Game::discarded(const Structs::PiData& tile, bool human) {
     if (human ? checkSelfThrowRon(tile) : checkRon(tile)) return;
     if (checkSqueal(tile, false)) return;
-    (void)seat;
     if (GameManager::getInstance()->stackPiList.empty()) {
         setState(MatchRules::RyuKyoku);
     } else {

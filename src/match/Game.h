@@ -182,7 +182,7 @@ private:
     void seatDrawn(PiLayer& seat, bool replacement);
     void throwAuto(PiLayer& seat);
     void humanDiscarded(PiLayer& seat, const Structs::PiData& tile);
-    void discarded(PiLayer& seat, const Structs::PiData& tile, bool human);
+    void discarded(const Structs::PiData& tile, bool human);
     void logDiscard(PiLayer& seat, const Structs::PiData& tile, bool riichi);
     bool tryRon(PiLayer& seat, const Structs::PiData& tile, Structs::PlayerData* winner);
     void cpuRon(PiLayer& winner, Structs::PlayerData record, PiLayer& discarder);

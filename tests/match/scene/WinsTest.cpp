@@ -170,7 +170,10 @@ TEST_F(Wins, AWaitInTheSeatsOwnRiverStopsEveryRonButNotATsumo) {
     EXPECT_TRUE(wins.empty());
     ASSERT_TRUE(runUntil([&] { return game->activePiLayer == game->selfPiLayer && game->state == MatchRules::Wait; }));
     discard(indexOf("9m"));
-    run(2.7f);
+    run(0.6f);
+    EXPECT_EQ(game->state, MatchRules::Result) << "a computer's tsumo holds the table too";
+    EXPECT_EQ(seat(Enums::Right).data.piList.size(), 14u);
+    run(2.1f);
     ASSERT_EQ(wins.size(), 1u);
     EXPECT_EQ(wins[0].winner.position, Enums::Right);
     EXPECT_TRUE(wins[0].tsumo);
