@@ -77,10 +77,11 @@ public:
     /// the hand, and the hand is laid out again. Returns the tile. An index outside the
     /// hand changes nothing and returns a default tile.
     Structs::PiData throwPi(int index, bool sideways);
-    /// Declares riichi with the discard just made: double riichi on the first turn, the
-    /// 1000-point stake (GameManager::reachChangeScore), ippatsu open, riichi choice over,
-    /// the hand laid out again without greying. The flow puts the stick on the centre panel.
-    void declareReach();
+    /// Declares riichi with the discard just made: double riichi when that discard was the
+    /// seat's first (`firstTurn`), the 1000-point stake (GameManager::reachChangeScore),
+    /// ippatsu open, riichi choice over, the hand laid out again without greying. The flow
+    /// puts the stick on the centre panel.
+    void declareReach(bool firstTurn);
 
     // --- Calls. Each takes from the hand exactly the tiles the meld is made of (a red
     // five only where the candidate has one), lays the hand out again and analyses it as
