@@ -30,17 +30,17 @@ protected:
 
 TEST_F(Simulation, SeededWholeMatchesKeepEveryInvariant) {
     simulation::Options options;
-    options.matches = 30;
+    options.matches = 40;
     options.seed = 20261223;
     const simulation::Summary summary = simulation::run(options);
     EXPECT_EQ(summary.failure, "");
-    EXPECT_EQ(summary.matches, 30);
-    EXPECT_GE(summary.hands, 4 * 30) << "a match has at least its four East hands, or ends early at 0 points";
+    EXPECT_EQ(summary.matches, 40);
+    EXPECT_GT(summary.hands, summary.matches) << "a match lasts one hand only when a seat falls to 0 in it";
     EXPECT_EQ(summary.hands, summary.tsumo + summary.ron + summary.draws);
     long long points = 0;
     for (long long p : summary.finalPoints) points += p;
     // What stays on the table as riichi sticks at the end is lost to the standings.
-    EXPECT_LE(points, 30LL * 100000);
+    EXPECT_LE(points, 40LL * 100000);
 }
 
 TEST_F(Simulation, TheSameSeedPlaysTheSameMatches) {
