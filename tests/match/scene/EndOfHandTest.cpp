@@ -53,7 +53,7 @@ TEST_F(EndOfHand, TenpaiIsReadFromTheHandAsItStandsAndPaysThreeThousand) {
         // hand and stored hand state of self, front, left
         std::array<std::pair<const char*, int>, 3> seats;
         std::array<int, 4> change;  // self, right, front, left
-        const char* right = "1359m1359p1359s2z6z";  // with a stored analysis that says tenpai
+        const char* right = "1359m1359p1359s2z6z";  // fourteen: the right seat has its discard to make
     };
     const Case cases[] = {
         {"one tenpai", {{{kTenpai, 1}, {kNoten, 0}, {kNoten, 0}}}, {3000, -1000, -1000, -1000}},
@@ -61,7 +61,7 @@ TEST_F(EndOfHand, TenpaiIsReadFromTheHandAsItStandsAndPaysThreeThousand) {
         {"two", {{{kTenpai, 0}, {kTenpai, 0}, {kNoten, 0}}}, {1500, -1500, 1500, -1500}},
         // A stored analysis of fourteen tiles says nothing about the hand after its discard.
         {"stale analyses", {{{kNoten, 1}, {kTenpai, 0}, {kNoten, 1}}}, {-1000, -1000, 3000, -1000}},
-        {"all four", {{{kTenpai, 0}, {kTenpai, 0}, {kTenpai, 0}}}, {0, 0, 0, 0}, "123m456p789s11z33z"},
+        {"all four", {{{kTenpai, 0}, {kTenpai, 0}, {kTenpai, 0}}}, {0, 0, 0, 0}, "123m456p789s11z33z5z"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
