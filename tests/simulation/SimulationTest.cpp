@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 
 #include "engine/App.h"
@@ -106,6 +108,39 @@ TEST_F(Simulation, ABrokenInvariantStopsTheRunNamingItTheMatchAndTheSeed) {
     EXPECT_NE(summary.failure.find("(match 1, seed 11)"), std::string::npos) << summary.failure;
     EXPECT_EQ(summary.matches, 0);
     EXPECT_NE(simulation::format(summary).find("broken invariant: the match stood still"), std::string::npos);
+}
+
+TEST_F(Simulation, MatchesWithCallsAndRiichiReplayFromTheirLogs) {
+    testing_support::TempDir logs;
+    simulation::Options options;
+    options.matches = 30;
+    options.seed = 20261223;
+    options.logFolder = logs.path();
+    const simulation::Summary summary = simulation::run(options);
+    ASSERT_EQ(summary.failure, "");
+    // Every kind of call and the riichi discard, written as the log format writes them.
+    const std::pair<const char*, std::regex> kinds[] = {
+        {"chi", std::regex(R"("c\d{6}")")},
+        {"pon", std::regex(R"("\d*p\d+")")},
+        {"open kan, its discard 0", std::regex(R"("\d*m\d+")")},
+        {"concealed kan", std::regex(R"("\d{6}a\d\d")")},
+        {"added kan", std::regex(R"("\d*k\d+")")},
+        {"riichi discard", std::regex(R"("r\d\d")")},
+    };
+    std::map<std::string, int> seen;
+    for (const auto& entry : std::filesystem::directory_iterator(logs.path())) {
+        std::ostringstream text;
+        text << std::ifstream(entry.path()).rdbuf();
+        const LogCheck check = checkMatchLog(text.str());
+        EXPECT_TRUE(check.ok()) << entry.path() << "\n" << check.report();
+        const std::string json = text.str();
+        for (const auto& [name, pattern] : kinds) {
+            seen[name] += static_cast<int>(std::distance(std::sregex_iterator(json.begin(), json.end(), pattern),
+                                                         std::sregex_iterator()));
+        }
+    }
+    for (const auto& [name, pattern] : kinds) EXPECT_GT(seen[name], 0) << name;
+    EXPECT_GT(summary.yaku.count(Enums::Role::Reach), 0u);
 }
 
 }  // namespace
