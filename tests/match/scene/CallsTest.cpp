@@ -1,6 +1,7 @@
 // Calls in scripted scenes: the human's call panel and chi chooser, who else may call,
 // the computer's policy and order, kans and the call counter.
 #include <algorithm>
+#include <cstdlib>
 
 #include "SceneFixture.h"
 #include "match/MatchRules.h"
@@ -287,6 +288,23 @@ TEST_F(Calls, TheHumansKanDrawsTheReplacementAndAPassedKanStillLeadsToTheDiscard
             EXPECT_EQ(game->state, MatchRules::RyuKyoku) << "the last discard, then the draw";
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Calls, TheCallPanelLooksAsItShouldAboveTheHand) {
+    // Written where MAHJONG_SHOTS points, for a person to look at; nothing is compared.
+    const char* folder = std::getenv("MAHJONG_SHOTS");
+    if (folder == nullptr) GTEST_SKIP() << "MAHJONG_SHOTS names no folder";
+    deal(Enums::Left, kThrows5m, {{Enums::Self, "34m67m111s222s99p1z"}});
+    run(0.55f);
+    app().setDrawingEnabled(true);
+    ASSERT_TRUE(press("ti"));
+    run(0.3f);
+    EXPECT_TRUE(app().saveScreenshot(std::filesystem::path(folder) / "call-panel-on-table.png"));
+    app().setDrawingEnabled(false);
 }
 
 }  // namespace
