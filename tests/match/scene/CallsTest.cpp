@@ -22,25 +22,9 @@ constexpr const char* kThrows5m = "111p222p333p44s55s5m";
 // Thirteen tiles that call nothing the scenes offer.
 constexpr const char* kCallsNothing = "1359m1359p1359s1z";
 
-std::uint32_t dealerDrawFor(PlayerPosition dealer) {
-    switch (dealer) {
-        case Enums::Self: return 0;
-        case Enums::Left: return 1;
-        case Enums::Front: return 2;
-        case Enums::Right: return 3;
-    }
-    return 0;
-}
 
 class Calls : public SceneTest {
 protected:
-    void setHand(PlayerPosition p, const std::string& hand) {
-        PiLayer& s = seat(p);
-        s.data.piList = tiles(hand);
-        s.data.piState = s.data.piList.size() == 14 ? PlayerManager::getPiState(s.data.copyData(), true)
-                                                    : Structs::PiStateData{};
-        s.updatePiImages();
-    }
     /// The dealer is about to discard; every other seat holds `hands` (or calls nothing).
     void deal(PlayerPosition dealer, const std::string& dealerHand,
               std::initializer_list<std::pair<PlayerPosition, const char*>> hands, bool calls = true) {
@@ -64,11 +48,6 @@ protected:
         return false;
     }
     engine::Sprite* lastRiverTile(PlayerPosition p) { return seat(p).throwPiLayer->throwSpriteList.back(); }
-    void tapCentre(engine::Node* node) {
-        const engine::Size s = node->getContentSize();
-        app().tap(node->nodeToWorld({s.width / 2, s.height / 2}));
-        frame(0.0f);
-    }
 };
 
 TEST_F(Calls, AHumanPonTakesTheDiscardAndTheHumanDiscardsNext) {

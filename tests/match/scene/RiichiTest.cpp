@@ -18,13 +18,6 @@ constexpr const char* kFarHand = "1358m1369p2689s6z";
 
 class Riichi : public SceneTest {
 protected:
-    void setHand(PlayerPosition p, const std::string& hand) {
-        PiLayer& s = seat(p);
-        s.data.piList = tiles(hand);
-        s.data.piState = s.data.piList.size() == 14 ? PlayerManager::getPiState(s.data.copyData(), true)
-                                                    : Structs::PiStateData{};
-        s.updatePiImages();
-    }
     /// The human deals and has drawn a 9m to a hand waiting on 1s or 4s.
     void humanDeals(const std::string& draws = "9m") {
         stackWall(kFarHand, kFarHand, kFarHand, kWaits14s, draws);
@@ -39,11 +32,6 @@ protected:
         wallTiles.resize(static_cast<std::size_t>(left));
         wallTiles.insert(wallTiles.begin(), tiles(tile).front());
         self.drawPi();
-    }
-    void tapCentre(engine::Node* node) {
-        const engine::Size s = node->getContentSize();
-        app().tap(node->nodeToWorld({s.width / 2, s.height / 2}));
-        frame(0.0f);
     }
     /// The river tile shows the next seat's picture: laid turned, as a riichi discard.
     static bool turned(PlayerPosition owner, const PiSprite* tile) {

@@ -101,6 +101,12 @@ protected:
     engine::Button* button(const std::string& name) const;
 
     PiLayer& seat(Enums::PlayerPosition p) const { return *game->seat(p); }
+    /// Gives the seat these tiles, analysed as after a draw when they are fourteen.
+    void setHand(Enums::PlayerPosition p, const std::string& hand);
+    /// The dealer choice r for start() that makes `dealer` deal.
+    static std::uint32_t dealerDrawFor(Enums::PlayerPosition dealer);
+    /// Taps the middle of a node (a button, a chooser's slot) and lets the taps settle.
+    void tapCentre(engine::Node* node);
     int wall() const { return static_cast<int>(GameManager::getInstance()->stackPiList.size()); }
 
     /// The human is offered calls, and the computer seats call, in the scene started next.
