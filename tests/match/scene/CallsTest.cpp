@@ -269,6 +269,20 @@ TEST_F(Calls, TheHumansKanDrawsTheReplacementAndAPassedKanStillLeadsToTheDiscard
     }
 }
 
+TEST_F(Calls, NoKanIsOfferedOnceFourReplacementTilesAreDrawn) {
+    stackWall("", "", "", "1z1z1z123m456p789s5p", "1z");
+    enableCalls();
+    GameManager* table = GameManager::getInstance();
+    // Four kans earlier in the hand have drawn every replacement tile.
+    table->rinshanCount = 4;
+    table->rinshanList.clear();
+    start(dealerDrawFor(Enums::Self));
+    ASSERT_EQ(seat(Enums::Self).data.getPilstWithOrder(tiles("1z").front().order).size(), 4u);
+    EXPECT_EQ(game->squealPanel(), nullptr);
+    EXPECT_EQ(game->state, MatchRules::Wait) << "the human goes on to the discard";
+    EXPECT_EQ(table->rinshanCount, 4);
+}
+
 }  // namespace
 
 namespace {
