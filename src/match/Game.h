@@ -33,6 +33,10 @@ struct GameEvents {
     std::function<void(const Structs::ScoreFluctuation& payments)> drawnOut;
     /// The match is over; its log is complete.
     std::function<void(const MatchLog& log)> matchEnded;
+    /// A seat has called a discard or declared a kan: the meld as it now stands.
+    std::function<void(Enums::PlayerPosition seat, const Structs::SquealData& meld)> called;
+    /// A seat's riichi stands (its declaring discard was not won on).
+    std::function<void(Enums::PlayerPosition seat)> reached;
 };
 
 /// How a match is set up. The defaults are the played game's.

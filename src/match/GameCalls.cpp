@@ -124,6 +124,7 @@ void Game::callTaken(PiLayer& caller, PiLayer* discarder, const SquealData& meld
         if (!river.empty()) river.back().called = true;
     }
     if (log_) log_->call(caller.data.position, meld);
+    if (def_.events.called) def_.events.called(caller.data.position, meld);
     callMade(endsIppatsu);
     activePiLayer = &caller;
     setState(MatchRules::Wait);
@@ -288,6 +289,7 @@ void Game::reachStands() {
     seat.declareReach(pending.firstTurn);
     if (gameInfoLayer != nullptr) gameInfoLayer->thousandStickIncriment();
     if (log_) log_->discard(seat.data.position, pending.tile, pending.tsumogiri, true);
+    if (def_.events.reached) def_.events.reached(seat.data.position);
 }
 
 void Game::dropPendingReach() {

@@ -180,6 +180,12 @@ Summary run(const Options& options, int firstMatch) {
             ++(win.tsumo ? summary.tsumo : summary.ron);
             for (Enums::Role role : win.winner.piState.roleList) ++summary.yaku[role];
         };
+        def.events.called = [&](Enums::PlayerPosition, const Structs::SquealData& meld) {
+            if (meld.squealType > 0 && meld.squealType < static_cast<int>(summary.calls.size())) {
+                ++summary.calls[static_cast<std::size_t>(meld.squealType)];
+            }
+        };
+        def.events.reached = [&](Enums::PlayerPosition) { ++summary.riichi; };
         def.events.drawnOut = [&](const Structs::ScoreFluctuation&) {
             ++summary.hands;
             ++summary.draws;
@@ -244,6 +250,9 @@ std::string format(const Summary& s) {
     std::ostringstream out;
     out << "matches " << s.matches << ", hands " << s.hands << " (" << s.wins[0] + s.wins[1] + s.wins[2] + s.wins[3]
         << " wins: " << s.tsumo << " tsumo, " << s.ron << " ron; " << s.draws << " exhaustive draws)\n";
+    using namespace Structs::SquealType;
+    out << "calls: chi " << s.calls[Ti] << ", pon " << s.calls[Pon] << ", kan " << s.calls[Minkan] << " open, "
+        << s.calls[Ankan] << " concealed, " << s.calls[Chakan] << " added; riichi " << s.riichi << "\n";
     out << "wins by seat:";
     for (int p = 0; p < 4; ++p) {
         out << " " << Common::getPlayerName(static_cast<Enums::PlayerPosition>(p)) << " " << s.wins[static_cast<std::size_t>(p)];

@@ -10,6 +10,7 @@
 #include "engine/Texture.h"
 #include "engine/layer/EngineFixture.h"
 #include "match/MatchLogCheck.h"
+#include "records/Structs.h"
 #include "simulation/Simulation.h"
 #include "support/TestSupport.h"
 
@@ -118,28 +119,37 @@ TEST_F(Simulation, MatchesWithCallsAndRiichiReplayFromTheirLogs) {
     options.logFolder = logs.path();
     const simulation::Summary summary = simulation::run(options);
     ASSERT_EQ(summary.failure, "");
-    // Every kind of call and the riichi discard, written as the log format writes them.
-    const std::pair<const char*, std::regex> kinds[] = {
-        {"chi", std::regex(R"("c\d{6}")")},
-        {"pon", std::regex(R"("\d*p\d+")")},
-        {"open kan, its discard 0", std::regex(R"("\d*m\d+")")},
-        {"concealed kan", std::regex(R"("\d{6}a\d\d")")},
-        {"added kan", std::regex(R"("\d*k\d+")")},
-        {"riichi discard", std::regex(R"("r\d\d")")},
+    // Every call and every riichi that stood, written once, as the log format writes them.
+    using namespace Structs::SquealType;
+    struct Kind {
+        const char* name;
+        std::regex pattern;
+        int made;
     };
-    std::map<std::string, int> seen;
+    const Kind kinds[] = {
+        {"chi", std::regex(R"("c\d{6}")"), summary.calls[Ti]},
+        {"pon", std::regex(R"("\d*p\d+")"), summary.calls[Pon]},
+        {"open kan, its discard 0", std::regex(R"("\d*m\d+")"), summary.calls[Minkan]},
+        {"concealed kan", std::regex(R"("\d{6}a\d\d")"), summary.calls[Ankan]},
+        {"added kan", std::regex(R"("\d*k\d+")"), summary.calls[Chakan]},
+        {"riichi discard", std::regex(R"("r\d\d")"), summary.riichi},
+    };
+    std::map<std::string, int> written;
     for (const auto& entry : std::filesystem::directory_iterator(logs.path())) {
         std::ostringstream text;
         text << std::ifstream(entry.path()).rdbuf();
         const LogCheck check = checkMatchLog(text.str());
         EXPECT_TRUE(check.ok()) << entry.path() << "\n" << check.report();
         const std::string json = text.str();
-        for (const auto& [name, pattern] : kinds) {
-            seen[name] += static_cast<int>(std::distance(std::sregex_iterator(json.begin(), json.end(), pattern),
-                                                         std::sregex_iterator()));
+        for (const Kind& kind : kinds) {
+            written[kind.name] += static_cast<int>(
+                std::distance(std::sregex_iterator(json.begin(), json.end(), kind.pattern), std::sregex_iterator()));
         }
     }
-    for (const auto& [name, pattern] : kinds) EXPECT_GT(seen[name], 0) << name;
+    for (const Kind& kind : kinds) {
+        EXPECT_GT(kind.made, 0) << kind.name;
+        EXPECT_EQ(written[kind.name], kind.made) << kind.name;
+    }
     EXPECT_GT(summary.yaku.count(Enums::Role::Reach), 0u);
 }
 
