@@ -297,6 +297,12 @@ TEST_F(Calls, TheCallPanelLooksAsItShouldAboveTheHand) {
     ASSERT_TRUE(press("ti"));
     run(0.3f);
     EXPECT_TRUE(app().saveScreenshot(std::filesystem::path(folder) / "call-panel-on-table.png"));
+    // A kan on the own turn with riichi offered: the bar and the riichi button together.
+    stackWall("", "", "", "1z1z1z123m456p789s5p", "1z");
+    start(dealerDrawFor(Enums::Self));
+    ASSERT_NE(game->reachButton, nullptr);
+    run(0.3f);
+    EXPECT_TRUE(app().saveScreenshot(std::filesystem::path(folder) / "kan-and-riichi.png"));
     app().setDrawingEnabled(false);
 }
 
