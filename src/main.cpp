@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 #include "records/Common.h"
 #include "records/HandNotation.h"
 #include "table_state/GameManager.h"
