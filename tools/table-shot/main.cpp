@@ -8,7 +8,7 @@
 
 #include "TableScenes.h"
 #include "engine/App.h"
-#include "engine/StartUp.h"
+#include "screens/StartUp.h"
 
 int main(int argc, char** argv) {
     std::string page = "mid-hand";
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     engine::App& app = engine::App::shared();
     if (!app.init(engine::DisplayDef::fromEnvironment())) return 1;
-    engine::applyStartUpSettings(app);
+    StartUp::applyStartUpSettings(app);
     engine::Scene* scene = engine::Scene::create();
     app.runFirstScene(scene);
     TableScenes::Table table;
