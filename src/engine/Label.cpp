@@ -152,7 +152,9 @@ void Label::rebuild() {
         if (auto found = services::Files::shared().fullPathFor(def_.font)) path = found->string();
     }
     if (path.empty() && systemFont_) path = systemFontPath();
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(def_.fontSize)));
+    // On a dense output the text is drawn with twice the pixels and shown at its size.
+    const float density = pictureDensity();
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(def_.fontSize * density)));
     TTF_Font* font = path.empty() ? nullptr : fonts().get(path, pixelSize);
     fontOk_ = font != nullptr;
     if (!fontOk_) reportMissingFont(def_.font.empty() ? std::string("system font") : def_.font);
@@ -161,16 +163,17 @@ void Label::rebuild() {
     if (font != nullptr && !def_.text.empty()) {
         TTF_SetFontWrappedAlign(font, wrapAlignOf(def_.hAlign));
         const SDL_Color white{def_.textColor.r, def_.textColor.g, def_.textColor.b, def_.textColor.a};
-        const Uint32 wrap = def_.box.width > 0 ? static_cast<Uint32>(def_.box.width) : 0;
+        const Uint32 wrap = def_.box.width > 0 ? static_cast<Uint32>(def_.box.width * density) : 0;
         SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, def_.text.c_str(), white, wrap);
         if (surface != nullptr) {
             ++renderCount_;
-            textSize = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
+            textSize = {static_cast<float>(surface->w) / density, static_cast<float>(surface->h) / density};
+            frame_.rect = {0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)};
             frame_.texture = Texture::fromSurface(surface);
-            frame_.rect = {0, 0, textSize.width, textSize.height};
+            frame_.texture->setDensity(density);
         }
     } else if (font != nullptr) {
-        textSize = {0, static_cast<float>(TTF_FontHeight(font))};
+        textSize = {0, static_cast<float>(TTF_FontHeight(font)) / density};
     }
 
     const bool boxed = def_.box.width > 0 && def_.box.height > 0;

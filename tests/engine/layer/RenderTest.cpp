@@ -380,6 +380,21 @@ TEST_F(DoubleDensity, PicturesAndSheetsLoadAt2xAndKeepTheirSizeAndPlace) {
     Sprite* plain = Sprite::create(makePicture("plain.png", 10, 10, {0, 255, 0, 255}));
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->getContentSize(), Size(10, 10));
+
+    // Text is drawn with twice the pixels and keeps its size, but for the font's hinting
+    // at the two pixel sizes (a few hundredths).
+    const char* font = "density-test-font.otf";
+    services::Files::shared().setFallbacks(font, systemFontCandidates());
+    setPictureDensity(1);
+    Label* at1x = Label::createWithFont("東1局  残り70", font, 30);
+    setPictureDensity(2);
+    Label* at2x = Label::createWithFont("東1局  残り70", font, 30);
+    ASSERT_TRUE(at2x->hasFont());
+    EXPECT_EQ(at2x->getFrame().texture->density(), 2.0f);
+    EXPECT_NEAR(at2x->getContentSize().width, at1x->getContentSize().width, at1x->getContentSize().width * 0.03f);
+    EXPECT_NEAR(at2x->getContentSize().height, at1x->getContentSize().height, at1x->getContentSize().height * 0.03f);
+    Label* boxed = Label::createWithFont("3翻", font, 30, {400, 60}, TextHAlign::Right, TextVAlign::Center);
+    EXPECT_EQ(boxed->getContentSize(), Size(400, 60));
 }
 
 }  // namespace
