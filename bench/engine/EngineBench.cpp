@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -90,7 +91,8 @@ Scene* busyTable(const std::filesystem::path& dir) {
 
 void BusyTableFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    const auto dir = std::filesystem::temp_directory_path() / "mahjong-engine-bench";
+    // A folder of this process's own: two runs at once must not remove each other's files.
+    const auto dir = std::filesystem::temp_directory_path() / ("mahjong-engine-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     App& app = App::shared();
     DisplayDef def;
@@ -113,6 +115,7 @@ void BusyTableFrame(benchmark::State& state) {
 
 }  // namespace
 
-// The design size, and a common phone's 720 × 1280.
-BENCHMARK(BusyTableFrame)->Args({640, 1136})->Args({720, 1280})->Unit(benchmark::kMillisecond);
+// The design size, a common phone's 720 × 1280, and a dense phone's 1280 × 2272 (pictures
+// and text at 2x).
+BENCHMARK(BusyTableFrame)->Args({640, 1136})->Args({720, 1280})->Args({1280, 2272})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

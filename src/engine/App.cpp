@@ -314,6 +314,17 @@ void App::dispatchBegan(const Touch& touch) {
         }
         return {nullptr, 0};
     };
+    // The outermost ancestor whose listener keeps its whole subtree with it (a panel's
+    // veil), with its priority.
+    auto subtreeOwner = [&](const Node* n) -> std::pair<const Node*, int> {
+        std::pair<const Node*, int> found{nullptr, 0};
+        for (const Node* p = n->getParent(); p != nullptr; p = p->getParent()) {
+            for (const auto& l : p->touchListeners()) {
+                if (l->keepsSubtree && l->fixedPriority != 0 && depthOf.count(p) != 0) found = {p, l->fixedPriority};
+            }
+        }
+        return found;
+    };
     auto isInside = [](const Node* n, const Node* ancestor) {
         for (const Node* p = n; p != nullptr; p = p->getParent()) {
             if (p == ancestor) return true;
@@ -334,6 +345,10 @@ void App::dispatchBegan(const Touch& touch) {
             const int p = l->fixedPriority;
             const std::size_t place = l->beforeDescendants ? frontMostInside(i) : i;
             const int lead = l->beforeDescendants ? 0 : 1;
+            if (const auto [keeper, keeperPriority] = subtreeOwner(nodes[i]); keeper != nullptr) {
+                entries.push_back({keeperPriority < 0 ? 0 : 2, keeperPriority, depthOf[keeper], 0, place, lead, l, nodes[i]});
+                continue;
+            }
             if (p != 0) {
                 entries.push_back({p < 0 ? 0 : 2, p, place, 1, place, lead, l, nodes[i]});
                 continue;

@@ -55,6 +55,10 @@ struct TouchListener {
     int fixedPriority = 0;  ///< 0: scene-graph order
     bool enabled = true;
     bool beforeDescendants = false;
+    /// With a fixed priority: every listener inside this node, whatever its own priority,
+    /// goes with this one, front-most first, just before it (a panel's veil: a panel's own
+    /// blocking listener and its buttons stay above the panels beneath).
+    bool keepsSubtree = false;
 };
 
 /// Creates a node of type T and hands it to the release pool: it is released at the end

@@ -15,10 +15,14 @@ public:
         TouchListener l;
         l.swallow = true;
         l.fixedPriority = kBasePriority;
+        l.keepsSubtree = true;
         l.onBegan = [](const Touch&) { return true; };
         listener_ = addTouchListener(std::move(l));
     }
     void setPriority(int priority) { listener_->fixedPriority = priority; }
+    // The wheel too stops here: a list beneath does not scroll (the panel's own, drawn
+    // above the veil, is offered the wheel first).
+    bool onMouseWheel(Vec2 /*world*/, float /*dy*/) override { return true; }
 
 protected:
     void onChildRemoved(Node* /*panel*/) override {

@@ -14,10 +14,11 @@ enum class Veil {
 };
 
 /// The modal panels of one scene, bottom to top. A pushed panel sits on a full-screen
-/// veil that takes every touch the panel's own buttons and lists do not, so nothing
-/// beneath reacts while it is shown. Panels above get touches first: a higher level
-/// first, then, at one level, the one pushed later. A panel needs no blocking listener of
-/// its own.
+/// veil that takes every touch (and turn of the mouse wheel) the panel's own buttons and
+/// lists do not, so nothing beneath reacts while it is shown. Panels above get touches
+/// first: a higher level first, then, at one level, the one pushed later. A panel needs
+/// no blocking listener of its own; one that has (a layer swallowing every touch at fixed
+/// priority -1) still hears its own buttons first.
 ///
 /// push, pop and popTop called during a dispatch (a touch callback, an action, an
 /// update) take effect when that dispatch ends, so a panel may close itself, or open the

@@ -1,13 +1,12 @@
 #include "records/Common.h"
 
-#include <picojson.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
 
 #include "services/Files.h"
+#include "services/Json.h"
 #include "services/Log.h"
 
 namespace Common {
@@ -44,12 +43,13 @@ Structs::PiData makePi(int order) {
 }
 
 std::vector<Structs::PiData> parseAllPi(const std::string& text, std::string* error) {
-    picojson::value root;
-    const std::string parseError = picojson::parse(root, text);
-    if (!parseError.empty()) {
-        *error = "not valid JSON: " + parseError.substr(0, parseError.find('\n'));
+    std::string parseError;
+    const auto parsed = services::parseJson(text, &parseError);
+    if (!parsed) {
+        *error = "not valid JSON: " + parseError;
         return {};
     }
+    const picojson::value& root = *parsed;
     if (!root.is<picojson::object>()) {
         *error = "the top level is not an object";
         return {};
@@ -113,14 +113,10 @@ std::vector<Structs::PiData>& tileSet() {
 std::vector<Structs::PiData> getAllPi() {
     std::vector<Structs::PiData>& tiles = tileSet();
     if (tiles.empty()) {
-        const auto text = services::Files::shared().readText(kCatalogueName);
         std::string error;
+        const auto text = services::Files::shared().readText(kCatalogueName, &error);
         std::vector<Structs::PiData> loaded;
-        if (!text) {
-            error = "not found in " + services::Files::shared().root().string();
-        } else {
-            loaded = parseAllPi(*text, &error);
-        }
+        if (text) loaded = parseAllPi(*text, &error);
         if (loaded.empty()) {
             services::debugLog("cannot load the tile catalogue %s: %s", kCatalogueName, error.c_str());
             std::exit(EXIT_FAILURE);

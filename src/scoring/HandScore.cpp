@@ -45,7 +45,7 @@ int HandScore::getMarkFromCombination(const Structs::CombinationData& combinatio
         if (pair >= kWhite || pair == kEast || pair == GameManager::getInstance()->getJikazeOrder(position)) mark += 2;
     }
     for (const auto& set : combination.setList) {
-        if (!Common::isMulti(set)) continue;
+        if (set.size() < 3 || set[0] != set[1] || set[1] != set[2]) continue;  // triplets only
         // A melded triplet or kan scores once, as a meld (getMarkFromSqueal).
         const bool isMeld = std::any_of(
             combination.squealList.begin(), combination.squealList.end(), [&](const Structs::SquealData& meld) {

@@ -8,6 +8,7 @@
 #include "scoring/RoleManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 #include "records/Common.h"
@@ -109,7 +110,16 @@ inline int firstTilesOf(const CombinationData& c, bool triplets, int* out) {
     return n;
 }
 
-inline bool holds(const int* values, int n, int value) { return std::find(values, values + n, value) != values + n; }
+/// One bit per suit order (below kEast) at which a triplet (or a run) of the reading starts.
+inline std::uint32_t suitStartsOf(const CombinationData& c, bool triplets) {
+    std::uint32_t held = 0;
+    for (const auto& set : c.setList) {
+        if (isTriplet(set) == triplets && set[0] < kEast) held |= 1u << set[0];
+    }
+    return held;
+}
+/// The nine orders of one suit.
+constexpr std::uint32_t kSuitMask = (1u << kSuitSize) - 1;
 
 template <typename Predicate>
 bool allSets(const CombinationData& c, Predicate predicate) {
@@ -431,26 +441,18 @@ void RoleManager::checkChanta(const CombinationData& c, RoleList& roles) {
 void RoleManager::checkSanshoku(const CombinationData& c, RoleList& roles, bool isRuns) {
     // The same numbers in characters, bamboo and circles, wherever the sets stand; honour
     // triplets never take part.
-    int starts[kMaxSets];
-    const int n = firstTilesOf(c, !isRuns, starts);
-    for (int i = 0; i < n; ++i) {
-        const int d = starts[i];
-        if (d >= kBamboo) continue;
-        if (holds(starts, n, d + kSuitSize) && holds(starts, n, d + 2 * kSuitSize)) {
-            roles.push_back(isRuns ? Role::SanshokuDojun : Role::SanshokuDoko);
-            return;
-        }
+    const std::uint32_t held = suitStartsOf(c, !isRuns);
+    if ((held & (held >> kSuitSize) & (held >> (2 * kSuitSize)) & kSuitMask) != 0) {
+        roles.push_back(isRuns ? Role::SanshokuDojun : Role::SanshokuDoko);
     }
 }
 
 void RoleManager::checkIkkiThukan(const CombinationData& c, RoleList& roles) {
     // 1-2-3, 4-5-6 and 7-8-9 of one suit, wherever they stand.
-    int starts[kMaxSets];
-    const int n = firstTilesOf(c, false, starts);
-    for (int i = 0; i < n; ++i) {
-        const int one = starts[i];
-        if (one >= kEast || one % kSuitSize != 0) continue;
-        if (holds(starts, n, one + 3) && holds(starts, n, one + 6)) {
+    constexpr std::uint32_t kStraight = 1u | 1u << 3 | 1u << 6;
+    const std::uint32_t held = suitStartsOf(c, false);
+    for (const int one : {kCharacters, kBamboo, kCircles}) {
+        if (((held >> one) & kStraight) == kStraight) {
             roles.push_back(Role::IkkiThukan);
             return;
         }

@@ -1,8 +1,10 @@
 #include "services/Files.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <new>
 #include <system_error>
 
 #ifdef __linux__
@@ -111,11 +113,42 @@ std::optional<std::string> Files::readText(const std::string& name) const {
     return readWholeFile(*path);
 }
 
-std::optional<std::string> readWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+std::optional<std::string> Files::readText(const std::string& name, std::string* error) const {
+    const auto path = fullPathFor(name);
+    if (!path) {
+        *error = "not found in " + root_.string();
+        return std::nullopt;
+    }
+    std::string why;
+    auto text = readWholeFile(*path, &why);
+    if (!text) *error = path->string() + " cannot be read: " + why;
+    return text;
+}
+
+std::optional<std::string> readWholeFile(const fs::path& path, std::string* error) {
+    const auto fail = [error](int code) -> std::optional<std::string> {
+        if (error != nullptr) *error = std::strerror(code);
+        return std::nullopt;
+    };
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return fail(errno);
+    std::string text;
+    char buffer[1 << 16];
+    int code = 0;
+    try {
+        for (;;) {
+            const size_t n = std::fread(buffer, 1, sizeof buffer, file);
+            text.append(buffer, n);
+            if (n < sizeof buffer) {
+                if (std::ferror(file)) code = errno != 0 ? errno : EIO;
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        code = ENOMEM;
+    }
+    std::fclose(file);
+    if (code != 0) return fail(code);
     return text;
 }
 

@@ -43,6 +43,9 @@ public:
 
     /// The whole file as text, or nullopt when it is missing or unreadable.
     std::optional<std::string> readText(const std::string& name) const;
+    /// The same, with the reason for a nullopt in *error: "not found in <root>" for a
+    /// missing file, "<path> cannot be read: <why>" for one that is there but unreadable.
+    std::optional<std::string> readText(const std::string& name, std::string* error) const;
 
 private:
     std::filesystem::path root_;
@@ -50,7 +53,8 @@ private:
     std::vector<std::pair<std::string, std::vector<std::filesystem::path>>> fallbacks_;
 };
 
-/// Reads a whole file as bytes; nullopt when it cannot be opened.
-std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+/// Reads a whole file as bytes; nullopt when it cannot be opened or read, with the
+/// system's reason in *error when error is not null.
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string* error = nullptr);
 
 }  // namespace services

@@ -67,6 +67,7 @@ bool GameInfoLayer::init() {
             GameManager* table = GameManager::getInstance();
             table->squealEnable = !table->squealEnable;
             showSquealPictures();
+            if (squealCallback) squealCallback(table->squealEnable);
         });
         addChild(squealButton_);
     }

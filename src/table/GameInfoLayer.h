@@ -48,6 +48,8 @@ public:
 
     /// Runs when the yaku-list button is released.
     std::function<void()> listCallback;
+    /// Runs after the call switch has flipped GameManager's squealEnable, with its new value.
+    std::function<void(bool)> squealCallback;
     engine::Sprite* background = nullptr;
     engine::Node* doraLayer = nullptr;
 

@@ -1,5 +1,6 @@
 // The advertising configuration the splash copies into the settings store.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <utility>
@@ -73,7 +74,11 @@ TEST(ReadAdConfig, StopsAtTheFirstFaultKeepingTheRatesBeforeIt) {
          R"({"ad_spots":{"x":")" + std::string(70, '[') + R"(\\\")" + std::string(70, '{') + R"("}})", true, {},
          "\"ad_spots.interstitial\" is missing"},
         {"too deep inside", deepInside, false, {}, "not JSON"},
-        {"a number out of range", adFile("1e999", "50", "30", "70"), false, {}, "not JSON"},
+        // A number beyond a double reads as the largest one, which the rate clamp takes to 100.
+        {"a number out of range", adFile("1e999", "50", "30", "70"), true,
+         {{"interstitial_adg_rate", 100}, {"interstitial_amob_rate", 50}, {"banner_adg_rate", 30},
+          {"banner_admob_rate", 70}},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,6 +149,23 @@ TEST_F(StoreAdConfig, TheShippedFileIsFoundThroughTheSearchPathsAndStoredWhole) 
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "mahjong: no_such_ads.json: not found; the ad rates keep their stored values\n");
     for (const auto& [key, value] : kAllFour) EXPECT_EQ(stored(key), value) << key;
+}
+
+TEST_F(StoreAdConfig, AFileThatIsThereButUnreadableIsSaidToBeUnreadable) {
+    testing_support::writeFile(dir.path() / "res" / "ads.json", adFile("1", "2", "3", "4"));
+    ASSERT_EQ(chmod((dir.path() / "res" / "ads.json").c_str(), 0), 0);
+    const int result = testing_support::waitFor(testing_support::spawn([&] {
+        if (!testing_support::dropRoot()) return 10;
+        services::Files files(dir.path() / "res");
+        testing::internal::CaptureStderr();
+        host::loadAdConfig(files, store, "ads.json");
+        const std::string log = testing::internal::GetCapturedStderr();
+        return log == "mahjong: ads.json: cannot be read (Permission denied); the ad rates keep their stored values\n"
+                   ? 0
+                   : 1;
+    }));
+    EXPECT_EQ(result, 0);
+    for (const auto& [key, value] : kAllFour) EXPECT_EQ(stored(key), 7) << key;
 }
 
 }  // namespace

@@ -34,9 +34,16 @@ TEST(TileSet, HasFourCopiesOfEveryFaceAndThreeRedFives) {
 
 // A broken catalogue is refused with a message naming the fault; no partial set.
 struct BrokenCatalogue {
-    const char* text;
+    std::string text;
     const char* message;
 };
+
+/// n arrays or objects nested in one another.
+std::string nested(int n, bool objects) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += objects ? "{\"a\":" : "[";
+    return text + "0" + std::string(static_cast<size_t>(n), objects ? '}' : ']');
+}
 
 void PrintTo(const BrokenCatalogue& c, std::ostream* os) { *os << c.message; }
 
@@ -64,7 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
                                       "\"type\" is not a number"},
                       BrokenCatalogue{"{\"data\": [{\"type\": 0, \"number\": 1, \"order\": 0}"
                                       ",1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]}",
-                                      "face 1 is not an object"}));
+                                      "face 1 is not an object"},
+                      // Too deep to read safely, however it nests; a number beyond a double.
+                      BrokenCatalogue{"{\"data\": [], \"x\": " + nested(64, true) + "}", "nested deeper than 64 levels"},
+                      BrokenCatalogue{nested(100000, true), "nested deeper than 64 levels"},
+                      BrokenCatalogue{nested(100000, false), "nested deeper than 64 levels"},
+                      BrokenCatalogue{"{\"data\": [{\"type\": 1e999, \"number\": 1, \"order\": 0}"
+                                      ",1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]}",
+                                      "face 0: \"type\" is out of range"},
+                      BrokenCatalogue{"{\"data\": []} trailing", "not valid JSON: text after the JSON value"}));
 
 TEST(TileSet, RefusesOrdersOutOfRangeRepeatedOrMismatched) {
     auto catalogue = [](const std::string& firstFace, const std::string& secondFace) {

@@ -13,11 +13,13 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "scoring/RoleManager.h"
 #include "services/Files.h"
 
 namespace fs = std::filesystem;
@@ -114,6 +116,12 @@ std::optional<Size> pngSize(const fs::path& path) {
 
 std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
 
+// The copy of a picture or sheet drawn at twice the size: a/b.png -> a/b@2x.png.
+std::string doubled(const std::string& path) {
+    const fs::path p(path);
+    return (p.parent_path() / (p.stem().string() + "@2x" + p.extension().string())).generic_string();
+}
+
 TEST(ResourceFiles, EveryNamedFileIsFoundInItsOwnFolder) {
     // The game asks for bare names; an earlier search path holding a file of the same
     // name would shadow the one meant.
@@ -146,10 +154,13 @@ TEST(ResourceFiles, PicturesHaveTheSizesTheLayoutsExpect) {
 
 TEST(ResourceFiles, TheFolderHoldsOnlyNamedFilesOfModestSize) {
     std::set<std::string> known;
-    for (const FileEntry& e : manifest().files) known.insert(e.path);
+    for (const FileEntry& e : manifest().files) {
+        known.insert(e.path);
+        if (fs::path(e.path).extension() == ".png") known.insert(doubled(e.path));
+    }
     for (const std::string& sheet : manifest().sheets) {
-        known.insert(sheet);
-        known.insert(fs::path(sheet).replace_extension(".png").string());
+        const std::string texture = fs::path(sheet).replace_extension(".png").string();
+        for (const std::string& name : {sheet, texture, doubled(sheet), doubled(texture)}) known.insert(name);
     }
     for (const auto& entry : fs::recursive_directory_iterator(root())) {
         if (!entry.is_regular_file()) continue;
@@ -251,6 +262,46 @@ TEST(SpriteSheets, HoldEveryFrameTheGameNamesInsideTheirTexture) {
     }
 }
 
+TEST(ResourceFiles, EveryPictureHasACopyAtTwiceItsSize) {
+    for (const FileEntry& e : manifest().files) {
+        if (fs::path(e.path).extension() != ".png") continue;
+        const auto one = pngSize(root() / e.path);
+        const auto two = pngSize(root() / doubled(e.path));
+        if (!one || !two) {
+            ADD_FAILURE() << doubled(e.path) << " or its 1x picture is missing or not a PNG";
+            continue;
+        }
+        EXPECT_EQ(*two, (Size{2 * one->w, 2 * one->h})) << doubled(e.path) << " is " << two->w << " x " << two->h;
+    }
+}
+
+TEST(SpriteSheets, TheDoubledSheetsHoldTheSameFramesAtTwiceTheirRectangles) {
+    for (const std::string& path : manifest().sheets) {
+        std::string error;
+        const auto one = readSheet(root() / path, error);
+        ASSERT_TRUE(one.has_value()) << path << ": " << error;
+        const auto two = readSheet(root() / doubled(path), error);
+        ASSERT_TRUE(two.has_value()) << doubled(path) << ": " << error;
+        // each list names its own texture beside it, so a 1x list never draws from a 2x texture
+        EXPECT_EQ(two->texture, doubled(one->texture)) << doubled(path);
+        const auto size = pngSize((root() / path).parent_path() / two->texture);
+        ASSERT_TRUE(size.has_value()) << doubled(path) << " names a missing texture " << two->texture;
+        EXPECT_EQ(*size, (Size{2 * one->textureSize.w, 2 * one->textureSize.h})) << two->texture;
+        EXPECT_EQ(*size, two->textureSize) << two->texture;
+        EXPECT_EQ(two->frames.size(), one->frames.size()) << doubled(path);
+        for (const auto& [name, rect] : one->frames) {
+            const auto it = two->frames.find(name);
+            if (it == two->frames.end()) {
+                ADD_FAILURE() << doubled(path) << " has no frame " << name;
+                continue;
+            }
+            const auto& [origin, frame] = rect;
+            EXPECT_EQ(it->second.first, (Size{2 * origin.w, 2 * origin.h})) << name << " in " << doubled(path);
+            EXPECT_EQ(it->second.second, (Size{2 * frame.w, 2 * frame.h})) << name << " in " << doubled(path);
+        }
+    }
+}
+
 TEST(DataFiles, AdvertisingConfigurationHasTheFourRates) {
     const auto text = gameFiles().readText("ios_mahjongg.json");
     ASSERT_TRUE(text.has_value());
@@ -287,6 +338,29 @@ TEST(DataFiles, YakuListPageIsSelfContainedAndListsEveryRole) {
         EXPECT_NE(page->find(row), std::string::npos) << "no row for role " << role;
     }
     EXPECT_EQ(page->find("data-role=\"44\""), std::string::npos);
+}
+
+TEST(DataFiles, YakuListPageAgreesWithTheYakuCatalogue) {
+    // The page is written by the resource generator, the catalogue by hand in the rules;
+    // a yaku renamed or rescored in one must not leave the other behind. An open hand may
+    // show "—" where the yaku needs a closed hand.
+    const auto page = gameFiles().readText("index.html");
+    ASSERT_TRUE(page.has_value());
+    const std::regex row(
+        R"re(<tr data-role="(\d+)"><td class="name">([^<]*)</td><td class="han[^"]*">([^<]*)</td>)re"
+        R"re(<td class="han[^"]*">([^<]*)</td>)re");
+    auto han = [](int value) { return std::to_string(value) + "翻"; };
+    int rows = 0;
+    for (std::sregex_iterator it(page->begin(), page->end(), row), end; it != end; ++it, ++rows) {
+        const auto role = static_cast<Enums::Role>(std::stoi((*it)[1]));
+        const Structs::RoleDirection closed(role, false);
+        const Structs::RoleDirection open(role, true);
+        EXPECT_EQ((*it)[2].str(), closed.name) << "role " << static_cast<int>(role);
+        EXPECT_EQ((*it)[3].str(), han(closed.point)) << closed.name << " closed";
+        const std::string shown = (*it)[4].str();
+        EXPECT_TRUE(shown == "—" || shown == han(open.point)) << closed.name << " open shows " << shown;
+    }
+    EXPECT_EQ(rows, 44);
 }
 
 TEST(DataFiles, TheLabelFontIsFoundHereOrOnTheSystem) {

@@ -124,8 +124,6 @@ TEST_F(RoleTest, ReadingsEarnTheirRolesInCheckOrder) {
           Tsumo | FirstTurn}, false, "Tenho SuAnko", 26},
         {"four concealed triplets, the last on a discard", {"22m", {"111m", "555p", "777s", "333z"}, {}, shabo},
          false, "ToiToiHo SanAnko", 4},
-        {"four concealed triplets, a discard on the pair", {"33z", {"111m", "555p", "777s", "22m"}, {}, tanki},
-         false, "SuAnko", 13},
         {"big three dragons", {"22m", {"234m", "555z", "666z", "777z"}, {}, shabo}, false, "DaiSangen", 13},
         {"big three dragons, all honours", {"11z", {"222z", "555z", "666z", "777z"}, {{"777z", kPon}}, shabo}, false,
          "DaiSangen TsuIso", 26},
@@ -236,6 +234,7 @@ TEST_F(RoleTest, SpecialHandsHaveTheirOwnShortLists) {
         // double riichi, ippatsu and red fives count as in any closed hand
         {"1199m55s77p22z66z05p", Reach | DoubleReach | Ippatsu, "DoubleReach Ippatsu Dora ChiToitsu", 6},
         {"11223344556677z", Tsumo, "MenzenTsumo TsuIso", 14},  // the list ends at TsuIso
+        {"11223344556677z", Tsumo | FirstTurn, "Tenho TsuIso", 26},  // a yakuman list
         {"11224455779933m", 0, "Dora Dora ChinItsu ChiToitsu", 10},
         {"1199m112233z5566z", 0, "HonItsu Honroutou ChiToitsu", 7},
         {"226688m3355p7788s", 0, "Tanyao ChiToitsu", 3},

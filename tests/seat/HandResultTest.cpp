@@ -108,6 +108,8 @@ TEST_F(HandResultTest, HandsScoreAsRiichiPlayersExpect) {
         // a triplet completed by a discard is open
         {"four triplets won on a shabo", "111m555p777s22m33z3z", {}, 0, WaitType::Shabo, R, -1, -1,
          2, "ToiToiHo SanAnko", 4, 50, 8000, {0, 8000, 0, -8000}},
+        {"four triplets won on the pair", "111m555p777s333z2m2m", {}, 0, tanki, R, -1, -1,
+         2, "SuAnko", 13, 56, 32000, {0, 32000, 0, -32000}},
         {"the discard completes a run, not the triplet", "111m23m555p777s11z1m", {}, 0, ryanmen, R, -1, -1,
          2, "SanAnko", 2, 48, 3200, {0, 3200, 0, -3200}},
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <set>
 
 #include "services/Files.h"
@@ -24,6 +26,25 @@ TEST(Files, FindsNamesThroughTheSearchPathsInOrder) {
     EXPECT_EQ(files.readText(""), std::nullopt);
     EXPECT_EQ(files.readText("pi"), std::nullopt);  // a folder is not a file
     EXPECT_EQ(files.readText("../outside.txt"), std::nullopt);
+}
+
+TEST(Files, TellsAnUnreadableFileFromAMissingOne) {
+    TempDir dir;
+    testing_support::writeFile(dir.path() / "data" / "pi.json", "{}");
+    ASSERT_EQ(chmod((dir.path() / "data").c_str(), 0755), 0);
+    ASSERT_EQ(chmod((dir.path() / "data" / "pi.json").c_str(), 0), 0);
+    const int result = testing_support::waitFor(testing_support::spawn([&] {
+        if (!testing_support::dropRoot()) return 10;
+        services::Files files(dir.path());
+        files.setSearchPaths({"data"});
+        std::string error;
+        if (files.readText("pi.json", &error) || error.find("pi.json cannot be read: Permission denied") == std::string::npos) {
+            return 1;
+        }
+        if (files.readText("missing.json", &error) || error != "not found in " + dir.path().string()) return 2;
+        return 0;
+    }));
+    EXPECT_EQ(result, 0);
 }
 
 TEST(Files, UsesFallbacksOnlyWhenNoSearchPathHoldsTheName) {

@@ -3,13 +3,18 @@
 #include <fstream>
 #include <random>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "records/Common.h"
 #include "table_state/GameManager.h"
 
 namespace testing_support {
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
+TempDir::TempDir() : owner_(static_cast<int>(getpid())) {
     std::random_device device;
     for (;;) {
         path_ = fs::temp_directory_path() / ("mahjong-test-" + std::to_string(device()));
@@ -19,8 +24,28 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+    if (static_cast<int>(getpid()) != owner_) return;
     std::error_code ec;
     fs::remove_all(path_, ec);
+}
+
+int spawn(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    return static_cast<int>(pid);
+}
+
+int waitFor(int pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool dropRoot() {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() != 0) return true;
+    return setgid(kNobody) == 0 && setuid(kNobody) == 0;
 }
 
 void writeFile(const fs::path& path, const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -12,7 +13,8 @@
 namespace testing_support {
 
 /// A fresh folder under the system's temporary folder, removed with everything in it
-/// when the object goes.
+/// when the object goes. Only the process that made it removes it, so a forked child
+/// that ends through exit() leaves its parent's folder alone.
 class TempDir {
 public:
     TempDir();
@@ -23,7 +25,20 @@ public:
 
 private:
     std::filesystem::path path_;
+    int owner_;
 };
+
+/// Runs body in a forked child process and returns its id at once; the child ends with
+/// the body's result as its exit status and never returns into the test.
+int spawn(const std::function<int()>& body);
+
+/// The exit status of a child from spawn, or 128 + the signal that ended it.
+int waitFor(int pid);
+
+/// Where tests run as root, gives up root's rights for the rest of the calling (child)
+/// process, becoming the user "nobody" (65534), so that file modes apply to it; false
+/// when that fails. Does nothing for any other user.
+bool dropRoot();
 
 /// Writes text to a file, creating its folder.
 void writeFile(const std::filesystem::path& path, const std::string& text);

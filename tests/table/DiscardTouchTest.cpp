@@ -179,6 +179,11 @@ TEST_F(HumanDiscard, ADrawForgetsTheRememberedTileAndSetsTheNewOneApart) {
     EXPECT_EQ(view->data.piList.size(), 14u);
     EXPECT_EQ(GameManager::getInstance()->stackPiList.size(), wall - 1);
     EXPECT_EQ(view->piSpriteList[13]->getPositionX(), 44 * 13.5f + 4);
+
+    GameManager::getInstance()->stackPiList.clear();
+    view->drawPi();
+    EXPECT_EQ(drawn, 1) << "nothing is drawn from an empty wall";
+    EXPECT_EQ(view->data.piList.size(), 14u);
 }
 
 TEST_F(HumanDiscard, TheCentrePanelsButtonsStillWorkUnderTheHandsClaimOfTheScreen) {

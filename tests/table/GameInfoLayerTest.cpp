@@ -150,6 +150,8 @@ TEST_F(CentrePanel, TheCallSwitchFlipsTheTableStateAndItsPicturesAndTheListButto
         return same;
     };
     EXPECT_TRUE(showsPicture("btn_squeal_off.png"));
+    std::vector<bool> told;
+    panel->squealCallback = [&](bool on) { told.push_back(on); };
     app().tap(at);
     EXPECT_FALSE(table->squealEnable);
     EXPECT_TRUE(showsPicture("btn_squeal_none_off.png"));
@@ -157,6 +159,7 @@ TEST_F(CentrePanel, TheCallSwitchFlipsTheTableStateAndItsPicturesAndTheListButto
     app().tap(at);
     EXPECT_TRUE(table->squealEnable);
     EXPECT_TRUE(showsPicture("btn_squeal_off.png")) << "off and on again: the pictures of the on state";
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
 
     int opened = 0;
     panel->listCallback = [&] { ++opened; };

@@ -431,6 +431,31 @@ TEST_F(SeatLayout, AtTheDrawATenpaiSeatShowsItsMarkAndItsHandANotenSeatOnlyItsMa
     }
 }
 
+TEST_F(TableTest, TheMatchScenePutsTheViewsAgainstTheScreensEdgesAroundTheCentrePanel) {
+    TableScenes::Table table;
+    ASSERT_TRUE(TableScenes::build(scene, "mid-hand", table));
+    const engine::Rect panel = table.info->getBoundingBox();
+    EXPECT_EQ(panel, engine::Rect(320 - 141.5f, 668 - 222.5f, 283, 445));
+    auto box = [&](Enums::PlayerPosition p) { return table.seats[static_cast<std::size_t>(p)]->getBoundingBox(); };
+    EXPECT_EQ(box(Enums::Front).maxX(), 640 - 16);
+    EXPECT_EQ(box(Enums::Front).maxY(), 1136 - 66);
+    EXPECT_EQ(box(Enums::Right).maxX(), 640);
+    EXPECT_EQ(box(Enums::Right).midY(), panel.midY());
+    EXPECT_EQ(box(Enums::Left).minX(), 0);
+    EXPECT_EQ(box(Enums::Left).midY(), panel.midY());
+    EXPECT_EQ(box(Enums::Self).minY(), 116);
+    EXPECT_EQ(box(Enums::Self).midX(), 320);
+    auto river = [&](Enums::PlayerPosition p) {
+        return table.seats[static_cast<std::size_t>(p)]->throwPiLayer->getBoundingBox();
+    };
+    EXPECT_EQ(river(Enums::Self).maxY(), panel.minY() - 5);
+    EXPECT_EQ(river(Enums::Front).minY(), panel.maxY() + 5);
+    EXPECT_EQ(river(Enums::Right).minX(), panel.maxX());
+    EXPECT_EQ(river(Enums::Right).midY(), panel.midY() - 6);
+    EXPECT_EQ(river(Enums::Left).maxX(), panel.minX());
+    EXPECT_EQ(river(Enums::Left).midY(), panel.midY() + 6);
+}
+
 // No tile's face may lie under a tile drawn after it: where two small tiles overlap, the
 // later one may only cover the earlier one's side edge (the bottom 13 units of its
 // picture). Face-down tiles and backs show no face and may be covered.
@@ -444,9 +469,7 @@ TEST_F(TableTest, OnEveryTableNoTileFaceIsCoveredByATileDrawnAfterIt) {
         std::vector<std::pair<PiSprite*, engine::Rect>> shown;
         for (engine::Sprite* s : table_testing::spritesInDrawOrder(table.match)) {
             if (auto* tile = dynamic_cast<PiSprite*>(s)) {
-                const engine::Size size = tile->getContentSize();
                 shown.emplace_back(tile, tile->getParent()->nodeToWorldTransform().applyToRect(tile->getBoundingBox()));
-                (void)size;
             }
         }
         int faults = 0;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Node.h"
-#include "screens/StartUp.h"
+#include "TableScenes.h"
 #include "engine/layer/EngineFixture.h"
 #include "records/HandNotation.h"
 #include "services/Random.h"
@@ -23,7 +23,7 @@ class TableTest : public engine_testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        ASSERT_EQ(StartUp::applyResourceSettings(), 4) << "the four small-tile sheets load";
+        ASSERT_EQ(TableScenes::loadResources(), 4) << "the four small-tile sheets load";
         GameManager* table = GameManager::getInstance();
         services::setRandomSource(std::make_unique<services::SeededRandom>(20261223));
         table->initializeStackPi();

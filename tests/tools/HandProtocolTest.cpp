@@ -2,6 +2,7 @@
 #include <picojson.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "HandProtocol.h"
 #include "support/TestSupport.h"
@@ -13,6 +14,14 @@ using mahjong_hand::handleLine;
 std::string answer(const std::string& line) { return handleLine(line).output; }
 
 class HandProtocolTest : public testing_support::TableTest {};
+
+/// n objects nested in one another: {"a":{"a":...{}}}.
+std::string nestedObjects(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "{\"a\":";
+    text += "{}";
+    return text + std::string(static_cast<size_t>(n), '}');
+}
 
 // --- Answers -------------------------------------------------------------------------
 
@@ -70,39 +79,47 @@ TEST_F(HandProtocolTest, FaultyLinesNameWhatIsWrong) {
         {"{" + ok + "} x", "not JSON"},
         {"[1,2]", "not a JSON object"},
         {"\"hand\"", "not a JSON object"},
-        {"{" + ok + ",\"seat\":1e999}", "too large"},
+        // Nesting is refused at 65 levels, objects as well as arrays; 64 still parse.
+        {std::string(65, '[') + std::string(65, ']'), "deeper than 64 levels"},
+        {nestedObjects(65), "deeper than 64 levels"},
+        {"{" + ok + ",\"x\":" + nestedObjects(62) + "}", "unknown field \"x\""},
+        {nestedObjects(10000), "deeper than 64 levels"},
+        {"{" + ok + R"(,"melds":[{"type":-1e999,"tiles":"111m"}]})", "\"melds[0].type\": must be 1-5"},
+        {"{" + ok + ",\"honba\":1e308}", "\"honba\": must be 0-1000"},
+        {"{\"hand\":\"" + std::string(mahjong_hand::kMaxLineBytes, '1') + "\"}", "longer than 65536 bytes (64 KB)"},
+        {"{" + ok + ",\"seat\":1e999}", "\"seat\": must be 0-3"},
         {"{}", "\"hand\" is required"},
         {"{" + ok + ",\"colour\":1}", "unknown field \"colour\""},
-        {R"({"hand":5})", "\"hand\" must be a string"},
+        {R"({"hand":5})", "\"hand\": must be a string"},
         {R"({"hand":"123x"})", "\"hand\": 'x'"},
         {R"({"hand":"8z123m"})", "\"hand\": 8z"},
         {R"({"hand":"123m"})", "count 3 tiles"},
         {R"({"hand":"11111m456p789s23s4s"})", "5 copies of 1m"},
         {R"({"hand":"123m045p789s23s0p1z9m"})", "more than one red five 0p"},
-        {"{" + ok + ",\"seat\":4}", "\"seat\" must be 0-3"},
-        {"{" + ok + ",\"seat\":1.5}", "\"seat\" must be an integer"},
-        {"{" + ok + ",\"lead\":-1}", "\"lead\" must be 0-3"},
-        {"{" + ok + ",\"tsumo\":1}", "\"tsumo\" must be true or false"},
-        {"{" + ok + ",\"discarder\":0}", "\"discarder\" is the seat itself"},
-        {"{" + ok + ",\"discarder\":7}", "\"discarder\" must be 0-3"},
-        {"{" + ok + ",\"rinshanCount\":5}", "\"rinshanCount\" must be 0-4"},
-        {"{" + ok + ",\"honba\":-1}", "\"honba\" must be 0-1000"},
-        {"{" + ok + R"(,"doraIndicators":["1m","1m","1m","1m","1m","1m"]})", "at most 5"},
-        {"{" + ok + R"(,"uraIndicators":["12m"]})", "\"uraIndicators\"[0] must be exactly one tile"},
-        {"{" + ok + R"(,"doraIndicators":"1m"})", "\"doraIndicators\" must be an array"},
-        {"{" + ok + R"(,"lastTenpi":[{"waitType":6}]})", "\"lastTenpi[0].waitType\" must be 0-5"},
-        {"{" + ok + R"(,"lastTenpi":[{"wait":["1m2m"]}]})", "\"lastTenpi[0].wait\"[0] must be exactly one tile"},
-        {"{" + ok + R"(,"lastTenpi":[{"throw":[3]}]})", "\"lastTenpi[0].throw\"[0] must be exactly one tile"},
+        {"{" + ok + ",\"seat\":4}", "\"seat\": must be 0-3"},
+        {"{" + ok + ",\"seat\":1.5}", "\"seat\": must be an integer"},
+        {"{" + ok + ",\"lead\":-1}", "\"lead\": must be 0-3"},
+        {"{" + ok + ",\"tsumo\":1}", "\"tsumo\": must be true or false"},
+        {"{" + ok + ",\"discarder\":0}", "\"discarder\": is the seat itself"},
+        {"{" + ok + ",\"discarder\":7}", "\"discarder\": must be 0-3"},
+        {"{" + ok + ",\"rinshanCount\":5}", "\"rinshanCount\": must be 0-4"},
+        {"{" + ok + ",\"honba\":-1}", "\"honba\": must be 0-1000"},
+        {"{" + ok + R"(,"doraIndicators":["1m","1m","1m","1m","1m","1m"]})", "\"doraIndicators\": holds 6 entries; at most 5"},
+        {"{" + ok + R"(,"uraIndicators":["12m"]})", "\"uraIndicators[0]\": must be exactly one tile"},
+        {"{" + ok + R"(,"doraIndicators":"1m"})", "\"doraIndicators\": must be an array"},
+        {"{" + ok + R"(,"lastTenpi":[{"waitType":6}]})", "\"lastTenpi[0].waitType\": must be 0-5"},
+        {"{" + ok + R"(,"lastTenpi":[{"wait":["1m2m"]}]})", "\"lastTenpi[0].wait[0]\": must be exactly one tile"},
+        {"{" + ok + R"(,"lastTenpi":[{"throw":[3]}]})", "\"lastTenpi[0].throw[0]\": must be exactly one tile"},
         {"{" + ok + R"(,"lastTenpi":[{"shape":1}]})", "unknown field \"lastTenpi[0].shape\""},
-        {R"({"hand":"456p789s23s55p4s","melds":[{"type":6,"tiles":"111m"}]})", "\"melds[0].type\" must be 1-5"},
+        {R"({"hand":"456p789s23s55p4s","melds":[{"type":6,"tiles":"111m"}]})", "\"melds[0].type\": must be 1-5"},
         {R"({"hand":"456p789s23s55p4s","melds":[{"type":1,"tiles":"1111m"}]})", "a pon has 3 tiles, not 4"},
         {R"({"hand":"456p789s23s55p4s","melds":[{"type":3,"tiles":"111m"}]})", "concealed kan has 4 tiles"},
         {R"({"hand":"456p789s23s55p4s","melds":[{"type":1,"tiles":"123m"}]})", "tiles of one face"},
         {R"({"hand":"456p789s23s55p4s","melds":[{"type":2,"tiles":"891m"}]})", "a run of one suit"},
         {R"({"hand":"456p789s23s55p4s","melds":[{"type":2,"tiles":"111m"}]})", "a run of one suit"},
-        {R"({"hand":"456p789s23s55p4s","melds":[{"type":1,"tiles":"111m","from":4}]})", "\"melds[0].from\" must be 0-3"},
+        {R"({"hand":"456p789s23s55p4s","melds":[{"type":1,"tiles":"111m","from":4}]})", "\"melds[0].from\": must be 0-3"},
         {R"({"hand":"456p789s23s55p4s","melds":[{"tiles":"111m"}]})", "are required"},
-        {R"({"hand":"456p789s23s55p4s","melds":[1]})", "\"melds[0]\" must be an object"},
+        {R"({"hand":"456p789s23s55p4s","melds":[1]})", "\"melds[0]\": must be an object"},
         {R"({"hand":"1m456p789s23s55p","melds":[{"type":4,"tiles":"1111m"}]})", "5 copies of 1m"},
         {"{\"h\xff\":1}", "unknown field \"h?\""},
     };
@@ -113,8 +130,21 @@ TEST_F(HandProtocolTest, FaultyLinesNameWhatIsWrong) {
         ASSERT_TRUE(parsed.is<picojson::object>() && parsed.get("error").is<std::string>()) << out;
         EXPECT_EQ(parsed.get<picojson::object>().size(), 1u) << out;
         const std::string message = parsed.get("error").get<std::string>();
-        EXPECT_NE(message.find(c.says), std::string::npos) << c.line << " -> " << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << c.line.substr(0, 100) << " -> " << message;
     }
+}
+
+// A line over the limit keeps only one byte more than the limit (enough to refuse it),
+// and the line after it is read whole.
+TEST(HandProtocol, ReadsLinesWithoutHoldingMoreThanTheLimit) {
+    const size_t limit = mahjong_hand::kMaxLineBytes;
+    std::stringbuf in(std::string(limit, 'a') + "\n" + std::string(limit + 1, 'b') + "\n" + std::string(3 * limit, 'c') +
+                      "\r\n\nlast");
+    std::string line;
+    std::vector<size_t> sizes;
+    while (mahjong_hand::readLine(in, &line)) sizes.push_back(line.size());
+    EXPECT_EQ(sizes, (std::vector<size_t>{limit, limit + 1, limit + 1, 0, 4}));
+    EXPECT_EQ(answer(std::string(limit + 1, ' ')), answer(std::string(3 * limit, ' ')));
 }
 
 // Lines found while fuzzing the line handling, replayed: each gets one JSON object.

@@ -59,6 +59,26 @@ TEST(HandTool, OneAnswerPerLineAndGoesOnAfterBrokenLines) {
         << run.err;
 }
 
+// Hostile lines: each gets its error and the lines after them are answered as usual.
+TEST(HandTool, RefusesDeepAndLongLinesAndGoesOn) {
+    const auto nested = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += "{\"a\":";
+        return text + "{}" + std::string(static_cast<size_t>(n), '}');
+    };
+    const std::string hand = "{\"hand\":\"123m456p789s23s55p1z\"}";
+    const ToolRun run = runTool("analyse", nested(60000) + "\n" + nested(10000) + "\n" + hand + "\n" +
+                                               std::string(5 << 20, 'x') + "\n" + hand + "\n");
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.out.size(), 5u);
+    const std::string tooLong = R"({"error":"the line is longer than 65536 bytes (64 KB), the limit of a line"})";
+    EXPECT_EQ(run.out[0], tooLong);
+    EXPECT_EQ(run.out[1], R"({"error":"the line nests arrays and objects deeper than 64 levels, the limit of a line"})");
+    EXPECT_EQ(run.out[2].rfind("{\"handState\":1,", 0), 0u) << run.out[2];
+    EXPECT_EQ(run.out[3], tooLong);
+    EXPECT_EQ(run.out[4], run.out[2]);
+}
+
 TEST(HandTool, RefusesAnUnknownCommand) {
     EXPECT_NE(runTool("", "").exitCode, 0);
     EXPECT_NE(runTool("analyse --fast", "").exitCode, 0);

@@ -1,7 +1,5 @@
 #include "HandProtocol.h"
 
-#include <picojson.h>
-
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <exception>
 
 #include "seat/PlayerManager.h"
+#include "services/Json.h"
 #include "records/Common.h"
 #include "records/HandNotation.h"
 #include "scoring/RoleManager.h"
@@ -75,19 +74,26 @@ public:
         return it == object_.end() ? nullptr : &it->second;
     }
 
-    std::string label(const char* name) const { return "\"" + path_ + name + "\""; }
+    /// The member's name as messages write it: "melds[0].tiles".
+    std::string path(const char* name) const { return path_ + name; }
+    std::string label(const char* name) const { return "\"" + path(name) + "\""; }
 
     /// An optional integer in low..high; keeps *out when absent.
     bool integer(const char* name, int low, int high, int* out, std::string* error) const {
         const value* v = find(name);
         if (v == nullptr) return true;
-        if (!v->is<double>() || !isWhole(v->get<double>())) {
-            *error = label(name) + " must be an integer";
+        if (!v->is<double>()) {
+            *error = label(name) + ": must be an integer";
             return false;
         }
+        // The range first: a number too large for a double reads as the largest one.
         const double d = v->get<double>();
         if (d < low || d > high) {
-            *error = label(name) + " must be " + std::to_string(low) + "-" + std::to_string(high);
+            *error = label(name) + ": must be " + std::to_string(low) + "-" + std::to_string(high);
+            return false;
+        }
+        if (!isWhole(d)) {
+            *error = label(name) + ": must be an integer";
             return false;
         }
         *out = static_cast<int>(d);
@@ -98,7 +104,7 @@ public:
         const value* v = find(name);
         if (v == nullptr) return true;
         if (!v->is<bool>()) {
-            *error = label(name) + " must be true or false";
+            *error = label(name) + ": must be true or false";
             return false;
         }
         *out = v->get<bool>();
@@ -111,7 +117,7 @@ public:
         const value* v = find(name);
         if (v == nullptr) return true;
         if (!v->is<array>()) {
-            *error = label(name) + " must be an array";
+            *error = label(name) + ": must be an array";
             return false;
         }
         *out = &v->get<array>();
@@ -122,7 +128,7 @@ public:
         const value* v = find(name);
         if (v == nullptr) return true;
         if (!v->is<std::string>()) {
-            *error = label(name) + " must be a string of tiles";
+            *error = label(name) + ": must be a string of tiles";
             return false;
         }
         std::string why;
@@ -141,20 +147,22 @@ private:
     std::string path_;
 };
 
-/// A list of single tiles (["1m","2p"]) of at most maxCount entries.
-bool singleTiles(const array& list, const std::string& label, size_t maxCount, std::vector<Structs::PiData>* out,
+/// A list of single tiles (["1m","2p"]) of at most maxCount entries; name is the
+/// list's field path, such as "lastTenpi[0].wait".
+bool singleTiles(const array& list, const std::string& name, size_t maxCount, std::vector<Structs::PiData>* out,
                  std::string* error) {
     if (list.size() > maxCount) {
-        *error = label + " holds " + std::to_string(list.size()) + " entries; at most " + std::to_string(maxCount);
+        *error = quote(name) + ": holds " + std::to_string(list.size()) + " entries; at most " +
+                 std::to_string(maxCount);
         return false;
     }
     for (size_t i = 0; i < list.size(); ++i) {
-        const std::string at = label + "[" + std::to_string(i) + "]";
+        const std::string at = quote(name + "[" + std::to_string(i) + "]");
         std::string why;
         const auto parsed = list[i].is<std::string>() ? HandNotation::parse(list[i].get<std::string>(), &why)
                                                       : std::nullopt;
         if (!parsed || parsed->size() != 1) {
-            *error = at + " must be exactly one tile, such as \"5m\"";
+            *error = at + ": must be exactly one tile, such as \"5m\"";
             return false;
         }
         out->push_back(parsed->front());
@@ -173,7 +181,7 @@ bool parseMelds(const array& list, Structs::PlayerData& player, std::string* err
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string path = "melds[" + std::to_string(i) + "].";
         if (!list[i].is<object>()) {
-            *error = "\"melds[" + std::to_string(i) + "]\" must be an object";
+            *error = "\"melds[" + std::to_string(i) + "]\": must be an object";
             return false;
         }
         const Fields f(list[i].get<object>(), path);
@@ -215,7 +223,7 @@ bool parseLastTenpi(const array& list, Structs::PlayerData& player, std::string*
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string path = "lastTenpi[" + std::to_string(i) + "].";
         if (!list[i].is<object>()) {
-            *error = "\"lastTenpi[" + std::to_string(i) + "]\" must be an object";
+            *error = "\"lastTenpi[" + std::to_string(i) + "]\": must be an object";
             return false;
         }
         const Fields f(list[i].get<object>(), path);
@@ -230,7 +238,7 @@ bool parseLastTenpi(const array& list, Structs::PlayerData& player, std::string*
             if (tiles == nullptr) continue;
             std::vector<Structs::PiData> parsed;
             // A wait or discard list names distinct faces; 34 covers every one of them.
-            if (!singleTiles(*tiles, f.label(name), kPiKinds, &parsed, error)) return false;
+            if (!singleTiles(*tiles, f.path(name), kPiKinds, &parsed, error)) return false;
             (name[0] == 'w' ? entry.waitPiList : entry.throwPiList) = ordersOf(parsed);
         }
         player.piState.tenpiList.push_back(std::move(entry));
@@ -292,30 +300,38 @@ bool isWin(const Structs::PiStateData& state) {
 
 }  // namespace
 
+bool readLine(std::streambuf& in, std::string* line) {
+    line->clear();
+    for (bool any = false;; any = true) {
+        const int c = in.sbumpc();
+        if (c == std::char_traits<char>::eof()) return any;
+        if (c == '\n') return true;
+        if (line->size() <= kMaxLineBytes) line->push_back(static_cast<char>(c));
+    }
+}
+
 const char* roleName(Enums::Role role) { return Structs::RoleDirection::romanOf(role); }
 
 std::optional<Request> parseRequest(const std::string& line, std::string* error) {
-    value root;
+    if (line.size() > kMaxLineBytes) {
+        *error = "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes (64 KB), the limit of a line";
+        return std::nullopt;
+    }
     std::string parseError;
-    bool hugeNumber = false;
-    try {
-        auto end = picojson::parse(root, line.begin(), line.end(), &parseError);
-        while (parseError.empty() && end != line.end() &&
-               (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')) {
-            ++end;
+    services::JsonFault fault = services::JsonFault::None;
+    const auto parsed = services::parseJson(line, &parseError, services::kMaxJsonDepth, &fault);
+    if (!parsed) {
+        switch (fault) {
+            case services::JsonFault::TooDeep:
+                *error = "the line nests arrays and objects deeper than " + std::to_string(services::kMaxJsonDepth) +
+                         " levels, the limit of a line";
+                break;
+            case services::JsonFault::TooLarge: *error = "the line is too large to read"; break;
+            default: *error = "the line is not JSON"; break;
         }
-        if (parseError.empty() && end != line.end()) parseError = "text after the object";
-    } catch (const std::exception&) {
-        hugeNumber = true;  // picojson refuses numbers beyond a double by throwing
-    }
-    if (hugeNumber) {
-        *error = "the line holds a number too large to read";
         return std::nullopt;
     }
-    if (!parseError.empty()) {
-        *error = "the line is not JSON";
-        return std::nullopt;
-    }
+    const value& root = *parsed;
     if (!root.is<object>()) {
         *error = "the line is not a JSON object";
         return std::nullopt;
@@ -361,14 +377,14 @@ std::optional<Request> parseRequest(const std::string& line, std::string* error)
     r.lead = static_cast<Enums::PlayerPosition>(lead);
     if (discarder >= 0) {
         if (discarder == seat) {
-            *error = "\"discarder\" is the seat itself; a seat cannot win on its own discard";
+            *error = "\"discarder\": is the seat itself; a seat cannot win on its own discard";
             return std::nullopt;
         }
         r.discarder = static_cast<Enums::PlayerPosition>(discarder);
     }
     if (melds != nullptr && !parseMelds(*melds, p, error)) return std::nullopt;
-    if (dora != nullptr && !singleTiles(*dora, "\"doraIndicators\"", 5, &r.dora, error)) return std::nullopt;
-    if (ura != nullptr && !singleTiles(*ura, "\"uraIndicators\"", 5, &r.ura, error)) return std::nullopt;
+    if (dora != nullptr && !singleTiles(*dora, "doraIndicators", 5, &r.dora, error)) return std::nullopt;
+    if (ura != nullptr && !singleTiles(*ura, "uraIndicators", 5, &r.ura, error)) return std::nullopt;
     if (lastTenpi != nullptr && !parseLastTenpi(*lastTenpi, p, error)) return std::nullopt;
 
     const size_t counted = p.piList.size() + 3 * p.squealList.size();

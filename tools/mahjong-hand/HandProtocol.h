@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,16 @@
 // Every line is checked in full before the table state is touched, and the table state
 // is set from scratch for every line, so nothing of one line reaches the next.
 namespace mahjong_hand {
+
+/// The longest input line, in bytes without its newline: 64 KB.
+inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
+/// Reads the next line of in into *line, without its newline. Of a line longer than
+/// kMaxLineBytes only the first kMaxLineBytes + 1 bytes are kept (enough for
+/// handleLine to refuse it) and the rest, up to its newline, is skipped, so no line
+/// takes more memory than the limit. A last line without a newline counts. False at
+/// the end of the input.
+bool readLine(std::streambuf& in, std::string* line);
 
 /// One checked input line.
 struct Request {
@@ -26,7 +38,8 @@ struct Request {
 };
 
 /// Parses and checks one line. On a fault returns nullopt and says what is wrong,
-/// naming the field, in *error.
+/// naming the field, in *error. A line over kMaxLineBytes, or nesting arrays and
+/// objects deeper than 64 levels, is refused before it is read further.
 std::optional<Request> parseRequest(const std::string& line, std::string* error);
 
 /// Sets every part of the table state the analysis reads from the request.

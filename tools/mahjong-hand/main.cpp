@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     long analysed = 0;
     double seconds = 0.0;
     std::string line;
-    while (std::getline(std::cin, line)) {
+    while (mahjong_hand::readLine(*std::cin.rdbuf(), &line)) {
         const auto result = mahjong_hand::handleLine(line);
         // Each answer goes out as soon as it is made, so a program (or a person) that
         // writes one line and waits for its answer is never left waiting.

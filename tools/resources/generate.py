@@ -9,6 +9,8 @@ python3-gi-cairo, gir1.2-pango-1.0, fonts-noto-cjk and lame (see README.md).
 
 import argparse
 import os
+import shutil
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -36,7 +38,8 @@ def contact_sheet(path, tile_pictures, ui_pictures):
                   [(os.path.basename(p), s, 1.0) for p, s in buttons]))
     shown = []
     for p, s in others:
-        scale = min(1.0, 300.0 / s.get_height(), 600.0 / s.get_width())
+        sw, sh = draw.size(s)
+        scale = min(1.0, 300.0 / sh, 600.0 / sw)
         shown.append((os.path.basename(p), s, scale))
     items.append(("other pictures (large ones shown smaller)", shown))
 
@@ -48,7 +51,7 @@ def contact_sheet(path, tile_pictures, ui_pictures):
             y += 30
             x, line_h = 12, 0
             for caption, s, scale in row:
-                w, h = s.get_width() * scale, s.get_height() * scale
+                w, h = draw.size(s)[0] * scale, draw.size(s)[1] * scale
                 cap_h = 16 if caption else 0
                 if x + max(w, len(caption) * 6.2) > width - 12:
                     x, y, line_h = 12, y + line_h + 8, 0
@@ -75,6 +78,22 @@ def contact_sheet(path, tile_pictures, ui_pictures):
     draw.save(s, path)
 
 
+def optimise(root):
+    """Recompresses every PNG without loss with optipng when it is installed (the
+    committed files are optimised; the pixels are the same either way)."""
+    optipng = shutil.which("optipng")
+    if optipng is None:
+        print("optipng not found: PNGs left as cairo wrote them")
+        return
+    pngs = sorted(os.path.join(d, f) for d, _, files in os.walk(root) for f in files
+                  if f.endswith(".png"))
+    batches = [pngs[i::6] for i in range(6)]
+    jobs = [subprocess.Popen([optipng, "-quiet", "-o2", "-strip", "all"] + b)
+            for b in batches if b]
+    if any(job.wait() != 0 for job in jobs):
+        sys.exit("optipng failed")
+
+
 def main():
     repo = os.path.dirname(os.path.dirname(HERE))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[1])
@@ -83,14 +102,21 @@ def main():
     parser.add_argument("--contact", default=os.path.join(repo, "build", "contact_sheet.png"),
                         help="where to write the contact sheet")
     parser.add_argument("--no-sound", action="store_true", help="skip the sounds")
+    parser.add_argument("--no-optimise", action="store_true",
+                        help="leave the PNGs as cairo wrote them (faster while drawing)")
     args = parser.parse_args()
 
-    tile_pictures = tiles.generate(args.root)
-    ui_pictures = ui.generate(args.root)
+    # Every picture at 2x, then at 1x; the contact sheet shows the 1x set.
+    for scale in (2, 1):
+        draw.SCALE = scale
+        tile_pictures = tiles.generate(args.root)
+        ui_pictures = ui.generate(args.root)
     pages.generate(args.root)
     if not args.no_sound:
         sounds.generate(args.root)
     contact_sheet(args.contact, tile_pictures, ui_pictures)
+    if not args.no_optimise:
+        optimise(args.root)
     print("resources written to %s; contact sheet %s" % (args.root, args.contact))
 
 

@@ -10,8 +10,10 @@ import math
 
 import cairo
 
-from draw import (BOLD, HEAVY, TILE_FONT, fill, mix, rgb, round_rect, surface, save,
-                  text_fit, vertical_gradient)
+import draw
+
+from draw import (BOLD, HEAVY, TILE_FONT, UI_FONT, fill, mix, rgb, round_rect, surface, save,
+                  text_fit, text_uniform, vertical_gradient)
 
 FACE_TOP = rgb("#FFFBF0")
 FACE_BOTTOM = rgb("#F1E6CC")
@@ -26,7 +28,13 @@ RED = rgb("#D11F2D")
 GREEN = rgb("#138A43")
 BLUE = rgb("#1F4FA3")
 NAVY = rgb("#1C2A55")
-DEEP_GREEN = rgb("#0F6B35")
+# bamboo sticks: a bright green and a blue-green, each drawn with a darker rim
+STICK_GREEN = rgb("#1DAA55")
+STICK_BLUE = rgb("#1A7FB8")
+STICK_RED = rgb("#E0283A")
+# the face of a red five: a rose wash over the ivory
+RED_FACE_TOP = rgb("#FFEDEA")
+RED_FACE_BOTTOM = rgb("#F6D2CA")
 
 # Kind prefixes of the picture names, by tile type.
 PREFIX = {0: "wz", 1: "sz", 2: "pz", 3: "kz", 4: "sg"}
@@ -122,21 +130,27 @@ def draw_circles(ctx, box, n, red):
 
 
 def _stick(ctx, cx, cy, length, width, colour, angle=0.0):
-    """One bamboo stick: a rounded bar with a node in the middle and swollen ends."""
+    """One bamboo stick: a rod with a dark rim, lit from the left, and three node rings
+    (both ends and the middle) standing a little proud of it."""
     ctx.save()
     ctx.translate(cx, cy)
     ctx.rotate(angle)
-    dark = mix(colour, rgb("#000000"), 0.35)
-    light = mix(colour, rgb("#FFFFFF"), 0.35)
+    dark = mix(colour, rgb("#000000"), 0.45)
+    light = mix(colour, rgb("#FFFFFF"), 0.45)
     half = length / 2.0
-    round_rect(ctx, -width / 2, -half, width, length, width * 0.45)
+    rim = max(0.6, width * 0.12)
+    round_rect(ctx, -width / 2, -half, width, length, width * 0.35)
     fill(ctx, dark)
-    round_rect(ctx, -width * 0.32, -half + width * 0.25, width * 0.64, length - width * 0.5, width * 0.3)
-    fill(ctx, colour)
-    ctx.rectangle(-width * 0.08, -half + width * 0.5, width * 0.16, length - width)
-    fill(ctx, light)
-    for yy in (-half, 0.0, half):
-        ctx.rectangle(-width / 2, yy - width * 0.13, width, width * 0.26)
+    g = cairo.LinearGradient(-width / 2, 0, width / 2, 0)
+    g.add_color_stop_rgba(0, *light)
+    g.add_color_stop_rgba(0.45, *colour)
+    g.add_color_stop_rgba(1, *mix(colour, rgb("#000000"), 0.15))
+    round_rect(ctx, -width / 2 + rim, -half + rim, width - 2 * rim, length - 2 * rim, width * 0.25)
+    ctx.set_source(g)
+    ctx.fill()
+    band = width * 0.2
+    for yy in (-half + band * 0.5, 0.0, half - band * 0.5):
+        round_rect(ctx, -width * 0.56, yy - band / 2, width * 1.12, band, band * 0.4)
         fill(ctx, dark)
     ctx.restore()
 
@@ -208,16 +222,16 @@ _SOU_LAYOUT = {
                (0.2, 0.74, "b", 0), (0.8, 0.74, "g", 0)]),
     6: (0.40, [(0.18, 0.26, "g", 0), (0.5, 0.26, "g", 0), (0.82, 0.26, "g", 0),
                (0.18, 0.74, "b", 0), (0.5, 0.74, "b", 0), (0.82, 0.74, "b", 0)]),
-    7: (0.28, [(0.5, 0.16, "r", 0),
+    7: (0.26, [(0.5, 0.13, "r", 0),
                (0.18, 0.5, "g", 0), (0.5, 0.5, "b", 0), (0.82, 0.5, "g", 0),
-               (0.18, 0.84, "g", 0), (0.5, 0.84, "b", 0), (0.82, 0.84, "g", 0)]),
+               (0.18, 0.87, "g", 0), (0.5, 0.87, "b", 0), (0.82, 0.87, "g", 0)]),
     8: (0.40, [(0.12, 0.26, "g", 0), (0.37, 0.26, "g", _TILT), (0.63, 0.26, "g", -_TILT),
                (0.88, 0.26, "g", 0),
                (0.12, 0.74, "b", 0), (0.37, 0.74, "b", -_TILT), (0.63, 0.74, "b", _TILT),
                (0.88, 0.74, "b", 0)]),
-    9: (0.28, [(0.18, 0.16, "g", 0), (0.5, 0.16, "r", 0), (0.82, 0.16, "g", 0),
-               (0.18, 0.5, "g", 0), (0.5, 0.5, "r", 0), (0.82, 0.5, "g", 0),
-               (0.18, 0.84, "b", 0), (0.5, 0.84, "r", 0), (0.82, 0.84, "b", 0)]),
+    9: (0.26, [(0.18, 0.13, "g", 0), (0.5, 0.13, "r", 0), (0.82, 0.13, "g", 0),
+               (0.18, 0.5, "b", 0), (0.5, 0.5, "r", 0), (0.82, 0.5, "b", 0),
+               (0.18, 0.87, "g", 0), (0.5, 0.87, "r", 0), (0.82, 0.87, "g", 0)]),
 }
 
 
@@ -229,21 +243,24 @@ def draw_bamboo(ctx, box, n, red):
     length, sticks = _SOU_LAYOUT[n]
     width = w * (0.24 if n != 8 else 0.19)
     for (u, v, c, a) in sticks:
-        # two greens give the rows some life; the red sticks stay red
+        # green and blue-green give the rows some life; the red sticks stay red
         if red or c == "r":
-            colour = RED
+            colour = STICK_RED
         else:
-            colour = GREEN if c == "b" else DEEP_GREEN
+            colour = STICK_BLUE if c == "b" else STICK_GREEN
         _stick(ctx, x + u * w, y + v * h, length * h, width, colour, a)
 
 
 def draw_characters(ctx, box, n, red):
+    """A numeral over 萬. The nine numerals share one size, baseline and stroke weight
+    (measured on 五), so 一 is a bar in the middle and 二 and 三 are as dark as 八."""
     x, y, w, h = box
     numeral_colour = RED if red else INK
-    text_fit(ctx, NUMERALS[n - 1], (x + w * 0.06, y, w * 0.88, h * 0.40), numeral_colour,
-             family=TILE_FONT, weight=HEAVY, stretch=1.6)
-    text_fit(ctx, "萬", (x, y + h * 0.46, w, h * 0.54), RED,
-             family=TILE_FONT, weight=HEAVY, stretch=1.3)
+    text_uniform(ctx, NUMERALS[n - 1], (x, y + h * 0.01, w, h * 0.39), numeral_colour, "五",
+                 family=UI_FONT, weight=BOLD, widen=1.3, embolden=0.07)
+    # a hair of extra weight keeps the many strokes of 萬 from going pale on river tiles
+    text_fit(ctx, "萬", (x + w * 0.02, y + h * 0.48, w * 0.96, h * 0.51), RED,
+             family=TILE_FONT, weight=HEAVY, stretch=1.3, outline=RED, outline_width=0.3)
 
 
 def draw_honour(ctx, box, t, n):
@@ -281,7 +298,7 @@ def draw_content(ctx, box, t, n, red):
 
 # --- Tile bodies. -------------------------------------------------------------------
 
-def _body(ctx, w, h, edge, face_up, radius):
+def _body(ctx, w, h, edge, face_up, radius, red=False):
     """A tile lying with its top surface (w x (h - edge)) above a side edge."""
     lower, upper = (BACK_DARK, EDGE_IVORY) if face_up else (EDGE_IVORY, BACK_DARK)
     round_rect(ctx, 0, 0, w, h, radius)
@@ -293,7 +310,9 @@ def _body(ctx, w, h, edge, face_up, radius):
     fill(ctx, mix(lower, rgb("#000000"), 0.25))
     top_h = h - edge
     round_rect(ctx, 0.5, 0.5, w - 1, top_h - 0.5, radius)
-    if face_up:
+    if face_up and red:
+        ctx.set_source(vertical_gradient(0, top_h, [(0, RED_FACE_TOP), (1, RED_FACE_BOTTOM)]))
+    elif face_up:
         ctx.set_source(vertical_gradient(0, top_h, [(0, FACE_TOP), (1, FACE_BOTTOM)]))
     else:
         ctx.set_source(vertical_gradient(0, top_h, [(0, BACK_LIGHT), (1, BACK)]))
@@ -318,7 +337,7 @@ def tile_surface(w, h, edge, face=None, turn=0):
     (0 upright, 1 a quarter counter-clockwise, -1 clockwise, 2 upside down)."""
     s, ctx = surface(w, h)
     radius = max(2.5, min(w, h) * 0.1)
-    _body(ctx, w, h, edge, face is not None, radius)
+    _body(ctx, w, h, edge, face is not None, radius, face is not None and face[2])
     if face is not None:
         top_h = h - edge
         pad = max(2.5, min(w, top_h) * 0.085)
@@ -401,11 +420,12 @@ def sheet_frames(name, size, turn):
 def write_sheet(folder, name, frames):
     """Packs frames into one texture in a grid and writes it with its property list
     (a property-list sprite sheet: per frame its frame, offset, rotated, sourceColorRect,
-    sourceSize per frame)."""
+    sourceSize). At scale 2 the list is name@2x.plist naming name@2x.png, with the same
+    frame names and every rectangle and size in the texture's pixels."""
     cols = 10
     gap = 2
-    fw = max(f.get_width() for _, f in frames)
-    fh = max(f.get_height() for _, f in frames)
+    fw = max(draw.size(f)[0] for _, f in frames)
+    fh = max(draw.size(f)[1] for _, f in frames)
     rows = (len(frames) + cols - 1) // cols
     tw, th = cols * (fw + gap), rows * (fh + gap)
     sheet, ctx = surface(tw, th)
@@ -414,8 +434,11 @@ def write_sheet(folder, name, frames):
         x, y = (i % cols) * (fw + gap), (i // cols) * (fh + gap)
         ctx.set_source_surface(f, x, y)
         ctx.paint()
-        entries.append((frame_name, x, y, f.get_width(), f.get_height()))
+        w, h = draw.size(f)
+        entries.append((frame_name, x, y, w, h))
+    texture = name + draw.suffix() + ".png"
     save(sheet, "%s/%s.png" % (folder, name))
+    px = lambda v: int(round(v * draw.SCALE))  # noqa: E731
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" '
              '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
@@ -423,20 +446,20 @@ def write_sheet(folder, name, frames):
     for (frame_name, x, y, w, h) in entries:
         lines += ['        <key>%s</key>' % frame_name, '        <dict>',
                   '            <key>frame</key>',
-                  '            <string>{{%d,%d},{%d,%d}}</string>' % (x, y, w, h),
+                  '            <string>{{%d,%d},{%d,%d}}</string>' % (px(x), px(y), px(w), px(h)),
                   '            <key>offset</key>', '            <string>{0,0}</string>',
                   '            <key>rotated</key>', '            <false/>',
                   '            <key>sourceColorRect</key>',
-                  '            <string>{{0,0},{%d,%d}}</string>' % (w, h),
+                  '            <string>{{0,0},{%d,%d}}</string>' % (px(w), px(h)),
                   '            <key>sourceSize</key>',
-                  '            <string>{%d,%d}</string>' % (w, h), '        </dict>']
+                  '            <string>{%d,%d}</string>' % (px(w), px(h)), '        </dict>']
     lines += ['    </dict>', '    <key>metadata</key>', '    <dict>',
               '        <key>format</key>', '        <integer>2</integer>',
-              '        <key>realTextureFileName</key>', '        <string>%s.png</string>' % name,
-              '        <key>size</key>', '        <string>{%d,%d}</string>' % (tw, th),
-              '        <key>textureFileName</key>', '        <string>%s.png</string>' % name,
+              '        <key>realTextureFileName</key>', '        <string>%s</string>' % texture,
+              '        <key>size</key>', '        <string>{%d,%d}</string>' % (px(tw), px(th)),
+              '        <key>textureFileName</key>', '        <string>%s</string>' % texture,
               '    </dict>', '</dict>', '</plist>', '']
-    with open("%s/%s.plist" % (folder, name), "w", encoding="utf-8") as out:
+    with open(draw.scaled_name("%s/%s.plist" % (folder, name)), "w", encoding="utf-8") as out:
         out.write("\n".join(lines))
 
 

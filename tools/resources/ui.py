@@ -6,9 +6,10 @@ import math
 
 import cairo
 
+import draw
 import tiles
 from draw import (BOLD, HEAVY, REGULAR, UI_FONT, TILE_FONT, _layout, fill, mix, rgb,
-                  round_rect, save, surface, text_at, text_fit, vertical_gradient)
+                  round_rect, save, surface, text_at, text_fit, vertical_gradient, PangoCairo)
 
 WHITE = rgb("#FFFFFF")
 BLACK = rgb("#000000")
@@ -30,6 +31,11 @@ STYLES = {
     "grey": (rgb("#D5DAE1"), rgb("#7A838F")),
     "orange": (rgb("#FFBC66"), rgb("#DE6410")),
     "purple": (rgb("#C59BFF"), rgb("#6C3CC4")),
+    # calm colours for the buttons that step back (pass, cancel, close, settings) and
+    # for the off state of a switch, so that grey always means disabled
+    "teal": (rgb("#6FE3D3"), rgb("#0E7F80")),
+    "indigo": (rgb("#9AA6FF"), rgb("#3A3FA8")),
+    "wine": (rgb("#F08AA0"), rgb("#8E2244")),
 }
 DISABLED = (rgb("#B8B8B8"), rgb("#8A8A8A"))
 
@@ -102,7 +108,7 @@ def button_set(root, folder, base, w, h, text, style, states=("off", "on"), **kw
 def toggle(w, h, title, enabled, state):
     """A sound switch: its name and an ON/OFF lamp."""
     s, ctx = surface(w, h)
-    base = "green" if enabled else "grey"
+    base = "green" if enabled else "wine"
     btn = button(w, h, "", base, state)
     ctx.set_source_surface(btn, 0, 0)
     ctx.paint()
@@ -116,9 +122,9 @@ def toggle(w, h, title, enabled, state):
     lamp_w, lamp_h = w * 0.3, bh * 0.56
     lx, ly = w * 0.93 - lamp_w, cy - lamp_h / 2
     round_rect(ctx, lx, ly, lamp_w, lamp_h, lamp_h / 2)
-    fill(ctx, rgb("#0B2E1A") if enabled else rgb("#3A3F46"))
+    fill(ctx, rgb("#0B2E1A") if enabled else rgb("#3A0F1E"))
     text_at(ctx, "ON" if enabled else "OFF", lx + lamp_w / 2, cy, lamp_h * 0.62,
-            rgb("#8CFFAE") if enabled else rgb("#C9CED6"), weight=HEAVY)
+            rgb("#8CFFAE") if enabled else rgb("#FFC2CF"), weight=HEAVY)
     return s
 
 
@@ -137,6 +143,99 @@ def plate(w, h, radius=18, colour=PANEL, line=PANEL_LINE, line_w=3):
     ctx.set_line_width(1)
     ctx.stroke()
     return s, ctx
+
+
+LACQUER_TOP = rgb("#6B3518")
+LACQUER_BOTTOM = rgb("#341708")
+BAND_TOP = rgb("#C0323A")
+BAND_BOTTOM = rgb("#7E141D")
+INNER_TOP = rgb("#23744C")
+INNER_BOTTOM = rgb("#185637")
+
+
+def framed_panel(w, h, header=0, inner=None, radius=20):
+    """A designed panel: a lacquered rim with a gold line, a dark green body, a red
+    header band `header` units high (none at 0) with a gold rule under it, and a lighter
+    green inner panel (x, y, w, h) behind the text, sunk by a soft shadow at its top."""
+    s, ctx = surface(w, h)
+    round_rect(ctx, 0.5, 0.5, w - 1, h - 1, radius)
+    ctx.set_source(vertical_gradient(0, h, [(0, LACQUER_TOP), (1, LACQUER_BOTTOM)]))
+    ctx.fill()
+    round_rect(ctx, 4, 4, w - 8, h - 8, radius - 3)
+    ctx.set_source_rgba(*GOLD)
+    ctx.set_line_width(1.5)
+    ctx.stroke()
+    body_r = radius - 7
+    round_rect(ctx, 8, 8, w - 16, h - 16, body_r)
+    ctx.set_source(vertical_gradient(0, h, [(0, rgb("#124A30")), (1, rgb("#0B321F"))]))
+    ctx.fill()
+    if header > 0:
+        ctx.save()
+        round_rect(ctx, 8, 8, w - 16, h - 16, body_r)
+        ctx.clip()
+        ctx.rectangle(8, 8, w - 16, header - 8)
+        ctx.set_source(vertical_gradient(8, header, [(0, BAND_TOP), (1, BAND_BOTTOM)]))
+        ctx.fill()
+        # a sheen along the top of the band and a gold rule under it
+        ctx.rectangle(8, 8, w - 16, (header - 8) * 0.45)
+        ctx.set_source(vertical_gradient(8, 8 + (header - 8) * 0.45,
+                                         [(0, rgb("#FFFFFF", 0.22)), (1, rgb("#FFFFFF", 0.0))]))
+        ctx.fill()
+        ctx.restore()
+        ctx.rectangle(8, header - 1, w - 16, 3)
+        fill(ctx, GOLD)
+        ctx.rectangle(8, header + 2, w - 16, 4)
+        ctx.set_source(vertical_gradient(header + 2, header + 6, [(0, rgb("#000000", 0.35)),
+                                                                  (1, rgb("#000000", 0.0))]))
+        ctx.fill()
+        # gold lozenges at both ends of the band
+        for cx in (28, w - 28):
+            cy = (8 + header) / 2.0
+            ctx.move_to(cx, cy - 9); ctx.line_to(cx + 7, cy); ctx.line_to(cx, cy + 9)
+            ctx.line_to(cx - 7, cy); ctx.close_path()
+            fill(ctx, GOLD)
+            ctx.move_to(cx, cy - 4); ctx.line_to(cx + 3, cy); ctx.line_to(cx, cy + 4)
+            ctx.line_to(cx - 3, cy); ctx.close_path()
+            fill(ctx, BAND_BOTTOM)
+    if inner is not None:
+        ix, iy, iw, ih = inner
+        round_rect(ctx, ix, iy, iw, ih, 12)
+        ctx.set_source(vertical_gradient(iy, iy + ih, [(0, INNER_TOP), (1, INNER_BOTTOM)]))
+        ctx.fill()
+        ctx.save()
+        round_rect(ctx, ix, iy, iw, ih, 12)
+        ctx.clip()
+        ctx.rectangle(ix, iy, iw, 10)
+        ctx.set_source(vertical_gradient(iy, iy + 10, [(0, rgb("#000000", 0.30)), (1, rgb("#000000", 0.0))]))
+        ctx.fill()
+        ctx.restore()
+        round_rect(ctx, ix + 0.5, iy + 0.5, iw - 1, ih - 1, 12)
+        ctx.set_source_rgba(GOLD[0], GOLD[1], GOLD[2], 0.45)
+        ctx.set_line_width(1)
+        ctx.stroke()
+    return s, ctx
+
+
+def ribbon(w, h, colour_top, colour_bottom):
+    """The title plate of the result screen: a ribbon with notched ends under the band."""
+    s, ctx = surface(w, h)
+    notch = h * 0.32
+
+    def shape(x0, y0, x1, y1):
+        ctx.move_to(x0, y0); ctx.line_to(x1, y0); ctx.line_to(x1 - notch, (y0 + y1) / 2)
+        ctx.line_to(x1, y1); ctx.line_to(x0, y1); ctx.line_to(x0 + notch, (y0 + y1) / 2)
+        ctx.close_path()
+
+    shape(1, 3, w - 1, h - 1)
+    fill(ctx, rgb("#000000", 0.35))
+    shape(1, 1, w - 1, h - 3)
+    ctx.set_source(vertical_gradient(0, h, [(0, colour_top), (1, colour_bottom)]))
+    ctx.fill()
+    ctx.rectangle(notch + 4, 5, w - 2 * notch - 8, 1.5)
+    fill(ctx, GOLD)
+    ctx.rectangle(notch + 4, h - 8.5, w - 2 * notch - 8, 1.5)
+    fill(ctx, GOLD)
+    return s
 
 
 def felt(ctx, w, h, centre_y=None, light=FELT, dark=FELT_DARK):
@@ -330,48 +429,119 @@ def arrow_plate(w, h, up):
 
 
 def rank_icon(n):
+    """A rank medal: ribbon tails, a rim, and the rank inside an inner ring with room
+    around it."""
     size = 64
     s, ctx = surface(size, size)
     colours = {1: ("#FFE27A", "#D49A12"), 2: ("#F2F4F7", "#9AA3AE"),
                3: ("#F4C09A", "#B0652E"), 4: ("#B9D3F2", "#4E6F9A")}
     a, b = colours[n]
+    cx, cy, r = size / 2, size * 0.43, size * 0.41
     # ribbon tails
     for dx in (-1, 1):
-        ctx.move_to(size / 2 + dx * 6, size * 0.55)
-        ctx.line_to(size / 2 + dx * 22, size - 2)
-        ctx.line_to(size / 2 + dx * 12, size - 8)
-        ctx.line_to(size / 2 + dx * 4, size - 2)
+        ctx.move_to(cx + dx * 5, cy + r * 0.5)
+        ctx.line_to(cx + dx * 20, size - 1)
+        ctx.line_to(cx + dx * 12, size - 6)
+        ctx.line_to(cx + dx * 4, size - 1)
         ctx.close_path()
         fill(ctx, rgb("#C3121D") if n == 1 else rgb("#1D5CC0"))
-    ctx.arc(size / 2, size * 0.42, size * 0.38, 0, 2 * math.pi)
-    ctx.set_source(vertical_gradient(0, size * 0.8, [(0, rgb(a)), (1, rgb(b))]))
+    ctx.arc(cx, cy, r, 0, 2 * math.pi)
+    ctx.set_source(vertical_gradient(cy - r, cy + r, [(0, rgb(a)), (1, rgb(b))]))
     ctx.fill_preserve()
-    ctx.set_source_rgba(*mix(rgb(b), BLACK, 0.35))
-    ctx.set_line_width(2)
+    ctx.set_source_rgba(*mix(rgb(b), BLACK, 0.4))
+    ctx.set_line_width(1.5)
     ctx.stroke()
-    text_fit(ctx, "%d位" % n, (size * 0.2, size * 0.24, size * 0.6, size * 0.36),
+    # the inner ring: a lighter disc the rank sits in
+    ctx.arc(cx, cy, r * 0.76, 0, 2 * math.pi)
+    ctx.set_source(vertical_gradient(cy - r, cy + r, [(0, mix(rgb(a), WHITE, 0.45)), (1, rgb(a))]))
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*mix(rgb(b), BLACK, 0.25))
+    ctx.set_line_width(1)
+    ctx.stroke()
+    text_fit(ctx, "%d位" % n, (cx - r * 0.5, cy - r * 0.3, r * 1.0, r * 0.6),
              TEXT_DARK, weight=HEAVY)
     return s
 
 
+SEAL_INK = rgb("#D93A26")  # 朱色, the vermilion of a seal
+
+
+def _seal_noise(seed):
+    """A fixed sequence in [0, 1) (a small linear congruential generator), so the worn
+    edge of a seal is the same on every run."""
+    state = seed
+    while True:
+        state = (state * 1103515245 + 12345) % 2147483648
+        yield state / 2147483648.0
+
+
 def stamp(w, h, text):
-    """A limit-hand stamp: a red seal, slightly turned."""
+    """A limit-hand stamp: a solid vermilion seal, slightly turned, with white lettering
+    inside a white rule, on transparent ground. Its edge and ink are a little worn."""
     s, ctx = surface(w, h)
+    noise = _seal_noise(sum(ord(c) for c in text))
     ctx.translate(w / 2, h / 2)
-    ctx.rotate(-0.12)
-    bw, bh = w * 0.86, h * 0.72
-    # the ink only, with a faint wash, so the points under the stamp stay readable
-    round_rect(ctx, -bw / 2, -bh / 2, bw, bh, 12)
-    ctx.set_source_rgba(1, 0.95, 0.9, 0.25)
+    ctx.rotate(-0.1)
+    bw, bh = w * 0.86, h * 0.74
+    # the seal's outline, its corners rounded and its edge a little uneven
+    points = []
+    steps = 72
+    r = 10
+    for i in range(steps):
+        a = 2 * math.pi * i / steps
+        # a rounded rectangle in polar form: walk the perimeter of a superellipse
+        ca, sa = math.cos(a), math.sin(a)
+        px = (abs(ca) ** 0.25) * (1 if ca >= 0 else -1) * bw / 2
+        py = (abs(sa) ** 0.25) * (1 if sa >= 0 else -1) * bh / 2
+        jitter = 1.0 - 0.012 * next(noise)
+        points.append((px * jitter, py * jitter))
+    ctx.move_to(*points[0])
+    for p in points[1:]:
+        ctx.line_to(*p)
+    ctx.close_path()
+    ctx.set_source_rgba(*SEAL_INK)
+    ctx.fill()
+    # the white rule inside
+    round_rect(ctx, -bw / 2 + 7, -bh / 2 + 7, bw - 14, bh - 14, r)
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.set_line_width(2.2)
+    ctx.stroke()
+    text_fit(ctx, text, (-bw / 2 + 17, -bh / 2 + 14, bw - 34, bh - 28), WHITE,
+             family=TILE_FONT, weight=HEAVY, outline=WHITE, outline_width=0.8)
+    # worn specks where the ink did not take
+    ctx.set_operator(cairo.OPERATOR_DEST_OUT)
+    for _ in range(26):
+        x = (next(noise) - 0.5) * bw * 0.96
+        y = (next(noise) - 0.5) * bh * 0.96
+        rr = 0.5 + next(noise) * 1.3
+        ctx.arc(x, y, rr, 0, 2 * math.pi)
+        ctx.set_source_rgba(0, 0, 0, 0.45 + 0.4 * next(noise))
+        ctx.fill()
+    ctx.set_operator(cairo.OPERATOR_OVER)
+    return s
+
+
+def small_mark(text, colour):
+    """A 20-unit mark on a result tile (dora, ura dora): a solid square of colour with
+    the one character as large as the square allows, in white."""
+    size = 20
+    s, ctx = surface(size, size)
+    round_rect(ctx, 0.5, 0.5, size - 1, size - 1, 4)
+    ctx.set_source_rgba(*colour)
     ctx.fill_preserve()
-    ctx.set_source_rgba(*rgb("#D0182A", 0.92))
-    ctx.set_line_width(6)
+    ctx.set_source_rgba(*mix(colour, BLACK, 0.45))
+    ctx.set_line_width(1)
     ctx.stroke()
-    round_rect(ctx, -bw / 2 + 8, -bh / 2 + 8, bw - 16, bh - 16, 8)
-    ctx.set_line_width(2)
-    ctx.stroke()
-    text_fit(ctx, text, (-bw / 2 + 18, -bh / 2 + 14, bw - 36, bh - 28), rgb("#D0182A", 0.92),
-             family=TILE_FONT, weight=HEAVY, outline=rgb("#FFFFFF", 0.6), outline_width=2)
+    # drawn at its size with the strokes fitted to the pixel grid, so 裏 keeps its lines;
+    # its ink centred on the square, moved by whole pixels
+    layout = _layout(ctx, text, UI_FONT, BOLD, 17, hint=True)
+    ink, _ = layout.get_pixel_extents()
+    px = 1.0 / draw.SCALE
+    dx = round((size / 2 - (ink.x + ink.width / 2)) / px) * px
+    dy = round((size / 2 - (ink.y + ink.height / 2)) / px) * px
+    ctx.move_to(dx, dy)
+    ctx.set_source_rgba(*WHITE)
+    PangoCairo.show_layout(ctx, layout)
     return s
 
 
@@ -405,7 +575,8 @@ def inset(w, h):
     round_rect(ctx, 1, 1, w - 2, h - 2, 10)
     ctx.set_source_rgba(0, 0, 0, 0.38)
     ctx.fill_preserve()
-    ctx.set_source_rgba(*rgb("#E2B84A", 0.7))
+    # a quiet edge: the list lies on the inner panel, whose own gold line runs close by
+    ctx.set_source_rgba(*rgb("#E2B84A", 0.4))
     ctx.set_line_width(1.5)
     ctx.stroke()
     return s
@@ -413,37 +584,40 @@ def inset(w, h):
 
 # --- Rules picture. -------------------------------------------------------------------
 
+# The rules as paragraphs; "|" marks where a line may break (between phrases).
 RULES = [
-    ("対局", ["東風戦（東1局〜東4局）です。", "持ち点は全員25,000点から始まります。"]),
-    ("牌とドラ", ["赤ドラは各色の5に1枚ずつ、計3枚です。", "カンをするとドラ表示牌が1枚増えます。",
-              "ドラだけではアガれません。"]),
-    ("アガリ", ["喰いタン（鳴いた断么九）ありです。", "ダブロンはありません。あなた・下家・対面・上家",
-             "の順に、1人だけがアガれます。", "役満は13翻（ダブル役満なし）です。"]),
-    ("リーチ", ["門前でテンパイし、山が4枚以上残っていれば", "リーチできます。供託は1,000点です。",
-             "リーチ後はツモ切りになります。"]),
-    ("流局と連荘", ["山がなくなると流局です。ノーテン罰符は", "合計3,000点です。",
-               "親がアガるか、流局時に親がテンパイなら連荘し、", "積み棒が1本増えます。"]),
-    ("対局の終わり", ["誰かの持ち点が0点以下になったとき、", "東4局が終わったとき、",
-                "東4局の親がトップで連荘したときに終了します。"]),
+    ("対局", ["東風戦|（東1局〜東4局）です。", "持ち点は|全員|25,000点から|始まります。"]),
+    ("牌とドラ", ["赤ドラは|各色の5に|1枚ずつ、|計3枚です。",
+              "カンをすると|ドラ表示牌が|1枚増えます。", "ドラだけでは|アガれません。"]),
+    ("アガリ", ["喰いタン|（鳴いた断么九）|ありです。",
+             "ダブロンはありません。|あなた・下家・対面・上家の順に、|1人だけが|アガれます。",
+             "役満は13翻|（ダブル役満なし）です。"]),
+    ("リーチ", ["門前でテンパイし、|山が4枚以上|残っていれば|リーチできます。|供託は|1,000点です。",
+             "リーチ後は|ツモ切りに|なります。"]),
+    ("流局と連荘", ["山がなくなると|流局です。|ノーテン罰符は合計3,000点です。",
+               "親がアガるか、|流局時に|親がテンパイなら|連荘し、|積み棒が|1本増えます。"]),
+    ("対局の終わり", ["誰かの持ち点が|0点以下に|なったとき、|東4局が終わったとき、",
+                "東4局の親が|トップで|連荘したときに|終了します。"]),
 ]
 
 
 def rule_picture(w, h):
-    s, ctx = plate(w, h)
-    text_at(ctx, "ルール", w / 2, 48, 40, GOLD_LIGHT, weight=HEAVY)
-    ctx.rectangle(40, 82, w - 80, 2)
-    fill(ctx, rgb("#E2B84A", 0.7))
-    y = 104
-    for title, lines in RULES:
+    s, ctx = framed_panel(w, h, header=80)
+    text_at(ctx, "ルール", w / 2, 44, 40, WHITE, weight=HEAVY, outline=rgb("#5A0C12"),
+            outline_width=3)
+    y = 114
+    text_w = w - 54 - 40
+    for title, paragraphs in RULES:
         round_rect(ctx, 34, y - 15, 10, 30, 3)
         fill(ctx, GOLD)
         text_at(ctx, title, 54, y, 24, GOLD_LIGHT, anchor=0.0, weight=HEAVY)
-        y += 34
-        for line in lines:
-            text_at(ctx, line, 54, y, 19.5, IVORY, anchor=0.0, weight=REGULAR)
-            y += 26
-        y += 12
-    assert y - 12 < h - 20, "the rules do not fit their picture"
+        y += 32
+        for paragraph in paragraphs:
+            for line in draw.phrase_lines(ctx, paragraph, text_w, 19):
+                text_at(ctx, line, 54, y, 19, IVORY, anchor=0.0, weight=REGULAR)
+                y += 25
+        y += 9
+    assert y - 9 < h - 16, "the rules do not fit their picture (%d)" % y
     return s
 
 
@@ -504,6 +678,7 @@ BALLOON_SEATS = [("", (200, 96), "bottom"), ("right_", (180, 96), "right"),
 
 
 def generate(root):
+    pictures.clear()
     # Table.
     out(root, "load_datas/bg_main.png", table_background(640, 1136))
     out(root, "info/bg_center.png", centre_panel(276, 330))
@@ -512,7 +687,7 @@ def generate(root):
     out(root, "info/icon_tenbo_1.png", point_stick(1))
     out(root, "info/icon_tenbo_2.png", point_stick(2))
     button_set(root, "info", "btn_squeal", 200, 35, "鳴きあり", "blue")
-    button_set(root, "info", "btn_squeal_none", 200, 35, "鳴きなし", "grey")
+    button_set(root, "info", "btn_squeal_none", 200, 35, "鳴きなし", "wine")
     button_set(root, "info", "btn_list", 200, 35, "役一覧", "purple")
     out(root, "info/tenpai.png", mark_plate(200, 64, "テンパイ", rgb("#FFD75E")))
     out(root, "info/noten.png", mark_plate(200, 64, "ノーテン", rgb("#AFC3D9")))
@@ -525,19 +700,19 @@ def generate(root):
     # Declarations and calls.
     button_set(root, "ron_tsumo", "btn_tsumo", 240, 100, "ツモ", "gold")
     button_set(root, "ron_tsumo", "btn_ron", 240, 100, "ロン", "red")
-    button_set(root, "ron_tsumo", "btn_pass", 160, 70, "パス", "grey")
+    button_set(root, "ron_tsumo", "btn_pass", 160, 70, "パス", "teal")
     button_set(root, "ron_tsumo", "btn_reach", 160, 70, "リーチ", "orange")
-    button_set(root, "ron_tsumo", "btn_reach_cancel", 160, 70, "キャンセル", "grey")
+    button_set(root, "ron_tsumo", "btn_reach_cancel", 160, 70, "キャンセル", "indigo")
     for key, word in (("ti", "チー"), ("pon", "ポン"), ("kan", "カン")):
         button_set(root, "squeal", "squeal_list_" + key, 150, 90, word, "blue",
                    states=("off", "on", "dis"))
-    button_set(root, "squeal", "squeal_list_pass", 164, 90, "パス", "grey")
+    button_set(root, "squeal", "squeal_list_pass", 164, 90, "パス", "teal")
     s, _ = plate(380, 90, radius=14)
     out(root, "squeal/back_select.png", s)
 
     # Header and in-match panels.
     button_set(root, "header", "header_score", 150, 60, "点数", "green", radius=10)
-    button_set(root, "header", "header_setting", 150, 60, "設定", "grey", radius=10)
+    button_set(root, "header", "header_setting", 150, 60, "設定", "indigo", radius=10)
     for key, word in (("bgm", "BGM"), ("se", "効果音")):
         for enabled in (True, False):
             for st in ("off", "on"):
@@ -545,37 +720,37 @@ def generate(root):
                     toggle(400, 90, word, enabled, st))
     button_set(root, "setting", "setting_rules", 400, 90, "ルール", "blue")
     button_set(root, "setting", "setting_retry", 400, 90, "タイトルへ戻る", "red")
-    button_set(root, "close", "btn_close", 200, 70, "閉じる", "grey")
-    frame, ctx = plate(612, 892, radius=16)
+    button_set(root, "close", "btn_close", 200, 70, "閉じる", "teal")
+    frame, ctx = framed_panel(612, 892, radius=16)
     out(root, "list_page/list_frame.png", frame)
 
     # Result screens.
-    s, ctx = plate(620, 900, radius=22)
+    # the band holds the stage (result) or the title (records); the list and the rows
+    # sit on the inner panel
+    s, ctx = framed_panel(620, 900, header=84, inner=(14, 94, 592, 796))
     out(root, "result/bg_results.png", s)
-    out(root, "result/title_results.png", word_badge(320, 56, "", rgb("#8A1C1C", 0.95)))
+    out(root, "result/title_results.png", ribbon(320, 56, rgb("#3C62B0"), rgb("#18306E")))
     out(root, "result/bg_results_list.png", inset(580, 380))
     out(root, "result/line_results_list_1.png", stripe(580, 60, 1))
     out(root, "result/line_results_list_2.png", stripe(580, 60, 2))
     out(root, "result/icon_dora.png", word_badge(70, 40, "ドラ", rgb("#D11F2D")))
     out(root, "result/icon_uradora.png", word_badge(90, 40, "裏ドラ", rgb("#1D5CC0")))
-    out(root, "result/icon_dora_small.png", word_badge(20, 20, "ド", rgb("#D11F2D")))
-    out(root, "result/icon_uradora_small.png", word_badge(20, 20, "裏", rgb("#1D5CC0")))
+    out(root, "result/icon_dora_small.png", small_mark("ド", rgb("#D11F2D")))
+    out(root, "result/icon_uradora_small.png", small_mark("裏", rgb("#1D4FB0")))
     s, _ = plate(580, 56, radius=12, colour=rgb("#0A2818", 0.95), line_w=2)
     out(root, "result/footer_results.png", s)
     for key, word in (("mangan", "満貫"), ("haneman", "跳満"), ("baiman", "倍満"), ("yakuman", "役満")):
         out(root, "result/stamp_%s.png" % key, stamp(200, 120, word))
     button_set(root, "result", "btn_next", 200, 70, "次へ", "gold")
     button_set(root, "result", "btn_tweet", 200, 70, "シェア", "blue")
-    out(root, "score/score_frame.png", plate(290, 150, radius=16)[0])
+    out(root, "score/score_frame.png", framed_panel(290, 150, inner=(14, 14, 262, 122), radius=16)[0])
     out(root, "score/score_anime_up.png", arrow_plate(200, 70, True))
     out(root, "score/score_anime_down.png", arrow_plate(200, 70, False))
     for n in range(1, 5):
         out(root, "last_result/icon_rank%d.png" % n, rank_icon(n))
-    s, ctx = plate(560, 300, radius=22)
-    text_at(ctx, "最終結果", 280, 38, 32, GOLD_LIGHT, weight=HEAVY)
-    for x0, x1 in ((40, 200), (360, 520)):
-        ctx.rectangle(x0, 38, x1 - x0, 2)
-        fill(ctx, rgb("#E2B84A", 0.6))
+    s, ctx = framed_panel(560, 300, header=66, inner=(14, 76, 532, 210))
+    text_at(ctx, "最終結果", 280, 37, 32, WHITE, weight=HEAVY, outline=rgb("#5A0C12"),
+            outline_width=2.5)
     out(root, "last_result/final_result.png", s)
     button_set(root, "last_result", "btn_move_title", 360, 90, "タイトルへ", "gold")
     out(root, "history/bg_history_list.png", inset(580, 800))

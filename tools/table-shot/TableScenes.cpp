@@ -1,7 +1,9 @@
 #include "TableScenes.h"
 
 #include "engine/App.h"
+#include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "services/Files.h"
 #include "records/HandNotation.h"
 #include "table/PiSprite.h"
 #include "table/SeatLayers.h"
@@ -104,6 +106,17 @@ PiLayer* makeSeat(Enums::PlayerPosition seat) {
 }
 
 }  // namespace
+
+int loadResources() {
+    services::Files& files = services::Files::shared();
+    files.setSearchPaths(services::Files::gameSearchPaths());
+    if (const std::string font = engine::systemFontPath(); !font.empty()) files.setFallbacks(TableLayout::kFontFile, {font});
+    int loaded = 0;
+    for (Enums::PlayerPosition p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) {
+        if (engine::SpriteSheets::shared().loadSheet(PiSprite::getPositionDirection(p).trashName + ".plist")) ++loaded;
+    }
+    return loaded;
+}
 
 const std::vector<std::string>& pageNames() {
     static const std::vector<std::string> names = {"mid-hand", "melds-1", "melds-2", "melds-3", "revealed"};

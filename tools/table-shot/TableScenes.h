@@ -12,6 +12,11 @@
 /// table-shot tool and the table's screenshot tests.
 namespace TableScenes {
 
+/// What the table's pictures need, as the game's start-up sets it: the resource folders,
+/// the system's Japanese font standing in for the game's, and the four small-tile sheets.
+/// Returns how many sheets were loaded.
+int loadResources();
+
 /// The views of one table, by seat.
 struct Table {
     engine::Node* match = nullptr;  ///< stands in for the match scene: the views' parent

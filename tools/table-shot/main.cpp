@@ -8,7 +8,6 @@
 
 #include "TableScenes.h"
 #include "engine/App.h"
-#include "screens/StartUp.h"
 
 int main(int argc, char** argv) {
     std::string page = "mid-hand";
@@ -28,7 +27,8 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     engine::App& app = engine::App::shared();
     if (!app.init(engine::DisplayDef::fromEnvironment())) return 1;
-    StartUp::applyStartUpSettings(app);
+    app.setDesignResolution({640, 1136}, engine::FitPolicy::ShowAll);
+    if (TableScenes::loadResources() != 4) std::fprintf(stderr, "table-shot: a small-tile sheet is missing\n");
     engine::Scene* scene = engine::Scene::create();
     app.runFirstScene(scene);
     TableScenes::Table table;

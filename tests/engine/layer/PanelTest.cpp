@@ -129,6 +129,30 @@ TEST_F(Panels, PushAndPopFromACallbackWaitForTheEndOfTheDispatch) {
     EXPECT_EQ(log, (Log{"game"}));
 }
 
+TEST_F(Panels, APanelWithABlockingListenerOfItsOwnStillHearsItsButtons) {
+    // Built the old way, as a layer that swallows every touch at fixed priority -1.
+    auto blocking = [this](const std::string& name) {
+        Node* p = panel(name, {320, 568});
+        TouchListener l;
+        l.swallow = true;
+        l.fixedPriority = -1;
+        l.onBegan = [this, name](const Touch&) {
+            log.push_back(name + " blocker");
+            return true;
+        };
+        p->addTouchListener(l);
+        return p;
+    };
+    stack().push(blocking("score"));
+    app().tap({320, 568});
+    app().tap({320, 800});
+    stack().push(blocking("settings"));
+    app().tap({320, 568});
+    app().tap({320, 800});
+    // Its blocker takes what its buttons do not; the top panel's first.
+    EXPECT_EQ(log, (Log{"score", "score blocker", "settings", "settings blocker"}));
+}
+
 TEST_F(Panels, APanelRemovedFromItsParentTakesItsVeilAlong) {
     gameButton({100, 100});
     Node* records = stack().push(panel("records", {320, 568}, nullptr));
@@ -154,8 +178,19 @@ TEST_F(Panels, AScrollingListOnAPanelStillScrollsAndItsRowsStillPress) {
         if (phase == TouchPhase::Ended) log.push_back("row");
     });
     list->addChild(row);
+    // A list beneath the panel, above the panel's list on screen.
+    ScrollView* beneath = ScrollView::create({600, 400});
+    beneath->setPosition(20, 550);
+    beneath->setInnerContainerSize({600, 3120});
+    scene->addChild(beneath);
+    beneath->jumpToTop();
     stack().push(records);
     const Vec2 at = row->nodeToWorld({50, 30});
+    app().mouseWheel(at, -1);
+    EXPECT_EQ(list->getScrollOffset(), 60.0f);
+    app().mouseWheel({320, 700}, -1);  // over the list beneath: the veil keeps it
+    EXPECT_EQ(beneath->getScrollOffset(), 0.0f);
+    list->jumpToTop();
     app().tap(at);
     app().touchBegan(at);
     app().touchMoved(at + Vec2(0, 100));
