@@ -70,9 +70,7 @@ HistoryLayer* HistoryLayer::create(std::function<void()> closeCallback) {
 
 bool HistoryLayer::init() {
     const engine::Size v = engine::App::shared().visibleSize();
-    setContentSize(v);
-    setAnchorPoint({0.5f, 0.5f});
-    setPosition(v.width / 2, v.height / 2);
+    ScreenParts::makeModal(this);
 
     panel_ = getHistorySprite();
     if (panel_ == nullptr) return false;
@@ -94,8 +92,6 @@ bool HistoryLayer::init() {
         addChild(close, 1);
     }
     closeButton_ = close;
-    // Touches outside the panel and its button go to the panel stack's veil, which keeps
-    // them from the title behind.
     return true;
 }
 

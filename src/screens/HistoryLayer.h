@@ -34,10 +34,11 @@ private:
 };
 
 /// The records screen: the statistics and one line per yaku in one scrolling list of 52
-/// lines, opened at its top, with a close button. A panel for the scene's panel stack
-/// (push it with the dimming veil, which keeps every touch from the title behind); it
-/// fills the visible area. The records are read once, when it is built.
-class HistoryLayer : public engine::Node {
+/// lines, opened at its top, with a close button. A modal full-screen panel: it dims what is beneath
+/// (black at 178) and takes every touch outside its own buttons and lists, whether it is
+/// pushed on the scene's panel stack (with Veil::Clear, as it dims itself) or added.
+/// The records are read once, when it is built.
+class HistoryLayer : public engine::ColorLayer {
 public:
     /// closeCallback runs once, when the close button is first pressed, after the screen
     /// has removed itself.

@@ -47,9 +47,7 @@ LastResultLayer* LastResultLayer::create(std::function<void()> closeCallback, st
 
 void LastResultLayer::build() {
     const engine::Size v = engine::App::shared().visibleSize();
-    setContentSize(v);
-    setAnchorPoint({0.5f, 0.5f});
-    setPosition(v.width / 2, v.height / 2);
+    ScreenParts::makeModal(this);
 
     plate_ = getResultSprite();
     float plateBottom = v.height - 195;

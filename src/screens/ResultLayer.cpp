@@ -63,6 +63,63 @@ void markTile(engine::Node* rowNode, float x, float h, bool dora, bool ura) {
     }
 }
 
+// The winning tile stands in the reading as a wait of that shape needs.
+bool fitsWait(const Structs::CombinationData& c, int tile, Enums::WaitType wait) {
+    using W = Enums::WaitType;
+    if (wait == W::None) return true;
+    if (wait == W::Tanki) return !c.headList.empty() && c.headList[0] == tile;
+    for (const auto& set : c.setList) {
+        if (set.size() < 3) continue;
+        if (Common::isMulti(set)) {
+            if (wait == W::Shabo && set[0] == tile) return true;
+            continue;
+        }
+        const int a = set[0];
+        const int number = a % 9;  // 0 for a one
+        if (wait == W::Kanchan && tile == a + 1) return true;
+        if (wait == W::Penchan && ((number == 0 && tile == a + 2) || (number == 6 && tile == a))) return true;
+        if (wait == W::Ryanmen && ((tile == a && number != 6) || (tile == a + 2 && number != 0))) return true;
+    }
+    return false;
+}
+
+// The fu lines of a win, when the way it was won is known.
+MarkBreakdown::Breakdown breakdownOf(const Structs::PlayerData& winner, bool isTsumo,
+                                     const std::vector<Structs::TenpiData>& waits, bool checkShape) {
+    Structs::PlayerData probe = winner;
+    probe.piState.tenpiList = waits;
+    const auto reading = PlayerManager::getWinningReading(probe, isTsumo);
+    if (!reading || winner.piList.empty()) return {};
+    if (checkShape && !fitsWait(reading->combination, winner.piList.back().order, reading->waitType)) return {};
+    auto breakdown = MarkBreakdown::getBreakdown(reading->combination, reading->waitType, winner.position, winner,
+                                                 isTsumo);
+    // Shown only when it is the count the hand was paid by.
+    const Structs::PiStateData again = PlayerManager::getPiState(probe, isTsumo);
+    if (breakdown.total != winner.piState.mark || again.score != winner.piState.score ||
+        reading->combination.roleList != winner.piState.roleList) {
+        return {};
+    }
+    return breakdown;
+}
+
+// When the caller does not say how the hand was won: the first way (on a discard or
+// self-drawn, and a wait shape) that gives exactly the hand's yaku, fu and points, with
+// the winning tile standing in the reading as that wait needs.
+MarkBreakdown::Breakdown inferredBreakdown(const Structs::PlayerData& winner) {
+    if (winner.piList.empty() || winner.piState.roleList.empty()) return {};
+    const int tile = winner.piList.back().order;
+    using W = Enums::WaitType;
+    for (const bool isTsumo : {false, true}) {
+        for (const W wait : {W::Ryanmen, W::Kanchan, W::Penchan, W::Shabo, W::Tanki, W::None}) {
+            const std::vector<Structs::TenpiData> waits =
+                wait == W::None ? std::vector<Structs::TenpiData>{} : std::vector<Structs::TenpiData>{{wait, {tile}, {}}};
+            auto breakdown = breakdownOf(winner, isTsumo, waits, true);
+            if (!breakdown.lines.empty()) return breakdown;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 // --- The fu lines' texts ---------------------------------------------------------------------
@@ -240,28 +297,17 @@ ResultLayer* ResultLayer::create(const Structs::PlayerData& winner, std::functio
                                  const WinContext& context) {
     auto* layer = engine::makeNode<ResultLayer>();
     layer->closeCallback = std::move(closeCallback);
-    if (context.known) {
-        Structs::PlayerData probe = winner;
-        probe.piState.tenpiList = context.waits;
-        const auto reading = PlayerManager::getWinningReading(probe, context.isTsumo);
-        if (reading) {
-            auto breakdown = MarkBreakdown::getBreakdown(reading->combination, reading->waitType, winner.position,
-                                                         winner, context.isTsumo);
-            // Shown only when it is the count the hand was paid by.
-            if (breakdown.total == winner.piState.mark && reading->combination.roleList == winner.piState.roleList) {
-                layer->breakdown_ = std::move(breakdown);
-            }
-        }
-    }
-    const engine::Size v = engine::App::shared().visibleSize();
-    layer->setContentSize(v);
-    layer->setAnchorPoint({0.5f, 0.5f});
-    layer->setPosition(v.width / 2, v.height / 2);
+    layer->breakdown_ = getMarkBreakdown(winner, context);
+    ScreenParts::makeModal(layer);
     layer->setLayout(winner);
     layer->run(engine::Sequence::create(engine::Delay::create(kStepDelay),
                                         engine::Call::create([layer, winner] { layer->showButtons(winner); })));
     layer->record(winner);
     return layer;
+}
+
+MarkBreakdown::Breakdown ResultLayer::getMarkBreakdown(const Structs::PlayerData& winner, const WinContext& context) {
+    return context.known ? breakdownOf(winner, context.isTsumo, context.waits, false) : inferredBreakdown(winner);
 }
 
 void ResultLayer::record(const Structs::PlayerData& winner) {

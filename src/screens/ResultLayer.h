@@ -49,7 +49,9 @@ private:
 
 /// What the hand result needs to show the fu line by line, beyond the winner's record.
 struct ResultWinContext {
-    bool known = false;   ///< false: the fu are shown as a total only
+    /// false: the screen works the way out from the winner's record alone (the first
+    /// way that gives its yaku, fu and points exactly), or shows the fu total only.
+    bool known = false;
     bool isTsumo = false;
     /// The seat's stored waits before the winning tile came (its piState.tenpiList
     /// at its last draw or call): they give the wait the hand was scored on.
@@ -59,10 +61,11 @@ struct ResultWinContext {
 /// The hand result screen: the stage and the winner, the dora, the winning hand and its
 /// melds with their dora marks, the yaku list, fu, han and points, the sticks on the
 /// table and the limit-hand stamp; 0.5 s later the next button (and, for the human, the
-/// share button). A panel for the scene's panel stack (push it with the dimming veil); it
-/// fills the visible area. A human's win is written to the play records when the screen
-/// is made, exactly once.
-class ResultLayer : public engine::Node {
+/// share button). A modal full-screen panel: it dims what is beneath
+/// (black at 178) and takes every touch outside its own buttons and lists, whether it is
+/// pushed on the scene's panel stack (with Veil::Clear, as it dims itself) or added.
+/// A human's win is written to the play records when the screen is made, exactly once.
+class ResultLayer : public engine::ColorLayer {
 public:
     using WinContext = ResultWinContext;
 
@@ -81,6 +84,9 @@ public:
     engine::Sprite* getFooter();
     /// The fu, han and points line, hanging below y on the plate.
     void setScore(const Structs::PlayerData& winner, float y);
+    /// The fu lines the screen shows for a win: from the way it was won when the context
+    /// is known, else worked out from the record; empty when no count matches the hand's.
+    static MarkBreakdown::Breakdown getMarkBreakdown(const Structs::PlayerData& winner, const WinContext& context);
     /// The limit-hand stamp for the winner's points; null below mangan or for a value no
     /// limit has.
     engine::Sprite* getScoreNameSprite(const Structs::PlayerData& winner);

@@ -6,9 +6,9 @@
 #include "engine/Sprite.h"
 
 /// The exhaustive-draw banner: a black band over the table (all but the bottom 100 of
-/// the visible area) with the draw announcement, both invisible until startFade. A panel
-/// for the scene's panel stack, pushed without a dimming veil (Veil::Clear): the band
-/// does its own dimming, and the table takes no touches meanwhile.
+/// the visible area) with the draw announcement, both invisible until startFade. It
+/// takes no touches itself; the match shows it over the table as it likes (added, or on
+/// the panel stack with Veil::Clear to keep the table from touches meanwhile).
 class RyuKyokuLayer : public engine::ColorLayer {
 public:
     /// The banner in its place, invisible. The flag is not used.

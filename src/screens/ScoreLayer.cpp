@@ -102,9 +102,7 @@ ScoreLayer* ScoreLayer::create(std::function<void()> closeCallback) {
 
 void ScoreLayer::build() {
     const engine::Size v = engine::App::shared().visibleSize();
-    setContentSize(v);
-    setAnchorPoint({0.5f, 0.5f});
-    setPosition(v.width / 2, v.height / 2);
+    ScreenParts::makeModal(this);
     setScore();
 
     engine::Button* close = ScreenParts::onceButton("btn_close_off.png", "btn_close_on.png",

@@ -41,9 +41,10 @@ private:
     engine::Sprite* arrow_ = nullptr;
 };
 
-/// The score change screen: the four seats' panels, and a close button. A panel for the
-/// scene's panel stack (push it with the dimming veil); it fills the visible area.
-class ScoreLayer : public engine::Node {
+/// The score change screen: the four seats' panels, and a close button. A modal full-screen panel: it dims what is beneath
+/// (black at 178) and takes every touch outside its own buttons and lists, whether it is
+/// pushed on the scene's panel stack (with Veil::Clear, as it dims itself) or added.
+class ScoreLayer : public engine::ColorLayer {
 public:
     /// After a hand: adds change to GameManager's allScore and re-ranks, here and now,
     /// before anything is drawn, then shows the changes and, 1.5 s later, the new

@@ -3,11 +3,25 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/App.h"
 #include "engine/Render.h"
 #include "screens/StartUp.h"
 #include "sound/SoundManager.h"
 
 namespace ScreenParts {
+
+void makeModal(engine::ColorLayer* panel) {
+    const engine::Size v = engine::App::shared().visibleSize();
+    panel->initColor({0, 0, 0, 178});
+    panel->setContentSize(v);
+    panel->setAnchorPoint({0.5f, 0.5f});
+    panel->setPosition(v.width / 2, v.height / 2);
+    engine::TouchListener blocker;
+    blocker.swallow = true;
+    blocker.fixedPriority = -1;
+    blocker.onBegan = [](const engine::Touch&) { return true; };
+    panel->addTouchListener(std::move(blocker));
+}
 
 engine::Label* label(const std::string& text, float size, engine::Color4B color) {
     engine::LabelDef def;

@@ -13,6 +13,12 @@
 // The small building blocks the result and record screens share.
 namespace ScreenParts {
 
+/// Makes a full-screen panel modal: black at 178 over everything beneath (the node must
+/// be a ColorLayer), and a listener at fixed priority -1 that claims and swallows every
+/// touch, so nothing beneath reacts while it is shown; the panel's own buttons and lists
+/// still hear theirs. Sized to the visible area and centred on it.
+void makeModal(engine::ColorLayer* panel);
+
 /// A label in the game's font, sized to its text, anchored at its centre.
 engine::Label* label(const std::string& text, float size, engine::Color4B color = {255, 255, 255, 255});
 /// A picture added to parent at a centre position; null (nothing added) when it is missing.

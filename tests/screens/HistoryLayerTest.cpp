@@ -101,7 +101,8 @@ TEST_F(RecordsScreen, ScrollsFromTheTopToTheLastLineAndNoFurther) {
     EXPECT_FLOAT_EQ(list->getScrollOffset(), 3120 - view.size.height);
 }
 
-// Nothing on the title behind the open screen reacts; the close button removes it.
+// Nothing on the title behind the open screen reacts, whether the screen is on the
+// panel stack or simply added; the close button removes it.
 TEST_F(RecordsScreen, BlocksTheTitleBehindUntilClosed) {
     int behind = 0;
     auto* button = engine::Button::create("btn_close_off.png");
@@ -111,21 +112,31 @@ TEST_F(RecordsScreen, BlocksTheTitleBehindUntilClosed) {
         if (phase == engine::TouchPhase::Ended) ++behind;
     });
     scene->addChild(button);
-    int closed = 0;
-    HistoryLayer* screen = show(HistoryLayer::create([&] { ++closed; }));
-    app().tap({320, 40});
-    app().tap({320, 600});  // on the list
-    frame();
-    EXPECT_EQ(behind, 0);
+    for (const bool onStack : {true, false}) {
+        SCOPED_TRACE(onStack ? "on the panel stack" : "added");
+        int closed = 0;
+        HistoryLayer* screen = HistoryLayer::create([&] { ++closed; });
+        if (onStack) {
+            show(screen);
+        } else {
+            scene->addChild(screen, 5);
+            frame();
+        }
+        app().tap({320, 40});
+        app().tap({320, 600});  // on the list
+        frame();
+        EXPECT_EQ(behind, 0);
 
-    app().tap(centreOf(screen->getCloseButton()));
-    frame();
-    EXPECT_EQ(closed, 1);
-    EXPECT_EQ(played("btn_tap.mp3"), 1);
-    EXPECT_EQ(scene->panels().size(), 0u);
-    app().tap({320, 40});
-    frame();
-    EXPECT_EQ(behind, 1);
+        app().tap(centreOf(screen->getCloseButton()));
+        frame();
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(scene->panels().size(), 0u);
+        app().tap({320, 40});
+        frame();
+        EXPECT_EQ(behind, 1);
+        behind = 0;
+    }
+    EXPECT_EQ(played("btn_tap.mp3"), 2);
 }
 
 }  // namespace

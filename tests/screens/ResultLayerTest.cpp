@@ -7,6 +7,7 @@
 #include "ScreensFixture.h"
 #include "screens/ResultLayer.h"
 #include "seat/PlayerManager.h"
+#include "support/HandMaker.h"
 #include "table/PiSprite.h"
 
 namespace {
@@ -185,12 +186,51 @@ TEST_F(ResultScreen, ShowsTheFuOfTheReadingLineByLine) {
     EXPECT_EQ(lines,
               "副底（ロン）|20符|雀頭 99索|0符|順子 234萬|0符|順子 345索|0符|順子 567筒|0符|ポン 白白白|4符|"
               "待ち（単騎）|2符|計 26符 → 切り上げ 30符||");
-    // Without the way the hand was won, only the total is shown.
+    // Without the way the hand was won, the screen works it out from the record.
     ResultLayer* plain = ResultLayer::create(player, {});
-    EXPECT_TRUE(plain->getRoleList()->getMarkLabels().empty());
+    std::string inferred;
+    for (engine::Label* l : plain->getRoleList()->getMarkLabels()) inferred += l->getString() + "|";
+    EXPECT_EQ(inferred, lines);
     // The melds stand right-aligned 20 in from the plate.
     EXPECT_FLOAT_EQ(worldBox(screen->getMeldRow()).maxX(), worldBox(screen->getPlate()).maxX() - 20);
     EXPECT_FLOAT_EQ(worldBox(screen->getMeldRow()).size.width, 120);
+}
+
+// Whatever the hand, the lines shown add up to the fu it was paid by, told how it was won
+// or not; told, they are the winning reading's own.
+TEST_F(ResultScreen, FuLinesAlwaysAddUpToThePaidFu) {
+    GameManager::getInstance()->rinshanCount = 0;
+    testing_support::HandMaker maker(1223);
+    const Enums::WaitType waits[] = {Enums::WaitType::Ryanmen, Enums::WaitType::Kanchan, Enums::WaitType::Penchan,
+                                     Enums::WaitType::Shabo, Enums::WaitType::Tanki};
+    int shown = 0, worked = 0;
+    for (int i = 0; i < 600; ++i) {
+        Structs::PlayerData player = maker.complete(i % 4);
+        player.position = static_cast<Enums::PlayerPosition>(maker.pick(4));
+        player.isFirstTurn = false;
+        player.piState.tenpiList = {{waits[maker.pick(5)], {player.piList.back().order}, {}}};
+        const ResultLayer::WinContext context{true, maker.pick(2) == 0, player.piState.tenpiList};
+        player.piState = PlayerManager::getPiState(player, context.isTsumo);
+        if (player.piState.handState != 2 || player.piState.roleList.empty()) continue;
+        for (const bool known : {true, false}) {
+            ResultLayer::WinContext given = context;
+            given.known = known;
+            const auto b = ResultLayer::getMarkBreakdown(player, given);
+            if (b.lines.empty()) {
+                ASSERT_FALSE(known) << i;  // told, the lines are always there
+                continue;
+            }
+            int sum = 0;
+            for (const auto& line : b.lines) sum += line.mark;
+            ASSERT_EQ(sum, player.piState.mark) << i << (known ? " told" : " worked out");
+            ASSERT_EQ(b.total, player.piState.mark) << i;
+            (known ? shown : worked)++;
+        }
+    }
+    EXPECT_GT(shown, 200);
+    // The stored waits here are drawn at random and often contradict the hand's shape,
+    // which play never does; working the way out still finds most.
+    EXPECT_GT(worked, shown / 2);
 }
 
 // The records count the human's wins only, once per screen, and closing runs the
@@ -205,13 +245,20 @@ TEST_F(ResultScreen, RecordsTheHumansWinOnceAndClosesOnce) {
     app().tap(next);
     frame();
     app().tap(next);
-    screen->close();
     frame();
     EXPECT_EQ(closed, 1);
+    // close() called twice in a row (a step firing twice) closes once as well.
+    int closedAgain = 0;
+    ResultLayer* another = show(ResultLayer::create(win.winner, [&] { ++closedAgain; }, win.context));
+    another->close();
+    another->close();
+    frame();
+    EXPECT_EQ(closedAgain, 1);
     EXPECT_EQ(played("cancel.mp3"), 1);
     EXPECT_EQ(scene->panels().size(), 0u);
+    // One count per screen: two screens of this win, two counts.
     for (Role role : {Role::Reach, Role::MenzenTsumo, Role::Pinfu, Role::Tanyao, Role::Dora, Role::UraDora}) {
-        EXPECT_EQ(HistoryManager::loadRoleData(role), 1) << static_cast<int>(role);
+        EXPECT_EQ(HistoryManager::loadRoleData(role), 2) << static_cast<int>(role);
     }
 }
 

@@ -66,9 +66,9 @@ protected:
     int outputWidth() const override { return 640; }
     int outputHeight() const override { return 1136; }
 
-    /// Pushes a screen onto the scene's panel stack (dimmed) and lets it arrive.
+    /// Pushes a screen onto the scene's panel stack (it dims itself) and lets it arrive.
     template <class T>
-    T* show(T* panel, engine::Veil veil = engine::Veil::Dim) {
+    T* show(T* panel, engine::Veil veil = engine::Veil::Clear) {
         scene->panels().push(panel, 10, veil);
         frame();
         return panel;
