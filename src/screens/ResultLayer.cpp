@@ -516,6 +516,10 @@ void ResultLayer::setScore(const Structs::PlayerData& winner, float y) {
     points->setPosition(bg.width - 20 - points->getContentSize().width / 2, fu->getPositionY() + 4);
     points->setName("result_points");
     plate_->addChild(points, kScoreZ);
+    // The stamp lands under the points: a dark shadow keeps them readable on it.
+    engine::Label* shadow = ScreenParts::label(points->getString(), 46, {0, 0, 0, 200});
+    shadow->setPosition(points->getPositionX() + 2, points->getPositionY() - 2);
+    plate_->addChild(shadow, kScoreZ - 1);
 }
 
 const char* ResultLayer::stampPicture(int s, bool dealer) {
@@ -541,7 +545,7 @@ void ResultLayer::showButtons(const Structs::PlayerData& winner) {
         stamp->setName("result_stamp");
         stamp->setPosition(bg.width - s.width / 2 - 10, s.height / 2 + 60);
         stamp->setScale(1.5f);
-        plate_->addChild(stamp, kScoreZ - 1);  // the points stay readable over it
+        plate_->addChild(stamp, kScoreZ - 2);  // the points stay readable over it
         stamp->run(engine::ElasticOutEase::create(engine::ScaleTo::create(1.0f, 1.0f), 0.3f));
     }
     engine::Button* next =
