@@ -5,8 +5,9 @@
 #include "scoring/RoleManager.h"
 #include "screens/HistoryManager.h"
 #include "screens/ScreenParts.h"
+#include "services/Log.h"
 
-using ScreenParts::format;
+using services::format;
 
 HistoryCell* HistoryCell::create(Enums::HistoryType type) {
     auto* cell = engine::makeNode<HistoryCell>();
@@ -16,7 +17,7 @@ HistoryCell* HistoryCell::create(Enums::HistoryType type) {
     } else {
         const bool points = type == Enums::HistoryType::MaxScore || type == Enums::HistoryType::MinScore;
         const std::string text =
-            points ? format("%s点", Common::getIntForStringWithComma(value)) : format("%d回", value);
+            points ? format("%s点", Common::getIntForStringWithComma(value).c_str()) : format("%d回", value);
         cell->build(static_cast<int>(type), getHistoryName(type), &text);
     }
     return cell;

@@ -9,9 +9,10 @@
 #include "records/Common.h"
 #include "screens/HistoryManager.h"
 #include "screens/ScreenParts.h"
+#include "services/Log.h"
 #include "table_state/GameManager.h"
 
-using ScreenParts::format;
+using services::format;
 
 namespace {
 
@@ -96,7 +97,7 @@ engine::Sprite* LastResultLayer::getResultSprite() {
         icon->setPosition(p.width / 2, p.height - 75 - i.height / 2);
         iconBottom = p.height - 75 - i.height;
     }
-    engine::Label* points = ScreenParts::label(format("%s点", Common::getIntForStringWithComma(self.score)), 48);
+    engine::Label* points = ScreenParts::label(format("%s点", Common::getIntForStringWithComma(self.score).c_str()), 48);
     points->setPosition(p.width / 2, iconBottom - 15 - points->getContentSize().height / 2);
     plate->addChild(points);
     return plate;

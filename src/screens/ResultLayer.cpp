@@ -10,14 +10,14 @@
 #include "scoring/RoleManager.h"
 #include "screens/HistoryManager.h"
 #include "screens/ScreenParts.h"
+#include "services/Log.h"
 #include "screens/StartUp.h"
 #include "seat/PlayerManager.h"
 #include "sound/SoundManager.h"
 #include "table/PiSprite.h"
 #include "table_state/GameManager.h"
 
-using ScreenParts::format;
-using ScreenParts::shownSize;
+using services::format;
 
 namespace {
 
@@ -351,7 +351,7 @@ void ResultLayer::setLayout(const Structs::PlayerData& winner) {
     const engine::Size bg = plate_->getContentSize();
 
     engine::Label* stage = ScreenParts::label(
-        format("%s", Common::getStageString(table->stage)) + format("%d局", table->stageNumber), 36);
+        format("%s%d局", Common::getStageString(table->stage).c_str(), table->stageNumber), 36);
     const float stageHeight = stage->getContentSize().height;
     stage->setPosition(bg.width / 2, bg.height - stageHeight / 2 - 9);
     plate_->addChild(stage);

@@ -4,11 +4,11 @@
 #include "engine/App.h"
 #include "records/Common.h"
 #include "screens/ScreenParts.h"
+#include "services/Log.h"
 #include "sound/SoundManager.h"
 #include "table_state/GameManager.h"
 
-using ScreenParts::format;
-using ScreenParts::shownSize;
+using services::format;
 
 ScorePlayerLayer* ScorePlayerLayer::create(const Structs::PlayerScore& score, Enums::PlayerPosition seat) {
     auto* panel = engine::makeNode<ScorePlayerLayer>();

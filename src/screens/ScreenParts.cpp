@@ -1,6 +1,5 @@
 #include "screens/ScreenParts.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "engine/App.h"
@@ -38,24 +37,6 @@ engine::Sprite* picture(engine::Node* parent, const std::string& file, engine::V
     sprite->setPosition(centre);
     parent->addChild(sprite, z);
     return sprite;
-}
-
-engine::Size shownSize(const engine::Node* node) {
-    if (node == nullptr) return {};
-    const engine::Size s = node->getContentSize();
-    return {s.width * node->getScaleX(), s.height * node->getScaleY()};
-}
-
-std::string format(const char* pattern, int value) {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    return buffer;
-}
-
-std::string format(const char* pattern, const std::string& value) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, pattern, value.c_str());
-    return buffer;
 }
 
 engine::Button* onceButton(const std::string& normal, const std::string& pressed, Enums::SoundEffectType effect,

@@ -23,11 +23,6 @@ void makeModal(engine::ColorLayer* panel);
 engine::Label* label(const std::string& text, float size, engine::Color4B color = {255, 255, 255, 255});
 /// A picture added to parent at a centre position; null (nothing added) when it is missing.
 engine::Sprite* picture(engine::Node* parent, const std::string& file, engine::Vec2 centre, int z = 0);
-/// The size a node takes on screen (its content size times its scale).
-engine::Size shownSize(const engine::Node* node);
-/// printf-style formatting into a string.
-std::string format(const char* pattern, int value);
-std::string format(const char* pattern, const std::string& value);
 
 /// A button from its normal and pressed pictures that runs onPress once, on the first
 /// touch that ends on it, after playing the effect; later touches do nothing. Null when
