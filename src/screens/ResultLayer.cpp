@@ -216,7 +216,7 @@ ResultRoleListLayer* ResultRoleListLayer::create(const Structs::PlayerData& winn
     const int rowCount = static_cast<int>(yaku.size()) + (dora > 0) + (ura > 0);
     // The rows, then the fu lines; the list scrolls over exactly what it holds.
     const float markHeight =
-        breakdown.lines.empty() ? 0 : 12 + kMarkLineHeight * static_cast<float>(breakdown.lines.size() + 1);
+        breakdown.lines.empty() ? 0 : 12 + kMarkLineHeight * static_cast<float>(breakdown.lines.size() + 1) + 12;
     const float view = size.height - 4;
     layer->innerHeight_ =
         std::max(view, kRowHeight * static_cast<float>(rowCount) + markHeight + std::max(0.0f, bottomInset));
@@ -281,10 +281,12 @@ void ResultRoleListLayer::addMarkLines(const MarkBreakdown::Breakdown& breakdown
         a->setPosition(40 + a->getContentSize().width / 2, y);
         list_->addChild(a);
         markLabels_.push_back(a);
-        engine::Label* b = ScreenParts::label(right, 22, value);
-        b->setPosition(width - 40 - b->getContentSize().width / 2, y);
-        list_->addChild(b);
-        markLabels_.push_back(b);
+        if (!right.empty()) {
+            engine::Label* b = ScreenParts::label(right, 22, value);
+            b->setPosition(width - 40 - b->getContentSize().width / 2, y);
+            list_->addChild(b);
+            markLabels_.push_back(b);
+        }
         y -= kMarkLineHeight;
     };
     for (const auto& line : breakdown.lines) addLine(MarkText::lineName(line), format("%d符", line.mark));

@@ -162,6 +162,14 @@ TEST_F(ResultScreen, LaysOutTheWholeWin) {
     EXPECT_GT(stamp->getScale(), 1.3f);  // it starts at 1.5 and springs to 1
     wait(1.1f);
     EXPECT_FLOAT_EQ(stamp->getScale(), 1.0f);
+
+    // The buttons come over the bottom of the list; it scrolls far enough that its last
+    // row, and the fu lines after it, clear them.
+    engine::ScrollView* scroll = list->getList();
+    scroll->setScrollOffset(scroll->getMaxScrollOffset());
+    frame();
+    EXPECT_GE(worldBox(list->getRows().back()).minY(), worldBox(screen->getNextButton()).maxY());
+    EXPECT_GE(worldBox(list->getMarkLabels().back()).minY(), worldBox(screen->getNextButton()).maxY());
 }
 
 TEST_F(ResultScreen, ShowsTheFuOfTheReadingLineByLine) {
@@ -185,7 +193,7 @@ TEST_F(ResultScreen, ShowsTheFuOfTheReadingLineByLine) {
     for (engine::Label* l : screen->getRoleList()->getMarkLabels()) lines += l->getString() + "|";
     EXPECT_EQ(lines,
               "副底（ロン）|20符|雀頭 99索|0符|順子 234萬|0符|順子 345索|0符|順子 567筒|0符|ポン 白白白|4符|"
-              "待ち（単騎）|2符|計 26符 → 切り上げ 30符||");
+              "待ち（単騎）|2符|計 26符 → 切り上げ 30符|");
     // Without the way the hand was won, the screen works it out from the record.
     ResultLayer* plain = ResultLayer::create(player, {});
     std::string inferred;
