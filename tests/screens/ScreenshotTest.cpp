@@ -38,26 +38,46 @@ protected:
         const auto pixel = app().pixelAt({320, 600});
         ASSERT_TRUE(pixel.has_value());
     }
+    /// The human's riichi self-draw with dora, ura dora and sticks on the table, shown.
+    ResultLayer* showHumanWin() {
+        GameManager* table = GameManager::getInstance();
+        table->setLead(Enums::Right);
+        table->rinshanCount = 1;
+        table->doraList = {Common::makePi(14), Common::makePi(0), Common::makePi(5), Common::makePi(6), Common::makePi(7)};
+        table->uraDoraList = {Common::makePi(11), Common::makePi(22), Common::makePi(5), Common::makePi(6), Common::makePi(7)};
+        table->thousandStick = 2;
+        table->hundredStick = 3;
+        table->stageNumber = 3;
+
+        Structs::PlayerData human;
+        human.piList = HandNotation::tiles("34m345678s77s406p2m");
+        human.isReach = true;
+        human.isFirstTurn = false;
+        human.piState.tenpiList = {{Enums::WaitType::Ryanmen, {1, 4}, {}}};
+        const ResultLayer::WinContext tsumo{true, true, human.piState.tenpiList};
+        human.piState = PlayerManager::getPiState(human, true);
+        return show(ResultLayer::create(human, {}, tsumo));
+    }
 };
+
+// A phone's dense output: pictures at twice the pixels, the layout unchanged.
+class DenseScreenshots : public Screenshots {
+protected:
+    int outputWidth() const override { return 1280; }
+    int outputHeight() const override { return 2272; }
+};
+
+TEST_F(DenseScreenshots, HandResult) {
+    ResultLayer* screen = showHumanWin();
+    wait(1.6f);
+    EXPECT_EQ(centreOf(screen->getPlate()), engine::Vec2(320, 668));
+    EXPECT_EQ(screen->getPlate()->getContentSize(), engine::Size(620, 900));
+    save("result-human-riichi@2x");
+}
 
 TEST_F(Screenshots, HandResults) {
     GameManager* table = GameManager::getInstance();
-    table->setLead(Enums::Right);
-    table->rinshanCount = 1;
-    table->doraList = {Common::makePi(14), Common::makePi(0), Common::makePi(5), Common::makePi(6), Common::makePi(7)};
-    table->uraDoraList = {Common::makePi(11), Common::makePi(22), Common::makePi(5), Common::makePi(6), Common::makePi(7)};
-    table->thousandStick = 2;
-    table->hundredStick = 3;
-    table->stageNumber = 3;
-
-    Structs::PlayerData human;
-    human.piList = HandNotation::tiles("34m345678s77s406p2m");
-    human.isReach = true;
-    human.isFirstTurn = false;
-    human.piState.tenpiList = {{Enums::WaitType::Ryanmen, {1, 4}, {}}};
-    const ResultLayer::WinContext tsumo{true, true, human.piState.tenpiList};
-    human.piState = PlayerManager::getPiState(human, true);
-    ResultLayer* screen = show(ResultLayer::create(human, {}, tsumo));
+    ResultLayer* screen = showHumanWin();
     wait(1.6f);
     save("result-human-riichi");
     screen->close();
