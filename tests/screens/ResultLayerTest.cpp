@@ -6,6 +6,7 @@
 
 #include "ScreensFixture.h"
 #include "screens/ResultLayer.h"
+#include "screens/ScoreLayer.h"
 #include "seat/PlayerManager.h"
 #include "support/HandMaker.h"
 #include "table/PiSprite.h"
@@ -268,6 +269,38 @@ TEST_F(ResultScreen, RecordsTheHumansWinOnceAndClosesOnce) {
     for (Role role : {Role::Reach, Role::MenzenTsumo, Role::Pinfu, Role::Tanyao, Role::Dora, Role::UraDora}) {
         EXPECT_EQ(HistoryManager::loadRoleData(role), 2) << static_cast<int>(role);
     }
+}
+
+// The chain the match builds: the result's close opens the score change, which applies
+// the payments. However the next button is pressed, they are applied once.
+TEST_F(ResultScreen, TheWinIsPaidOnceThroughTheChainOfScreens) {
+    const Win win = riichiTsumo();
+    Structs::ScoreFluctuation paid;
+    paid.self = 24000 + 2900 + 2000;
+    paid.right = -12000 - 300;
+    paid.front = paid.left = -6000 - 300;
+    int scoreScreens = 0;
+    ResultLayer* screen = show(ResultLayer::create(
+        win.winner,
+        [&] {
+            ++scoreScreens;
+            scene->panels().push(ScoreLayer::create(paid, [] {}), 10);
+        },
+        win.context));
+    wait(0.5f);
+    const engine::Vec2 next = centreOf(screen->getNextButton());
+    app().touchBegan(next);
+    app().touchEnded(next);
+    app().touchBegan(next);
+    app().touchEnded(next);
+    frame();
+    app().tap(next);  // where the button was: now the score screen's dim
+    wait(2.5f);
+    EXPECT_EQ(scoreScreens, 1);
+    EXPECT_EQ(scene->panels().size(), 1u);
+    EXPECT_EQ(GameManager::getInstance()->allScore.self.score, 25000 + 28900);
+    EXPECT_EQ(GameManager::getInstance()->allScore.right.score, 25000 - 12300);
+    EXPECT_EQ(HistoryManager::loadRoleData(Role::Reach), 1);
 }
 
 TEST_F(ResultScreen, AComputerWinHasNoShareButtonAndWritesNothing) {
