@@ -51,6 +51,7 @@ public:
 
     engine::Sprite* getPanel() const { return panel_; }
     engine::ScrollView* getList() const { return list_; }
+    /// Named "close".
     engine::Node* getCloseButton() const { return closeButton_; }
 
     std::function<void()> closeCallback;

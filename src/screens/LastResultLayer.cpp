@@ -65,6 +65,7 @@ void LastResultLayer::build() {
         title->addTouchEventListener([this](engine::Button*, engine::TouchPhase phase) {
             if (phase == engine::TouchPhase::Ended) leave();  // no sound for this button
         });
+        title->setName("title");
         title->setPosition(v.width / 2, plateBottom - 30 - title->getContentSize().height);
         addChild(title, 1);
     }
@@ -73,6 +74,7 @@ void LastResultLayer::build() {
     if (!logPath_.empty()) {
         const float y = (title != nullptr ? title->getPositionY() - title->getContentSize().height / 2 : plateBottom) - 60;
         logButton_ = ScreenParts::TextButton::create("牌譜", 30, {200, 64}, [this] { showLogNote(); });
+        logButton_->setName("log");
         logButton_->setPosition(v.width / 2, y);
         addChild(logButton_, 1);
     }

@@ -30,8 +30,9 @@ public:
     engine::Sprite* getResultSprite();
 
     engine::Sprite* getPlate() const { return plate_; }
+    /// Named "title".
     engine::Node* getTitleButton() const { return titleButton_; }
-    /// The 牌譜 button; null when there is no log.
+    /// The 牌譜 button, named "log"; null when there is no log.
     ScreenParts::TextButton* getLogButton() const { return logButton_; }
     /// The box saying where the log lies; null until the 牌譜 button is pressed.
     engine::Node* getLogNote() const { return logNote_; }

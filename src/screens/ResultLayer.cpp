@@ -556,6 +556,7 @@ void ResultLayer::showButtons(const Structs::PlayerData& winner) {
         });
     if (next == nullptr) return;
     const engine::Size b = next->getContentSize();
+    next->setName("next");
     next->setPosition(bg.width - b.width / 2 - 20, b.height / 2 + kButtonsBottom);
     plate_->addChild(next, kScoreZ + 1);
     nextButton_ = next;
@@ -568,6 +569,7 @@ void ResultLayer::showButtons(const Structs::PlayerData& winner) {
         SoundManager::getInstance()->startSe(Enums::SoundEffectType::BtnTap);
         NativeManager::shareTwitter(nullptr);
     });
+    share->setName("share");
     share->setPosition(share->getContentSize().width / 2 + 20, next->getPositionY());
     plate_->addChild(share, kScoreZ + 1);
     shareButton_ = share;

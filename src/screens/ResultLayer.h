@@ -103,7 +103,7 @@ public:
     engine::Node* getDoraRow() const { return doraRow_; }
     engine::Node* getHandRow() const { return handRow_; }
     engine::Node* getMeldRow() const { return meldRow_; }
-    /// Null until the delayed step has run.
+    /// Null until the delayed step has run. Named "next" and "share".
     engine::Node* getNextButton() const { return nextButton_; }
     engine::Node* getShareButton() const { return shareButton_; }
 

@@ -59,6 +59,7 @@ public:
     /// Makes and places the four panels from allScore.
     void setScore();
     ScorePlayerLayer* getPanel(Enums::PlayerPosition seat) const { return panels_[static_cast<size_t>(seat)]; }
+    /// Named "close".
     engine::Node* getCloseButton() const { return closeButton_; }
 
     /// Runs once when the close button is pressed; with none set, the screen removes itself.
