@@ -51,7 +51,8 @@ engine::Node* row(float width, float height) {
 // marks side by side.
 void markTile(engine::Node* rowNode, float x, float h, bool dora, bool ura) {
     float left = x;
-    for (const auto& [shown, file] : {std::pair{dora, "icon_dora_small.png"}, std::pair{ura, "icon_uradora_small.png"}}) {
+    const std::pair<bool, const char*> marks[] = {{dora, "icon_dora_small.png"}, {ura, "icon_uradora_small.png"}};
+    for (const auto& [shown, file] : marks) {
         if (!shown) continue;
         engine::Sprite* mark = engine::Sprite::create(file);
         if (mark == nullptr) continue;
@@ -111,8 +112,8 @@ MarkBreakdown::Breakdown inferredBreakdown(const Structs::PlayerData& winner) {
     using W = Enums::WaitType;
     for (const bool isTsumo : {false, true}) {
         for (const W wait : {W::Ryanmen, W::Kanchan, W::Penchan, W::Shabo, W::Tanki, W::None}) {
-            const std::vector<Structs::TenpiData> waits =
-                wait == W::None ? std::vector<Structs::TenpiData>{} : std::vector<Structs::TenpiData>{{wait, {tile}, {}}};
+            std::vector<Structs::TenpiData> waits;
+            if (wait != W::None) waits.push_back({wait, {tile}, {}});
             auto breakdown = breakdownOf(winner, isTsumo, waits, true);
             if (!breakdown.lines.empty()) return breakdown;
         }
@@ -230,7 +231,9 @@ ResultRoleListLayer* ResultRoleListLayer::create(const Structs::PlayerData& winn
     for (const Enums::Role role : yaku) layer->getRoleElement(role, r++, isOpen);
     if (dora > 0) layer->getDoraElement(dora, r++, false);
     if (ura > 0) layer->getDoraElement(ura, r++, true);
-    if (!breakdown.lines.empty()) layer->addMarkLines(breakdown, layer->innerHeight_ - kRowHeight * static_cast<float>(r));
+    if (!breakdown.lines.empty()) {
+        layer->addMarkLines(breakdown, layer->innerHeight_ - kRowHeight * static_cast<float>(r));
+    }
     layer->list_->jumpToTop();
     return layer;
 }
