@@ -146,8 +146,8 @@ std::string MarkText::lineName(const MarkBreakdown::Line& line) {
     using MarkBreakdown::LineKind;
     switch (line.kind) {
         case LineKind::Base:
-            if (line.flag) return "副底（ツモ）";
-            return line.mark == 30 ? "副底＋門前加符（ロン）" : "副底（ロン）";
+            // A self-draw earns no fu of its own here: only a closed hand's ron adds 10.
+            return line.mark == 30 ? "副底＋門前加符" : "副底";
         case LineKind::Pair: return "雀頭 " + tiles(line.tiles) + (line.mark > 0 ? "（役牌）" : "");
         case LineKind::Set: {
             const bool triplet = line.tiles.size() >= 3 && line.tiles[0] == line.tiles[1];
