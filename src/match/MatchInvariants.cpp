@@ -90,7 +90,9 @@ std::string checkTiles(const TableTiles& tiles) {
         return "the dead wall holds " + std::to_string(tiles.doraIndicators.size()) + " dora and " +
                std::to_string(tiles.uraIndicators.size()) + " ura-dora indicators, not 5 and 5";
     }
-    if (static_cast<int>(tiles.setAside.size()) != tiles.rinshanCount) {
+    // A kan made once the live wall is empty (on its last tile) has none to set aside.
+    const int aside = static_cast<int>(tiles.setAside.size());
+    if (aside > tiles.rinshanCount || (aside < tiles.rinshanCount && !tiles.liveWall.empty())) {
         return std::to_string(tiles.rinshanCount) + " replacement tiles drawn but " +
                std::to_string(tiles.setAside.size()) + " wall tiles set aside";
     }
