@@ -17,16 +17,8 @@ class PiLayer;
 class PiSprite;
 class ThrowPiLayer;
 
-/// The match state the views read (the flow keeps it). The human's tiles take touches
-/// only in Wait; the drawn tile of the human and the opposite seat stands apart in Draw.
-namespace MatchState {
-inline constexpr int Wait = 0;
-inline constexpr int Draw = 1;
-inline constexpr int Result = 2;
-inline constexpr int Select = 3;
-inline constexpr int RyuKyoku = 4;
-inline constexpr int LeadSelect = 5;
-}  // namespace MatchState
+/// The match state the views read (the flow keeps it).
+namespace MatchState = Enums::MatchState;
 
 /// What a seat view asks of the match flow and tells it. The flow fills it in when it
 /// makes the views; any member may stay empty. Every call runs on the main thread,
