@@ -308,6 +308,30 @@ void Label::makePicture() {
     frame_.offset = {x + textSize.width / 2 - box.width / 2, y + textSize.height / 2 - box.height / 2};
 }
 
+void Label::settleContentSize() {
+    if (!measure()) makePicture();
+}
+
+bool Label::measure() {
+    if (!pictureDue_ || !isContentSizeDue()) return false;
+    const Uint32 wrap = def_.box.width > 0 ? static_cast<Uint32>(def_.box.width * density_) : 0;
+    if (wrap != 0 || def_.text.find('\n') != std::string::npos) return false;
+    TTF_Font* font = fonts().get(fontPath_, pixelSize_);
+    if (font == nullptr) return false;
+    // A character from a fallback font is drawn run by run, to a size of its own.
+    if (!glyphFallbackPaths().empty()) {
+        for (std::size_t i = 0; i < def_.text.size();) {
+            if (TTF_GlyphIsProvided32(font, nextCodePoint(def_.text, i)) == 0) return false;
+        }
+    }
+    // The font's measure of a line is the size of the line it draws; a line of no width
+    // draws no picture at all, so it is left to the drawing.
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, def_.text.c_str(), &w, &h) != 0 || w <= 0) return false;
+    setContentSize({static_cast<float>(w) / density_, static_cast<float>(h) / density_});
+    return true;
+}
+
 const SpriteFrame& Label::getFrame() const {
     // The picture is part of what the label is; making it late changes nothing it shows.
     const_cast<Label*>(this)->makePicture();

@@ -29,9 +29,9 @@ struct LabelDef {
 };
 
 /// A line (or box) of text, anchored at its centre. The text is drawn into a picture once
-/// after it changes, not every frame, and only when it is needed: when the label is drawn,
-/// or its frame or (fitted to its text) its size is asked for; a label that is never shown
-/// costs no picture. The picture has twice the pixels on a dense output (the density when
+/// after it changes, not every frame, and only when it is needed: when the label is drawn
+/// or its frame is asked for; a label that is never shown costs no picture. The size of a
+/// label fitted to one line of text is measured without drawing. The picture has twice the pixels on a dense output (the density when
 /// the text was set; see setPictureDensity). A boxed label keeps its box; a fitted one's size follows the
 /// font's hinting at the larger pixel size (within a few hundredths of the 1x size). A font that cannot be found leaves the label empty,
 /// with one message on standard error for that font.
@@ -65,7 +65,7 @@ public:
 
 protected:
     void draw(RenderContext& ctx, const Affine& world, float alpha, Color3B color) override;
-    void settleContentSize() override { makePicture(); }
+    void settleContentSize() override;
 
 private:
     /// Takes in a change: finds the font, sets the size when it is known without drawing
@@ -73,6 +73,9 @@ private:
     void rebuild();
     /// Draws the due picture (and sets a fitted label's size from it).
     void makePicture();
+    /// Sets a fitted label's due size from the font's measure of its text, when that is
+    /// the size of the picture drawn (one line, every character in the label's font).
+    bool measure();
 
     LabelDef def_;
     bool systemFont_ = false;

@@ -214,18 +214,39 @@ TEST_F(Rendering, JapaneseLabelsDrawRealGlyphsAlignedInTheirBoxAndAreCachedOnce)
     EXPECT_EQ(east->renderCount(), 1) << "made when next needed, not when set";
     frame();
     EXPECT_EQ(east->renderCount(), 2);
-    // A label never shown makes no picture, however often its text changes; asking its
-    // size (it fits its text) makes one, which the next draw uses.
+    // A label never shown makes no picture, however often its text changes.
     Label* unseen = Label::createWithFont("残り70", font, 30);
     for (const char* text : {"残り69", "残り68", "残り67"}) unseen->setString(text);
     EXPECT_EQ(unseen->renderCount(), 0);
-    const Size fitted = unseen->getContentSize();
-    EXPECT_GT(fitted.width, 0);
-    EXPECT_EQ(unseen->renderCount(), 1);
     scene->addChild(unseen);
     frame();
     EXPECT_EQ(unseen->renderCount(), 1);
-    EXPECT_EQ(unseen->getContentSize(), fitted);
+
+    // The size of a label fitted to its text is that of its picture, whether measured
+    // (one line in the label's own font) or drawn to find it (lines, or a character from
+    // a fallback font).
+    struct Fitted {
+        const char* text;
+        bool measured;
+    };
+    const float density = pictureDensity();
+    const Fitted fittedCases[] = {
+        {"東1局  残り70", true}, {"12,000点", true}, {"1位 あなた 25,000 (+1,000)", true},
+        {" j ", true},           {"☓3", false},      {"最終結果\n1位", false},
+    };
+    for (const Fitted& c : fittedCases) {
+        SCOPED_TRACE(c.text);
+        for (const float d : {1.0f, 2.0f}) {
+            setPictureDensity(d);
+            Label* label = Label::createWithFont(c.text, font, 22);
+            const Size size = label->getContentSize();
+            EXPECT_EQ(label->renderCount(), c.measured ? 0 : 1);
+            EXPECT_EQ(label->getFrame().originalSize, size);
+            EXPECT_GT(size.width, 0);
+            EXPECT_EQ(label->renderCount(), 1);
+        }
+    }
+    setPictureDensity(density);
 
     // A font that exists nowhere: an empty label, no crash.
     Label* lost = Label::createWithFont("x", "no_such_font.otf", 20);
