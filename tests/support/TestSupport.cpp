@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "records/Common.h"
+#include "services/Files.h"
 #include "table_state/GameManager.h"
 
 namespace testing_support {
@@ -52,6 +53,8 @@ void writeFile(const fs::path& path, const std::string& text) {
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
+
+std::string readFile(const fs::path& path) { return services::readWholeFile(path).value_or(""); }
 
 void TableTest::SetUp() {
     // The table state is made before the seeded source goes in, so every test sees the

@@ -43,6 +43,9 @@ bool dropRoot();
 /// Writes text to a file, creating its folder.
 void writeFile(const std::filesystem::path& path, const std::string& text);
 
+/// The whole file as bytes; empty when it is missing or cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
 /// Puts the table state into a known start: a seeded random source, a new wall, East 1
 /// with seat 0 dealing, no sticks, every seat at 25000. Tests that read the table state
 /// (dora, seat winds, the live wall) derive from it.
