@@ -46,17 +46,33 @@ int relativeSource(PlayerPosition caller, PlayerPosition source) { return (sourc
 
 bool isYakuman(Enums::Role role) { return Structs::RoleDirection::hanOf(role, false) >= 13; }
 
+// Our suits run characters, bamboo, circles; the log's run characters, circles, bamboo.
+constexpr int kSuitDigit[3] = {1, 3, 2};       // the log's suit digit of each of our suits
+constexpr int kSuitOfDigit[4] = {0, 0, 2, 1};  // our suit of each log suit digit (1..3)
+
 }  // namespace
 
 int MatchLog::tileCode(const PiData& pi) {
     const int o = pi.order;
     if (o >= 27) return 41 + (o - 27);
     const int number = o % 9 + 1;
-    // Our suits run characters, bamboo, circles; the log's run characters, circles, bamboo.
-    static constexpr int kSuitDigit[3] = {1, 3, 2};
     const int suit = kSuitDigit[o / 9];
     if (pi.isRed && number == 5) return 50 + suit;
     return suit * 10 + number;
+}
+
+bool MatchLog::isTileCode(int code) {
+    return (code >= 11 && code <= 19) || (code >= 21 && code <= 29) || (code >= 31 && code <= 39) ||
+           (code >= 41 && code <= 47) || (code >= 51 && code <= 53);
+}
+
+PiData MatchLog::tileOfCode(int code) {
+    const bool red = code >= 51;
+    const int face = red ? (code - 50) * 10 + 5 : code;
+    const int order = face >= 41 ? 27 + face - 41 : kSuitOfDigit[face / 10] * 9 + face % 10 - 1;
+    PiData pi = Common::makePi(order);
+    pi.isRed = red;
+    return pi;
 }
 
 MatchLog::MatchLog(PlayerPosition firstLead, std::string title, std::string subtitle)

@@ -90,6 +90,10 @@ public:
     /// The log's tile code: 11-19 characters, 21-29 circles, 31-39 bamboo, 41-47 honours,
     /// 51 52 53 the red fives of characters, circles, bamboo.
     static int tileCode(const Structs::PiData& pi);
+    /// Whether a number is one of those codes.
+    static bool isTileCode(int code);
+    /// The tile of a code isTileCode accepts (a red five is marked red).
+    static Structs::PiData tileOfCode(int code);
 
 private:
     struct PonRecord {
