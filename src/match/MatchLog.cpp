@@ -40,10 +40,6 @@ std::string joined(const std::vector<int>& items) {
 
 std::string code2(const PiData& pi) { return std::to_string(MatchLog::tileCode(pi)); }
 
-/// The seat the called tile came from, seen from the caller: 3 the player before (left),
-/// 2 opposite, 1 the player after (right).
-int relativeSource(PlayerPosition caller, PlayerPosition source) { return (source - caller + 4) % 4; }
-
 bool isYakuman(Enums::Role role) { return Structs::RoleDirection::hanOf(role, false) >= 13; }
 
 // Our suits run characters, bamboo, circles; the log's run characters, circles, bamboo.
@@ -129,7 +125,9 @@ void MatchLog::call(PlayerPosition seat, const Structs::SquealData& meld, const 
     Hand& hand = *current_;
     const int index = logIndex(seat);
     const auto& tiles = meld.piList;
-    const int rel = relativeSource(seat, meld.position);
+    // The seat the called tile came from, seen from the caller: 3 the player before (left),
+    // 2 opposite, 1 the player after (right).
+    const int rel = Enums::seatsFrom(seat, meld.position);
     auto own = [&](size_t from, size_t count) {
         if (!ownTiles.empty()) return ownTiles;
         std::vector<PiData> out;

@@ -74,7 +74,7 @@ public:
     void endMatch(const Structs::AllScore& finalScores);
 
     /// The log index of a seat: 0 for the first dealer, then in turn order.
-    int logIndex(Enums::PlayerPosition seat) const { return (static_cast<int>(seat) - firstLead_ + 4) % 4; }
+    int logIndex(Enums::PlayerPosition seat) const { return Enums::seatsFrom(firstLead_, seat); }
     /// The first fault in the order of events ("" when none): an event out of place,
     /// such as a draw before a hand starts or an added kan without its pon, or final
     /// points that do not follow from the last hand.

@@ -16,7 +16,7 @@ SquealPiLayer* SquealPiLayer::createWithData(const Structs::SquealData& meld, En
 }
 
 int SquealPiLayer::getConvertPosition(Enums::PlayerPosition owner, Enums::PlayerPosition from) {
-    return ((static_cast<int>(from) - static_cast<int>(owner)) % 4 + 4) % 4;
+    return Enums::seatsFrom(owner, from);
 }
 
 Enums::PlayerPosition SquealPiLayer::getSquaelPiImagePosition(Enums::PlayerPosition owner) {
