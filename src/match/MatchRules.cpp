@@ -45,9 +45,7 @@ bool isWin(const Structs::PiStateData& state) {
 }
 
 Structs::PiStateData analyseWith(const PlayerData& player, const PiData& tile, bool isTsumo) {
-    PlayerData copy = player;
-    copy.piList.push_back(tile);
-    return PlayerManager::getPiState(copy, isTsumo);
+    return withWinningTile(player, tile, isTsumo).piState;
 }
 
 PlayerData withWinningTile(const PlayerData& player, const PiData& tile, bool isTsumo) {
