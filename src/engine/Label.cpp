@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/Texture.h"
@@ -146,6 +147,19 @@ SDL_Surface* renderWithFallback(TTF_Font* font, int pixelSize, const std::string
         SDL_FreeSurface(piece);
     }
     return out;
+}
+
+// TTF_SizeUTF8 of a line, remembered: the screens lay out the same few texts ("3翻",
+// "ドラ", "30符") hand after hand. An open font never changes, so its measures hold;
+// the memory is emptied now and then so that it stays small. {0, 0} on an error.
+std::pair<int, int> measuredLine(TTF_Font* font, const std::string& text) {
+    static std::map<std::pair<TTF_Font*, std::string>, std::pair<int, int>> known;
+    auto key = std::make_pair(font, text);
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = h = 0;
+    if (known.size() >= 4096) known.clear();
+    return known[std::move(key)] = {w, h};
 }
 
 }  // namespace
@@ -326,8 +340,8 @@ bool Label::measure() {
     }
     // The font's measure of a line is the size of the line it draws; a line of no width
     // draws no picture at all, so it is left to the drawing.
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, def_.text.c_str(), &w, &h) != 0 || w <= 0) return false;
+    const auto [w, h] = measuredLine(font, def_.text);
+    if (w <= 0) return false;
     setContentSize({static_cast<float>(w) / density_, static_cast<float>(h) / density_});
     return true;
 }
