@@ -7,6 +7,7 @@
 #include <numeric>
 #include <optional>
 #include <regex>
+#include <tuple>
 
 #include "seat/PlayerManager.h"
 #include "match/MatchLog.h"
@@ -186,6 +187,8 @@ private:
     bool readHeader();
     bool countPhysical(int code);
     bool replayTurns();
+    /// Replays from player p's turn; false once an entry does not fit.
+    bool replayFrom(int p, bool mustDraw, bool replacement);
     bool drawTile(int p);
     /// Plays player p's next discard entry; sets discardTile_ when a tile went out.
     bool playDiscard(int p, bool* kanDrawNext);
@@ -211,6 +214,7 @@ private:
     int lastDiscarder_ = -1;   ///< the player whose discard was the last action, else -1
     int discardTile_ = 0;
     int lastDrawer_ = -1;      ///< the player whose draw was the last action, else -1
+    int branches_ = 0;         ///< calls tried at an earlier discard than the one first read
 };
 
 bool HandReplay::countPhysical(int code) {
@@ -409,10 +413,9 @@ bool HandReplay::applyCall(int q, int discarder, const Call& call) {
     return true;
 }
 
-bool HandReplay::replayTurns() {
-    int p = read_.kyoku;
-    bool mustDraw = true;
-    bool replacement = false;  // the next draw is a kan's replacement tile
+bool HandReplay::replayTurns() { return replayFrom(read_.kyoku, true, false); }
+
+bool HandReplay::replayFrom(int p, bool mustDraw, bool replacement) {
     for (int guard = 0; guard < 1000; ++guard) {
         Player& player = players_[p];
         if (mustDraw) {
@@ -430,18 +433,40 @@ bool HandReplay::replayTurns() {
             continue;
         }
         const int q = findCaller(p);
-        if (q < 0) {
-            p = (p + 1) % 4;
-            mustDraw = true;
-            continue;
+        if (q >= 0) {
+            // A call names its tile and the seat it came from, not which discard of that
+            // tile it took: a player may let a tile go and call the same tile from the
+            // same seat later. The call is read at this discard first; if the rest of the
+            // hand does not replay so, it belongs to a later one. When neither reading
+            // replays, the first one's problems are reported.
+            const auto saved = std::make_tuple(read_, dora_, ura_, players_, seen_, normalDraws_, lastDiscarder_,
+                                               discardTile_, lastDrawer_);
+            const std::size_t problemsBefore = problems_.size();
+            const auto takeCall = [&] {
+                std::string why;
+                const Call call = *parseCall(players_[q].draws[players_[q].nextDraw].get<std::string>(), &why);
+                if (!applyCall(q, p, call)) return false;
+                lastDiscarder_ = -1;
+                lastDrawer_ = -1;
+                const bool kan = call.kind == CallKind::Minkan;
+                return replayFrom(q, kan, kan);
+            };
+            const auto restore = [&] {
+                std::tie(read_, dora_, ura_, players_, seen_, normalDraws_, lastDiscarder_, discardTile_, lastDrawer_) =
+                    saved;
+                problems_.resize(problemsBefore);
+            };
+            if (takeCall()) return true;
+            constexpr int kMaxBranches = 64;  // a damaged log must not make the replay explode
+            if (branches_ >= kMaxBranches) return false;
+            ++branches_;
+            restore();
+            if (replayFrom((p + 1) % 4, true, false)) return true;
+            restore();
+            return takeCall();
         }
-        std::string why;
-        const Call call = *parseCall(players_[q].draws[players_[q].nextDraw].get<std::string>(), &why);
-        if (!applyCall(q, p, call)) return false;
-        lastDiscarder_ = -1;
-        p = q;
-        mustDraw = replacement = call.kind == CallKind::Minkan;
-        lastDrawer_ = -1;
+        p = (p + 1) % 4;
+        mustDraw = true;
     }
     problem("does not come to an end");
     return false;

@@ -2,6 +2,7 @@
 
 #include <picojson.h>
 
+#include <algorithm>
 #include <random>
 
 #include "seat/PlayerManager.h"
@@ -345,6 +346,92 @@ TEST_F(WholeHands, ExhaustiveDrawsCarryPointsSticksAndTheDealOn) {
         EXPECT_NE(checkMatchLog(wrong).report().find("but the draw pays"), std::string::npos)
             << checkMatchLog(wrong).report();
     }
+}
+
+TEST_F(WholeHands, ACallOfATileItsDiscarderLetGoOnceBeforeReplays) {
+    // You (the dealer) discard a face the left seat holds two of; it lets the tile go.
+    // Before the left seat's first turn you pon the opposite seat's discard, skipping that
+    // turn, and discard the face again: now the left seat pons it. Its pon string names
+    // the tile and the seat, not which of your two discards it took, and at your first one
+    // it is already the left seat's next entry: a reader that gives a call to the first
+    // discard it fits loses the hand.
+    GameManager* table = GameManager::getInstance();
+    std::array<Structs::PlayerData, 4> seats;
+    for (const PlayerPosition seat : {Enums::Front, Enums::Right, Enums::Left, Enums::Self}) {
+        seats[seat] = PlayerManager::initData();
+        seats[seat].position = seat;
+    }
+    const auto wallHolds = [&](int order) {
+        return std::count_if(table->stackPiList.begin(), table->stackPiList.end(),
+                             [&](const Structs::PiData& pi) { return pi.order == order; });
+    };
+    std::vector<int> faces;  // faces whose four tiles are all in the wall
+    for (int order = 0; order < kPiKinds; ++order) {
+        if (wallHolds(order) == 4) faces.push_back(order);
+    }
+    ASSERT_GE(faces.size(), 2u);
+    const int x = faces[0], y = faces[1];
+    // Swaps a seat's last hand tiles for tiles of a face from the wall.
+    const auto give = [&](PlayerPosition seat, int order, std::size_t n) {
+        std::vector<Structs::PiData>& hand = seats[seat].piList;
+        for (std::size_t k = 0; k < n; ++k) {
+            table->stackPiList.push_back(hand[k]);
+            hand[k] = table->getPiDataWithOrder(order);
+        }
+    };
+    const auto take = [&](PlayerPosition seat, int order) {
+        std::vector<Structs::PiData>& hand = seats[seat].piList;
+        const auto at = std::find_if(hand.begin(), hand.end(), [&](const Structs::PiData& pi) { return pi.order == order; });
+        const Structs::PiData tile = *at;
+        hand.erase(at);
+        return tile;
+    };
+    give(Enums::Self, x, 2);
+    std::rotate(seats[Enums::Self].piList.begin(), seats[Enums::Self].piList.begin() + 2, seats[Enums::Self].piList.end());
+    give(Enums::Self, y, 2);
+    give(Enums::Left, x, 2);
+    std::array<std::vector<Structs::PiData>, 4> dealt;
+    for (int seat = 0; seat < 4; ++seat) dealt[seat] = seats[seat].piList;
+
+    MatchLog log(Enums::Self, "Riichi mahjong", "seed 20261223");
+    log.startHand(handStartOf(*table, dealt));
+    const auto drawAndLetGo = [&](PlayerPosition seat, const Structs::PiData& drawn) {
+        log.draw(seat, drawn);
+        log.discard(seat, drawn, true, false);
+    };
+    const auto pon = [&](PlayerPosition caller, const Structs::PiData& called, PlayerPosition from) {
+        Structs::SquealData meld{{called}, Structs::SquealType::Pon, from};
+        for (int k = 0; k < 2; ++k) meld.piList.push_back(take(caller, called.order));
+        seats[caller].squealList.push_back(meld);
+        log.call(caller, meld);
+    };
+    // You draw and let an x go; the right seat lets its draw go; the opposite seat draws a
+    // y and lets it go.
+    const Structs::PiData first = table->getPiData();
+    log.draw(Enums::Self, first);
+    seats[Enums::Self].piList.push_back(first);
+    log.discard(Enums::Self, take(Enums::Self, x), false, false);
+    drawAndLetGo(Enums::Right, table->getPiData());
+    const Structs::PiData yTile = table->getPiDataWithOrder(y);
+    drawAndLetGo(Enums::Front, yTile);
+    // You pon it and discard your other x, which the left seat pons.
+    pon(Enums::Self, yTile, Enums::Front);
+    const Structs::PiData second = take(Enums::Self, x);
+    log.discard(Enums::Self, second, false, false);
+    pon(Enums::Left, second, Enums::Self);
+    const Structs::PiData leftGoes = seats[Enums::Left].piList.back();
+    seats[Enums::Left].piList.pop_back();
+    log.discard(Enums::Left, leftGoes, false, false);
+    // Then everyone lets every draw go until the wall is empty.
+    for (PlayerPosition turn = Enums::Self; !table->stackPiList.empty(); turn = Enums::nextPosition(turn)) {
+        drawAndLetGo(turn, table->getPiData());
+    }
+    std::array<bool, 4> tenpai{};
+    for (int seat = 0; seat < 4; ++seat) tenpai[seat] = MatchRules::isTenpai(seats[seat]);
+    log.exhaustiveDraw(MatchRules::getRykyokuFluctuation(tenpai));
+    ASSERT_EQ(log.error(), "");
+    const LogCheck check = checkMatchLog(log.toJson());
+    EXPECT_TRUE(check.ok()) << check.report();
 }
 
 // --- Saving ---------------------------------------------------------------------------------
