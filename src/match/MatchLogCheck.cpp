@@ -192,8 +192,9 @@ private:
     bool drawTile(int p);
     /// Plays player p's next discard entry; sets discardTile_ when a tile went out.
     bool playDiscard(int p, bool* kanDrawNext);
-    /// After p discarded discardTile_: who calls it, or -1.
-    int findCaller(int p);
+    /// After p discarded discardTile_: the players whose next entry is a call of it, in
+    /// turn order.
+    std::vector<int> findCallers(int p);
     bool applyCall(int q, int discarder, const Call& call);
     void checkResult();
     void checkContinuity();
@@ -371,7 +372,8 @@ bool HandReplay::playDiscard(int p, bool* kanDrawNext) {
     return true;
 }
 
-int HandReplay::findCaller(int p) {
+std::vector<int> HandReplay::findCallers(int p) {
+    std::vector<int> callers;
     for (int step = 1; step <= 3; ++step) {
         const int q = (p + step) % 4;
         const Player& player = players_[q];
@@ -379,10 +381,10 @@ int HandReplay::findCaller(int p) {
         std::string why;
         const auto call = parseCall(player.draws[player.nextDraw].get<std::string>(), &why);
         if (!call) continue;  // reported when it comes up as a draw
-                // The discarder seen from the caller: one step before it is the player before (3).
-        if (call->marked == discardTile_ && call->source == 4 - step) return q;
+        // The discarder seen from the caller: one step before it is the player before (3).
+        if (call->marked == discardTile_ && call->source == 4 - step) callers.push_back(q);
     }
-    return -1;
+    return callers;
 }
 
 bool HandReplay::applyCall(int q, int discarder, const Call& call) {
@@ -432,17 +434,18 @@ bool HandReplay::replayFrom(int p, bool mustDraw, bool replacement) {
             mustDraw = replacement = true;
             continue;
         }
-        const int q = findCaller(p);
-        if (q >= 0) {
+        const std::vector<int> callers = findCallers(p);
+        if (!callers.empty()) {
             // A call names its tile and the seat it came from, not which discard of that
             // tile it took: a player may let a tile go and call the same tile from the
-            // same seat later. The call is read at this discard first; if the rest of the
-            // hand does not replay so, it belongs to a later one. When neither reading
-            // replays, the first one's problems are reported.
+            // same seat later, and two players may both call the same tile of one seat,
+            // one now and one later. The readings are tried in turn (each caller in turn
+            // order, then nobody calling here); when none replays, the first one's
+            // problems are reported.
             const auto saved = std::make_tuple(read_, dora_, ura_, players_, seen_, normalDraws_, lastDiscarder_,
                                                discardTile_, lastDrawer_);
             const std::size_t problemsBefore = problems_.size();
-            const auto takeCall = [&] {
+            const auto takeCall = [&](int q) {
                 std::string why;
                 const Call call = *parseCall(players_[q].draws[players_[q].nextDraw].get<std::string>(), &why);
                 if (!applyCall(q, p, call)) return false;
@@ -456,14 +459,15 @@ bool HandReplay::replayFrom(int p, bool mustDraw, bool replacement) {
                     saved;
                 problems_.resize(problemsBefore);
             };
-            if (takeCall()) return true;
             constexpr int kMaxBranches = 64;  // a damaged log must not make the replay explode
-            if (branches_ >= kMaxBranches) return false;
-            ++branches_;
+            if (takeCall(callers.front())) return true;
+            for (std::size_t k = 1; k <= callers.size() && branches_ < kMaxBranches; ++k) {
+                ++branches_;
+                restore();
+                if (k < callers.size() ? takeCall(callers[k]) : replayFrom((p + 1) % 4, true, false)) return true;
+            }
             restore();
-            if (replayFrom((p + 1) % 4, true, false)) return true;
-            restore();
-            return takeCall();
+            return takeCall(callers.front());
         }
         p = (p + 1) % 4;
         mustDraw = true;
