@@ -17,11 +17,16 @@
 #include "engine/Label.h"
 #include "services/Log.h"
 #include "engine/Sprite.h"
-#include "engine/StartUp.h"
 
 namespace {
 
 using namespace engine;
+
+constexpr Size kDesign{640, 1136};
+constexpr float kFrame = 1.0f / 60.0f;
+// The labels' font: not in the resources, so the system's Japanese font stands in, as
+// it does for the game's.
+constexpr const char* kFont = "bench-font.otf";
 
 // A framed picture; inner alpha below 255 makes it see-through like a tile's corners.
 std::string picture(const std::filesystem::path& dir, const std::string& name, int w, int h, Uint8 shade,
@@ -74,7 +79,7 @@ Scene* busyTable(const std::filesystem::path& dir) {
     }
     // Labels: the centre panel, the scores, the header, balloons.
     for (int i = 0; i < 40; ++i) {
-        Label* l = Label::createWithFont(services::format("残り%d  %d点", 70 - i, 25000 + 100 * i), kGameFontName, 24);
+        Label* l = Label::createWithFont(services::format("残り%d  %d点", 70 - i, 25000 + 100 * i), kFont, 24);
         l->setPosition(120.0f + 100.0f * static_cast<float>(i % 5), 500.0f + 30.0f * static_cast<float>(i / 5));
         scene->addChild(l);
     }
@@ -94,15 +99,15 @@ void BusyTableFrame(benchmark::State& state) {
     def.headless = true;
     def.width = static_cast<int>(state.range(0));
     def.height = static_cast<int>(state.range(1));
-    app.setDesignResolution(kDesignResolution, FitPolicy::ShowAll);
+    app.setDesignResolution(kDesign, FitPolicy::ShowAll);
     if (!app.init(def)) {
         state.SkipWithError("no renderer");
         return;
     }
-    registerFontFallbacks(services::Files::shared());
+    services::Files::shared().setFallbacks(kFont, systemFontCandidates());
     app.runFirstScene(busyTable(dir));
-    app.step(kFrameInterval);  // first frame makes the textures
-    for (auto _ : state) app.step(kFrameInterval);
+    app.step(kFrame);  // first frame makes the textures
+    for (auto _ : state) app.step(kFrame);
     state.counters["nodes"] = static_cast<double>(app.currentScene()->getChildrenCount());
     app.shutdown();
     std::filesystem::remove_all(dir);

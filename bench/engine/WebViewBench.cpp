@@ -7,12 +7,14 @@
 #include <cstdlib>
 
 #include "engine/App.h"
-#include "engine/StartUp.h"
 #include "engine/WebView.h"
 
 namespace {
 
 using namespace engine;
+
+constexpr Size kDesignResolution{640, 1136};
+constexpr float kFrameInterval = 1.0f / 60.0f;
 
 bool openApp(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);

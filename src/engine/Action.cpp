@@ -99,18 +99,83 @@ void FrameAnimation::update(float t) {
 
 namespace ease {
 
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// Each curve pins its ends, so an eased action ends exactly on its value.
+float pinned(float t, float v) { return t <= 0.0f ? 0.0f : t >= 1.0f ? 1.0f : v; }
+
+float linear(float t) { return t; }
+float quadIn(float t) { return pinned(t, t * t); }
+float quadOut(float t) { return pinned(t, t * (2.0f - t)); }
+float quadInOut(float t) { return pinned(t, t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t)); }
+float cubicIn(float t) { return pinned(t, t * t * t); }
+float cubicOut(float t) { const float u = 1.0f - t; return pinned(t, 1.0f - u * u * u); }
+float cubicInOut(float t) {
+    const float u = 1.0f - t;
+    return pinned(t, t < 0.5f ? 4.0f * t * t * t : 1.0f - 4.0f * u * u * u);
+}
+float sineIn(float t) { return pinned(t, 1.0f - std::cos(t * kPi / 2.0f)); }
+float sineOut(float t) { return pinned(t, std::sin(t * kPi / 2.0f)); }
+float sineInOut(float t) { return pinned(t, 0.5f * (1.0f - std::cos(t * kPi))); }
+float expoIn(float t) { return pinned(t, std::pow(2.0f, 10.0f * (t - 1.0f))); }
+float expoOut(float t) { return pinned(t, 1.0f - std::pow(2.0f, -10.0f * t)); }
+constexpr float kBack = 1.70158f;
+float backIn(float t) { return pinned(t, t * t * ((kBack + 1.0f) * t - kBack)); }
+float backInOut(float t) {
+    constexpr float s = kBack * 1.525f;
+    if (t < 0.5f) {
+        const float u = 2.0f * t;
+        return pinned(t, 0.5f * u * u * ((s + 1.0f) * u - s));
+    }
+    const float u = 2.0f * t - 2.0f;
+    return pinned(t, 0.5f * (u * u * ((s + 1.0f) * u + s) + 2.0f));
+}
+float elasticOutOwn(float t) { return elasticOut(t, 0.3f); }
+float bounceOut(float t) {
+    constexpr float n = 7.5625f, d = 2.75f;
+    float v;
+    if (t < 1.0f / d) {
+        v = n * t * t;
+    } else if (t < 2.0f / d) {
+        t -= 1.5f / d;
+        v = n * t * t + 0.75f;
+    } else if (t < 2.5f / d) {
+        t -= 2.25f / d;
+        v = n * t * t + 0.9375f;
+    } else {
+        t -= 2.625f / d;
+        v = n * t * t + 0.984375f;
+    }
+    return v;
+}
+float bounceOutPinned(float t) { return pinned(t, bounceOut(t)); }
+
+// In the order of Curve.
+constexpr Function kCurves[kCurveCount] = {
+    linear,  quadIn,  quadOut,  quadInOut, cubicIn,   cubicOut,      cubicInOut,     sineIn,   sineOut,
+    sineInOut, expoIn, expoOut, backIn,    backOut,   backInOut,     elasticOutOwn,  bounceOutPinned,
+};
+
+}  // namespace
+
+Function function(Curve curve) {
+    const int i = static_cast<int>(curve);
+    return i >= 0 && i < kCurveCount ? kCurves[i] : linear;
+}
+
 float backOut(float t) {
-    if (t >= 1.0f) return 1.0f;
-    constexpr float s = 1.70158f;
+    if (t <= 0.0f || t >= 1.0f) return t <= 0.0f ? 0.0f : 1.0f;
     t -= 1.0f;
-    return t * t * ((s + 1.0f) * t + s) + 1.0f;
+    return t * t * ((kBack + 1.0f) * t + kBack) + 1.0f;
 }
 
 float elasticOut(float t, float period) {
     if (t <= 0.0f || t >= 1.0f) return t <= 0.0f ? 0.0f : 1.0f;
     if (period <= 0.0f) period = 0.3f;
     const float s = period / 4.0f;
-    return std::pow(2.0f, -10.0f * t) * std::sin((t - s) * 2.0f * std::numbers::pi_v<float> / period) + 1.0f;
+    return std::pow(2.0f, -10.0f * t) * std::sin((t - s) * 2.0f * kPi / period) + 1.0f;
 }
 
 }  // namespace ease
@@ -124,12 +189,60 @@ void Eased::update(float t) {
     if (inner_) inner_->update(ease(t));
 }
 
-ActionPtr BackOutEase::clone() const {
-    return create(inner_ ? std::static_pointer_cast<TimedAction>(inner_->clone()) : nullptr);
+namespace {
+std::shared_ptr<TimedAction> cloneTimed(const std::shared_ptr<TimedAction>& inner) {
+    return inner ? std::static_pointer_cast<TimedAction>(inner->clone()) : nullptr;
+}
+}  // namespace
+
+ActionPtr Eased::clone() const { return create(cloneTimed(inner_), curve_); }
+ActionPtr BackOutEase::clone() const { return create(cloneTimed(inner_)); }
+ActionPtr ElasticOutEase::clone() const { return create(cloneTimed(inner_), period_); }
+
+void RotateTo::startWithTarget(Node* target) {
+    TimedAction::startWithTarget(target);
+    from_ = target->getRotation();
 }
 
-ActionPtr ElasticOutEase::clone() const {
-    return create(inner_ ? std::static_pointer_cast<TimedAction>(inner_->clone()) : nullptr, period_);
+void RotateTo::update(float t) {
+    if (target_ != nullptr) target_->setRotation(lerp(from_, to_, t));
+}
+
+void RotateBy::startWithTarget(Node* target) {
+    RotateTo::startWithTarget(target);
+    to_ = from_ + by_;
+}
+
+void TintTo::startWithTarget(Node* target) {
+    TimedAction::startWithTarget(target);
+    from_ = target->getColor();
+}
+
+void TintTo::update(float t) {
+    if (target_ == nullptr) return;
+    auto channel = [t](std::uint8_t a, std::uint8_t b) {
+        const float v = lerp(static_cast<float>(a), static_cast<float>(b), t);
+        return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+    };
+    target_->setColor({channel(from_.r, to_.r), channel(from_.g, to_.g), channel(from_.b, to_.b)});
+}
+
+void ValueTween::update(float t) {
+    if (onValue_) onValue_(lerp(from_, to_, t));
+}
+
+float Show::step(float dt) {
+    if (done_) return dt;
+    done_ = true;
+    if (target_ != nullptr) target_->setVisible(true);
+    return dt;
+}
+
+float Hide::step(float dt) {
+    if (done_) return dt;
+    done_ = true;
+    if (target_ != nullptr) target_->setVisible(false);
+    return dt;
 }
 
 float Call::step(float dt) {

@@ -34,14 +34,19 @@ public:
     // Engine internals: an action stopped by its node does nothing more.
     void markStopped() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
+    /// The node running this action (null when it runs nowhere). An action runs on one
+    /// node at a time: Node::run refuses it elsewhere until it has ended or been stopped.
+    Node* runningOn() const { return owner_; }
 
 protected:
     Node* target_ = nullptr;
     bool done_ = false;
 
 private:
+    friend class Node;
     int tag_ = -1;
     bool stopped_ = false;
+    Node* owner_ = nullptr;
 };
 
 /// An action spread over a duration: update(t) is called with t from 0 to exactly 1.
@@ -150,23 +155,48 @@ private:
     int shown_ = -1;
 };
 
-/// The pure easing curves: f(0) = 0 and f(1) = 1 exactly.
+/// The easing curves, each a plain function with f(0) = 0 and f(1) = 1 exactly. "In"
+/// starts slowly, "Out" ends slowly, "InOut" does both; Back overshoots a little,
+/// Elastic springs past the end and wobbles back, Bounce lands like a dropped ball.
+enum class Curve {
+    Linear,
+    QuadIn, QuadOut, QuadInOut,
+    CubicIn, CubicOut, CubicInOut,
+    SineIn, SineOut, SineInOut,
+    ExpoIn, ExpoOut,
+    BackIn, BackOut, BackInOut,
+    ElasticOut,
+    BounceOut,
+};
+inline constexpr int kCurveCount = static_cast<int>(Curve::BounceOut) + 1;
+
 namespace ease {
+using Function = float (*)(float);
+/// The function of a curve (the table every Eased action reads).
+Function function(Curve curve);
+inline float apply(Curve curve, float t) { return function(curve)(t); }
 float backOut(float t);
+/// Elastic out with its period in units of the duration (0.3 is the curve's own).
 float elasticOut(float t, float period);
 }  // namespace ease
 
-/// Runs an interval action along an easing curve.
+/// Runs a timed action along an easing curve: Eased::create(MoveTo::create(...), Curve::QuadOut).
 class Eased : public TimedAction {
 public:
-    explicit Eased(std::shared_ptr<TimedAction> inner)
-        : TimedAction(inner ? inner->getDuration() : 0), inner_(std::move(inner)) {}
+    static std::shared_ptr<Eased> create(std::shared_ptr<TimedAction> inner, Curve curve) {
+        return std::make_shared<Eased>(std::move(inner), curve);
+    }
+    Eased(std::shared_ptr<TimedAction> inner, Curve curve)
+        : TimedAction(inner ? inner->getDuration() : 0), inner_(std::move(inner)), curve_(curve) {}
     void startWithTarget(Node* target) override;
     void update(float t) override;
-    virtual float ease(float t) const = 0;
+    virtual float ease(float t) const { return ease::apply(curve_, t); }
+    ActionPtr clone() const override;
+    Curve curve() const { return curve_; }
 
 protected:
     std::shared_ptr<TimedAction> inner_;
+    Curve curve_;
 };
 
 /// Overshoots a little, then settles (the balloons, the result stamp's pop).
@@ -175,8 +205,7 @@ public:
     static std::shared_ptr<BackOutEase> create(std::shared_ptr<TimedAction> inner) {
         return std::make_shared<BackOutEase>(std::move(inner));
     }
-    using Eased::Eased;
-    float ease(float t) const override { return ease::backOut(t); }
+    explicit BackOutEase(std::shared_ptr<TimedAction> inner) : Eased(std::move(inner), Curve::BackOut) {}
     ActionPtr clone() const override;
 };
 
@@ -186,12 +215,92 @@ public:
     static std::shared_ptr<ElasticOutEase> create(std::shared_ptr<TimedAction> inner, float period = 0.3f) {
         return std::make_shared<ElasticOutEase>(std::move(inner), period);
     }
-    ElasticOutEase(std::shared_ptr<TimedAction> inner, float period) : Eased(std::move(inner)), period_(period) {}
+    ElasticOutEase(std::shared_ptr<TimedAction> inner, float period)
+        : Eased(std::move(inner), Curve::ElasticOut), period_(period) {}
     float ease(float t) const override { return ease::elasticOut(t, period_); }
     ActionPtr clone() const override;
 
 private:
     float period_;
+};
+
+/// Turns the node to an angle in degrees (clockwise), straight from where it is: from 350
+/// to 10 it turns back through 340 degrees; give 370 to turn forward through 20.
+class RotateTo : public TimedAction {
+public:
+    static std::shared_ptr<RotateTo> create(float seconds, float degrees) {
+        return std::make_shared<RotateTo>(seconds, degrees);
+    }
+    RotateTo(float seconds, float degrees) : TimedAction(seconds), to_(degrees) {}
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    ActionPtr clone() const override { return create(duration_, to_); }
+
+protected:
+    float from_ = 0;
+    float to_;
+};
+
+/// Turns the node by an angle in degrees (clockwise) from where it is when it starts.
+class RotateBy final : public RotateTo {
+public:
+    static std::shared_ptr<RotateBy> create(float seconds, float degrees) {
+        return std::make_shared<RotateBy>(seconds, degrees);
+    }
+    RotateBy(float seconds, float degrees) : RotateTo(seconds, degrees), by_(degrees) {}
+    void startWithTarget(Node* target) override;
+    ActionPtr clone() const override { return create(duration_, by_); }
+
+private:
+    float by_;
+};
+
+/// Tints the node's colour to a colour from where it is.
+class TintTo final : public TimedAction {
+public:
+    static std::shared_ptr<TintTo> create(float seconds, Color3B color) {
+        return std::make_shared<TintTo>(seconds, color);
+    }
+    TintTo(float seconds, Color3B color) : TimedAction(seconds), to_(color) {}
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    ActionPtr clone() const override { return create(duration_, to_); }
+
+private:
+    Color3B from_;
+    Color3B to_;
+};
+
+/// A number going from one value to another over a duration, handed to a function at
+/// every step (the score count-up, the wall counter). The last step hands exactly `to`.
+/// The function may remove the node or stop its actions.
+class ValueTween final : public TimedAction {
+public:
+    static std::shared_ptr<ValueTween> create(float seconds, float from, float to, std::function<void(float)> onValue) {
+        return std::make_shared<ValueTween>(seconds, from, to, std::move(onValue));
+    }
+    ValueTween(float seconds, float from, float to, std::function<void(float)> onValue)
+        : TimedAction(seconds), from_(from), to_(to), onValue_(std::move(onValue)) {}
+    void update(float t) override;
+    ActionPtr clone() const override { return create(duration_, from_, to_, onValue_); }
+
+private:
+    float from_, to_;
+    std::function<void(float)> onValue_;
+};
+
+/// Shows / hides the node at once.
+class Show final : public Action {
+public:
+    static std::shared_ptr<Show> create() { return std::make_shared<Show>(); }
+    float step(float dt) override;
+    ActionPtr clone() const override { return create(); }
+};
+class Hide final : public Action {
+public:
+    static std::shared_ptr<Hide> create() { return std::make_shared<Hide>(); }
+    float step(float dt) override;
+    ActionPtr clone() const override { return create(); }
 };
 
 /// Calls a function once. The function may remove the node or stop its actions.

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/Audio.h"
 #include "engine/Render.h"
 #include "engine/Texture.h"
+#include "services/Log.h"
 
 namespace engine {
 
@@ -43,6 +45,7 @@ App& App::shared() {
 
 bool App::init(const DisplayDef& def) {
     // Tear down an earlier output, keeping the scenes.
+    dropFadeLayer();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
@@ -59,7 +62,7 @@ bool App::init(const DisplayDef& def) {
         if (surface_ != nullptr) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            std::fprintf(stderr, "mahjong: cannot start video: %s\n", SDL_GetError());
+            services::debugLog("cannot start video: %s", SDL_GetError());
             return false;
         }
         // The surface the game asks for: 8 bits a channel, 24-bit depth, 8-bit stencil.
@@ -85,7 +88,7 @@ bool App::init(const DisplayDef& def) {
         }
     }
     if (renderer_ == nullptr) {
-        std::fprintf(stderr, "mahjong: cannot make the game's output: %s\n", SDL_GetError());
+        services::debugLog("cannot make the game's output: %s", SDL_GetError());
         return false;
     }
     layoutOutput();
@@ -99,6 +102,7 @@ void App::shutdown() {
     detail::returnToPool(std::move(running_));
     detail::returnToPool(std::move(outgoing_));
     releasePendingNodes();
+    dropFadeLayer();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
@@ -108,6 +112,9 @@ void App::shutdown() {
     bumpRendererGeneration();
     if (!headless_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     animating_ = true;
+    if (inBackground_) Audio::shared().resume();
+    inBackground_ = false;
+    afterDispatch_.clear();
 }
 
 void App::setDesignResolution(Size design, FitPolicy /*policy: show all is the only one*/) {
@@ -121,6 +128,8 @@ void App::layoutOutput() {
     scale_ = std::min(static_cast<float>(outputW_) / design_.width, static_cast<float>(outputH_) / design_.height);
     offsetX_ = (static_cast<float>(outputW_) - design_.width * scale_) / 2;
     offsetY_ = (static_cast<float>(outputH_) - design_.height * scale_) / 2;
+    // Pictures loaded from now on come at 2x where there are pixels enough to show them.
+    setPictureDensity(scale_ > 1.25f ? 2.0f : 1.0f);
 }
 
 Vec2 App::designToScreen(Vec2 design) const {
@@ -135,6 +144,22 @@ Vec2 App::screenToDesign(Vec2 screen) const {
 void App::setLifecycleHandlers(std::function<void()> onBackground, std::function<void()> onForeground) {
     onBackground_ = std::move(onBackground);
     onForeground_ = std::move(onForeground);
+}
+
+void App::enterBackground() {
+    if (inBackground_) return;
+    inBackground_ = true;
+    pauseLoop();
+    Audio::shared().pause();
+    if (onBackground_) onBackground_();
+}
+
+void App::enterForeground() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    resumeLoop();
+    Audio::shared().resume();
+    if (onForeground_) onForeground_();
 }
 
 // --- Scenes -------------------------------------------------------------------------------
@@ -164,7 +189,7 @@ void App::step(float dt) {
     if (!animating_) return;
     dt = std::max(dt, 0.0f);
     ++frames_;
-    ++dispatchDepth_;
+    beginDispatch();
 
     std::vector<Node*> order;
     order.reserve(512);
@@ -189,7 +214,12 @@ void App::step(float dt) {
     }
     drawFrame();
 
-    if (--dispatchDepth_ == 0) releasePendingNodes();
+    endDispatch();
+}
+
+void App::dropFadeLayer() {
+    if (fadeLayer_ != nullptr && renderer_ != nullptr) SDL_DestroyTexture(fadeLayer_);
+    fadeLayer_ = nullptr;
 }
 
 void App::stepFrames(int frames) {
@@ -217,7 +247,14 @@ void App::drawFrame() {
         const float progress = outgoing_ ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f) : 1.0f;
         SDL_Texture* layer = nullptr;
         if (progress < 1.0f) {
-            layer = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outputW_, outputH_);
+            if (fadeLayer_ != nullptr && (fadeLayerW_ != outputW_ || fadeLayerH_ != outputH_)) dropFadeLayer();
+            if (fadeLayer_ == nullptr) {
+                fadeLayer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outputW_, outputH_);
+                fadeLayerW_ = outputW_;
+                fadeLayerH_ = outputH_;
+                if (fadeLayer_ != nullptr) ++fadeTexturesMade_;
+            }
+            layer = fadeLayer_;
         }
         if (layer != nullptr && SDL_SetRenderTarget(renderer_, layer) == 0) {
             // The incoming scene is drawn whole, then laid over the outgoing one at the
@@ -236,8 +273,8 @@ void App::drawFrame() {
         } else {
             running_->visit(ctx, identity, progress, Color3B::white());
         }
-        if (layer != nullptr) SDL_DestroyTexture(layer);
     }
+    if (!outgoing_) dropFadeLayer();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderPresent(renderer_);
 }
@@ -261,6 +298,7 @@ void App::dispatchBegan(const Touch& touch) {
         std::size_t owner;   // depth of the node whose priority this is (0: front-most)
         int sub;             // 0: a listener inside the owner, 1: the owner's own
         std::size_t depth;   // this listener's node depth
+        int lead;            // 0: offered before its node's descendants, 1: in its place
         std::shared_ptr<TouchListener> listener;
         Node* node;
     };
@@ -276,20 +314,50 @@ void App::dispatchBegan(const Touch& touch) {
         }
         return {nullptr, 0};
     };
+    // The outermost ancestor whose listener keeps its whole subtree with it (a panel's
+    // veil), with its priority.
+    auto subtreeOwner = [&](const Node* n) -> std::pair<const Node*, int> {
+        std::pair<const Node*, int> found{nullptr, 0};
+        for (const Node* p = n->getParent(); p != nullptr; p = p->getParent()) {
+            for (const auto& l : p->touchListeners()) {
+                if (l->keepsSubtree && l->fixedPriority != 0 && depthOf.count(p) != 0) found = {p, l->fixedPriority};
+            }
+        }
+        return found;
+    };
+    auto isInside = [](const Node* n, const Node* ancestor) {
+        for (const Node* p = n; p != nullptr; p = p->getParent()) {
+            if (p == ancestor) return true;
+        }
+        return false;
+    };
+    // The front-most place among a node and its descendants that listen.
+    auto frontMostInside = [&](std::size_t at) {
+        for (std::size_t j = 0; j < at; ++j) {
+            if (isInside(nodes[j], nodes[at])) return j;
+        }
+        return at;
+    };
     std::vector<Entry> entries;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const auto& list = nodes[i]->touchListeners();
         for (const auto& l : list) {
             const int p = l->fixedPriority;
+            const std::size_t place = l->beforeDescendants ? frontMostInside(i) : i;
+            const int lead = l->beforeDescendants ? 0 : 1;
+            if (const auto [keeper, keeperPriority] = subtreeOwner(nodes[i]); keeper != nullptr) {
+                entries.push_back({keeperPriority < 0 ? 0 : 2, keeperPriority, depthOf[keeper], 0, place, lead, l, nodes[i]});
+                continue;
+            }
             if (p != 0) {
-                entries.push_back({p < 0 ? 0 : 2, p, i, 1, i, l, nodes[i]});
+                entries.push_back({p < 0 ? 0 : 2, p, place, 1, place, lead, l, nodes[i]});
                 continue;
             }
             const auto [owner, ownerPriority] = fixedOwner(nodes[i]);
             if (owner != nullptr) {
-                entries.push_back({ownerPriority < 0 ? 0 : 2, ownerPriority, depthOf[owner], 0, i, l, nodes[i]});
+                entries.push_back({ownerPriority < 0 ? 0 : 2, ownerPriority, depthOf[owner], 0, place, lead, l, nodes[i]});
             } else {
-                entries.push_back({1, 0, i, 1, i, l, nodes[i]});
+                entries.push_back({1, 0, place, 1, place, lead, l, nodes[i]});
             }
         }
     }
@@ -298,74 +366,123 @@ void App::dispatchBegan(const Touch& touch) {
         if (l.priority != r.priority) return l.priority < r.priority;
         if (l.owner != r.owner) return l.owner < r.owner;
         if (l.sub != r.sub) return l.sub < r.sub;
-        return l.depth < r.depth;
+        if (l.depth != r.depth) return l.depth < r.depth;
+        return l.lead < r.lead;
     });
-    auto& claimed = claims_[touch.id];
-    claimed.clear();
+    claims_[touch.id].clear();
+    const Node* confinedTo = nullptr;  // a claiming, swallowing listener offered before its descendants
     for (const Entry& e : entries) {
+        if (confinedTo != nullptr && !isInside(e.node, confinedTo)) continue;
         // An earlier handler may have removed or hidden this node.
         if (!e.listener->enabled || !e.listener->onBegan || !e.node->isRunning() || !e.node->isVisibleInTree()) continue;
         if (!e.listener->onBegan(touch)) continue;
-        claimed.push_back({e.listener, e.node->ref()});
-        if (e.listener->swallow) break;
+        claims_[touch.id].push_back({e.listener, e.node->ref()});
+        if (!e.listener->swallow) continue;
+        if (!e.listener->beforeDescendants) break;
+        if (confinedTo == nullptr) confinedTo = e.node;
     }
 }
 
 void App::deliver(const std::vector<Claim>& claims, const Touch& touch,
-                  std::function<void(const Touch&)> TouchListener::*callback, bool onlyEnabled) {
+                  std::function<void(const Touch&)> TouchListener::*callback, bool onlyEnabled, bool onlyLive) {
     for (const Claim& c : claims) {
         Node* node = c.node.get();
         const TouchListener& listener = *c.listener;
         if (node == nullptr || !node->isRunning() || (onlyEnabled && !listener.enabled)) continue;
+        if (onlyLive) {
+            // An earlier listener may have taken the touch over meanwhile.
+            const auto live = claims_.find(touch.id);
+            if (live == claims_.end() ||
+                std::none_of(live->second.begin(), live->second.end(),
+                             [&](const Claim& l) { return l.listener == c.listener; })) {
+                continue;
+            }
+        }
         if (listener.*callback) (listener.*callback)(touch);
     }
 }
 
-void App::touchBegan(Vec2 design, int id) {
+void App::takeOverTouch(int id, const TouchListener* keeper) {
+    auto it = claims_.find(id);
+    const auto touch = touches_.find(id);
+    if (it == claims_.end() || touch == touches_.end()) return;
+    std::vector<Claim> others;
+    std::vector<Claim> kept;
+    for (Claim& c : it->second) (c.listener.get() == keeper ? kept : others).push_back(std::move(c));
+    it->second = std::move(kept);
+    deliver(others, touch->second, &TouchListener::onCancelled, false, false);
+}
+
+void App::afterDispatch(std::function<void()> fn) {
+    if (!fn) return;
+    if (dispatchDepth_ == 0) {
+        // Not a dispatch end either: what fn removes waits in the pool like any removal,
+        // and nodes made but not yet added stay valid.
+        fn();
+        return;
+    }
+    afterDispatch_.push_back(std::move(fn));
+}
+
+void App::endDispatch() {
+    if (--dispatchDepth_ > 0) return;
+    // The queued calls run inside a dispatch of their own, so what they queue runs after
+    // them and what they remove lives until they are all done.
     ++dispatchDepth_;
+    for (std::size_t i = 0; i < afterDispatch_.size(); ++i) {
+        auto fn = std::move(afterDispatch_[i]);
+        fn();
+    }
+    afterDispatch_.clear();
+    --dispatchDepth_;
+    releasePendingNodes();
+}
+
+void App::touchBegan(Vec2 design, int id) {
+    beginDispatch();
     Touch touch{id, design, design, design};
     touches_[id] = touch;
     dispatchBegan(touch);
-    if (--dispatchDepth_ == 0) releasePendingNodes();
+    endDispatch();
 }
 
 void App::touchMoved(Vec2 design, int id) {
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
-    ++dispatchDepth_;
+    beginDispatch();
     it->second.previous = it->second.location;
     it->second.location = design;
     const Touch touch = it->second;
     const auto claims = claims_[id];  // a copy: a callback may add or drop listeners
-    deliver(claims, touch, &TouchListener::onMoved, true);
-    if (--dispatchDepth_ == 0) releasePendingNodes();
+    deliver(claims, touch, &TouchListener::onMoved, true, true);
+    endDispatch();
 }
 
 void App::touchEnded(Vec2 design, int id) {
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
-    ++dispatchDepth_;
+    beginDispatch();
     it->second.previous = it->second.location;
     it->second.location = design;
     const Touch touch = it->second;
     touches_.erase(it);
     const auto claims = std::move(claims_[id]);
     claims_.erase(id);
-    deliver(claims, touch, &TouchListener::onEnded, true);
-    if (--dispatchDepth_ == 0) releasePendingNodes();
+    deliver(claims, touch, &TouchListener::onEnded, true, false);
+    endDispatch();
 }
 
 void App::touchCancelled(int id) {
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
-    ++dispatchDepth_;
+    beginDispatch();
     const Touch touch = it->second;
     touches_.erase(it);
     const auto claims = std::move(claims_[id]);
     claims_.erase(id);
     // A cancel reaches disabled listeners too, so they can undo what their began did.
-    deliver(claims, touch, &TouchListener::onCancelled, false);
-    if (--dispatchDepth_ == 0) releasePendingNodes();
+    deliver(claims, touch, &TouchListener::onCancelled, false, false);
+    endDispatch();
 }
 
 void App::tap(Vec2 design, int id) {
@@ -374,14 +491,14 @@ void App::tap(Vec2 design, int id) {
 }
 
 void App::mouseWheel(Vec2 design, float dy) {
-    ++dispatchDepth_;
+    beginDispatch();
     std::vector<Node*> order;
     if (running_) running_->collectInDrawOrder(order);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Node* n = *it;
         if (n->isRunning() && n->isVisibleInTree() && n->onMouseWheel(design, dy)) break;
     }
-    if (--dispatchDepth_ == 0) releasePendingNodes();
+    endDispatch();
 }
 
 // --- Output -------------------------------------------------------------------------------
@@ -459,16 +576,12 @@ int App::runMainLoop() {
                     mouseWheel(mouseToDesign(x, y), e.wheel.preciseY);
                     break;
                 }
-                case SDL_APP_WILLENTERBACKGROUND:
-                    if (onBackground_) onBackground_();
-                    break;
-                case SDL_APP_DIDENTERFOREGROUND:
-                    if (onForeground_) onForeground_();
-                    break;
+                case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
+                case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layoutOutput();
-                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && onBackground_) onBackground_();
-                    if (e.window.event == SDL_WINDOWEVENT_RESTORED && onForeground_) onForeground_();
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) enterBackground();
+                    if (e.window.event == SDL_WINDOWEVENT_RESTORED) enterForeground();
                     break;
                 default: break;
             }

@@ -14,6 +14,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -74,6 +75,9 @@ public:
     void switchScene(Scene* scene, float fadeSeconds);
     Scene* currentScene() const { return running_.get() ? static_cast<Scene*>(running_.get()) : nullptr; }
     bool isInTransition() const { return outgoing_ != nullptr; }
+    /// How many offscreen pictures the cross-fades have made: one per transition, kept
+    /// for its frames and freed at its end (for checking that frames do not make their own).
+    std::uint64_t fadeTexturesMade() const { return fadeTexturesMade_; }
 
     // --- Clock --------------------------------------------------------------------------
     /// Stops the animation loop: step() does nothing (no updates, no actions, no drawing)
@@ -97,6 +101,16 @@ public:
     /// A began then an ended at the same point.
     void tap(Vec2 design, int id = 0);
     void mouseWheel(Vec2 design, float dy);
+    /// Gives touch id to keeper alone from now on: every other listener that claimed it
+    /// hears onCancelled (a scroll view taking a drag from the button under the finger).
+    void takeOverTouch(int id, const TouchListener* keeper);
+
+    // --- Dispatch -----------------------------------------------------------------------
+    /// Runs fn when the current dispatch (a frame, a touch event) has ended, after the
+    /// dispatch's own work and before removed nodes are released; at once when no dispatch
+    /// is running (releasing nothing). Calls queued meanwhile run in the order queued.
+    void afterDispatch(std::function<void()> fn);
+    bool isDispatching() const { return dispatchDepth_ > 0; }
 
     // --- Output -------------------------------------------------------------------------
     /// Output pixels to design coordinates (the window's mouse) and back.
@@ -111,8 +125,14 @@ public:
 
     // --- The real loop ------------------------------------------------------------------
     /// Called when the application goes to the background / comes back (the window is
-    /// minimised or restored). The game stops and restarts the loop from here.
+    /// minimised or restored); see enterBackground.
     void setLifecycleHandlers(std::function<void()> onBackground, std::function<void()> onForeground);
+    /// The application goes to the background: the loop stops (no frames, updates or
+    /// actions), music and effects pause, then the game's handler runs. Twice in a row
+    /// counts once. enterForeground undoes it: loop and sound go on, then the handler.
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return inBackground_; }
     /// Runs the window's event loop at the frame interval until the window is closed or
     /// quit() is called. Returns the process exit code.
     int runMainLoop();
@@ -121,12 +141,14 @@ public:
 private:
     App() = default;
     void layoutOutput();
+    void beginDispatch() { ++dispatchDepth_; }
+    void endDispatch();
     void drawFrame();
     void dispatchBegan(const Touch& touch);
     struct Claim;
     /// Hands touch to every claiming listener whose node is still running.
-    static void deliver(const std::vector<Claim>& claims, const Touch& touch,
-                        std::function<void(const Touch&)> TouchListener::*callback, bool onlyEnabled);
+    void deliver(const std::vector<Claim>& claims, const Touch& touch,
+                 std::function<void(const Touch&)> TouchListener::*callback, bool onlyEnabled, bool onlyLive);
     std::vector<Node*> listenerNodesInOrder();
 
     SDL_Window* window_ = nullptr;
@@ -139,11 +161,16 @@ private:
     float frameInterval_ = 1.0f / 60.0f;
     bool animating_ = true;
     bool quitRequested_ = false;
+    bool inBackground_ = false;
     std::uint64_t frames_ = 0;
 
     std::unique_ptr<Node> running_;
     std::unique_ptr<Node> outgoing_;  // the scene fading out
     float fadeDuration_ = 0, fadeElapsed_ = 0;
+    SDL_Texture* fadeLayer_ = nullptr;  // the incoming scene, drawn once a frame
+    int fadeLayerW_ = 0, fadeLayerH_ = 0;
+    std::uint64_t fadeTexturesMade_ = 0;
+    void dropFadeLayer();
 
     struct Claim {
         std::shared_ptr<TouchListener> listener;
@@ -152,6 +179,7 @@ private:
     std::map<int, std::vector<Claim>> claims_;
     std::map<int, Touch> touches_;
     int dispatchDepth_ = 0;
+    std::vector<std::function<void()>> afterDispatch_;
 
     std::function<void()> onBackground_, onForeground_;
 };

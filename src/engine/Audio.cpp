@@ -67,13 +67,18 @@ bool Audio::preloadBackgroundMusic(const std::string& name) { return music(name)
 
 bool Audio::playEffect(const std::string& name) {
     Mix_Chunk* chunk = effect(name);
-    return chunk != nullptr && Mix_PlayChannel(-1, chunk, 0) >= 0;
+    if (chunk == nullptr) return false;
+    const int channel = Mix_PlayChannel(-1, chunk, 0);
+    if (channel >= 0 && effectsPaused_) Mix_Pause(channel);  // heard when effects resume
+    return channel >= 0;
 }
 
 bool Audio::playBackgroundMusic(const std::string& name, bool loop) {
     Mix_Music* m = music(name);
     if (m == nullptr) return false;
-    return Mix_PlayMusic(m, loop ? -1 : 1) == 0;
+    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) return false;
+    if (musicPaused_) Mix_PauseMusic();  // starts when the music resumes
+    return true;
 }
 
 void Audio::stopBackgroundMusic() {
@@ -81,5 +86,35 @@ void Audio::stopBackgroundMusic() {
 }
 
 bool Audio::isBackgroundMusicPlaying() const { return open_ && Mix_PlayingMusic() != 0; }
+
+void Audio::pauseBackgroundMusic() {
+    musicPaused_ = true;
+    if (open_) Mix_PauseMusic();
+}
+
+void Audio::resumeBackgroundMusic() {
+    musicPaused_ = false;
+    if (open_) Mix_ResumeMusic();
+}
+
+void Audio::pauseAllEffects() {
+    effectsPaused_ = true;
+    if (open_) Mix_Pause(-1);
+}
+
+void Audio::resumeAllEffects() {
+    effectsPaused_ = false;
+    if (open_) Mix_Resume(-1);
+}
+
+void Audio::pause() {
+    pauseBackgroundMusic();
+    pauseAllEffects();
+}
+
+void Audio::resume() {
+    resumeBackgroundMusic();
+    resumeAllEffects();
+}
 
 }  // namespace engine

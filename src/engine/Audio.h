@@ -26,7 +26,18 @@ public:
     /// Starts music (looped by default), replacing any music playing.
     bool playBackgroundMusic(const std::string& name, bool loop = true);
     void stopBackgroundMusic();
+    /// True while music plays (a paused piece counts as playing).
     bool isBackgroundMusicPlaying() const;
+    /// Holds the music / every effect where it is, and lets it go on from there.
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    void pauseAllEffects();
+    void resumeAllEffects();
+    /// Music and effects together (the application going to the background and back).
+    void pause();
+    void resume();
+    bool isBackgroundMusicPaused() const { return musicPaused_; }
+    bool areEffectsPaused() const { return effectsPaused_; }
     /// True when a device is open and sound can be heard.
     bool hasDevice();
 
@@ -38,6 +49,8 @@ private:
 
     bool tried_ = false;
     bool open_ = false;
+    bool musicPaused_ = false;
+    bool effectsPaused_ = false;
     std::map<std::string, Mix_Chunk*> effects_;
     std::map<std::string, Mix_Music*> music_;
 };

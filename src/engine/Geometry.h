@@ -78,7 +78,9 @@ struct Affine {
         return {a * o.a + c * o.b,       b * o.a + d * o.b,       a * o.c + c * o.d,
                 b * o.c + d * o.d,       a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
-    /// The inverse; the identity when the transform is singular (a node scaled to 0).
+    /// False when the transform flattens the plane (a node scaled to 0): it has no inverse.
+    bool isInvertible() const { return std::fabs(a * d - b * c) >= 1e-12f; }
+    /// The inverse; the identity when the transform is singular (see isInvertible).
     Affine inverse() const {
         const float det = a * d - b * c;
         if (std::fabs(det) < 1e-12f) return {};

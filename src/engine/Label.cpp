@@ -4,12 +4,12 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
 
 #include "services/Files.h"
+#include "services/Log.h"
 #include "engine/Render.h"
 
 namespace engine {
@@ -44,7 +44,7 @@ FontCache& fonts() {
 void reportMissingFont(const std::string& name) {
     static std::set<std::string> reported;
     if (reported.insert(name).second) {
-        std::fprintf(stderr, "mahjong: font \"%s\" not found; its labels show no text\n", name.c_str());
+        services::debugLog("font \"%s\" not found; its labels show no text", name.c_str());
     }
 }
 
@@ -58,17 +58,20 @@ int wrapAlignOf(TextHAlign h) {
 
 }  // namespace
 
+std::vector<std::filesystem::path> systemFontCandidates() {
+    return {
+        "/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc",
+        "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+        "/usr/share/fonts/truetype/noto/NotoSansCJK-Regular.ttc",
+        "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
+    };
+}
+
 std::string systemFontPath() {
     static const std::string found = [] {
-        const char* candidates[] = {
-            "/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc",
-            "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-            "/usr/share/fonts/truetype/noto/NotoSansCJK-Regular.ttc",
-            "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
-        };
-        for (const char* c : candidates) {
+        for (const auto& c : systemFontCandidates()) {
             std::error_code ec;
-            if (std::filesystem::is_regular_file(c, ec)) return std::string(c);
+            if (std::filesystem::is_regular_file(c, ec)) return c.string();
         }
         return std::string();
     }();
@@ -149,7 +152,9 @@ void Label::rebuild() {
         if (auto found = services::Files::shared().fullPathFor(def_.font)) path = found->string();
     }
     if (path.empty() && systemFont_) path = systemFontPath();
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(def_.fontSize)));
+    // On a dense output the text is drawn with twice the pixels and shown at its size.
+    const float density = pictureDensity();
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(def_.fontSize * density)));
     TTF_Font* font = path.empty() ? nullptr : fonts().get(path, pixelSize);
     fontOk_ = font != nullptr;
     if (!fontOk_) reportMissingFont(def_.font.empty() ? std::string("system font") : def_.font);
@@ -158,16 +163,17 @@ void Label::rebuild() {
     if (font != nullptr && !def_.text.empty()) {
         TTF_SetFontWrappedAlign(font, wrapAlignOf(def_.hAlign));
         const SDL_Color white{def_.textColor.r, def_.textColor.g, def_.textColor.b, def_.textColor.a};
-        const Uint32 wrap = def_.box.width > 0 ? static_cast<Uint32>(def_.box.width) : 0;
+        const Uint32 wrap = def_.box.width > 0 ? static_cast<Uint32>(def_.box.width * density) : 0;
         SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, def_.text.c_str(), white, wrap);
         if (surface != nullptr) {
             ++renderCount_;
-            textSize = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
+            textSize = {static_cast<float>(surface->w) / density, static_cast<float>(surface->h) / density};
+            frame_.rect = {0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)};
             frame_.texture = Texture::fromSurface(surface);
-            frame_.rect = {0, 0, textSize.width, textSize.height};
+            frame_.texture->setDensity(density);
         }
     } else if (font != nullptr) {
-        textSize = {0, static_cast<float>(TTF_FontHeight(font))};
+        textSize = {0, static_cast<float>(TTF_FontHeight(font)) / density};
     }
 
     const bool boxed = def_.box.width > 0 && def_.box.height > 0;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Node.h"
 #include "engine/Texture.h"
@@ -27,7 +29,9 @@ struct LabelDef {
 };
 
 /// A line (or box) of text, anchored at its centre. The text is drawn into a picture once
-/// when it changes, not every frame. A font that cannot be found leaves the label empty,
+/// when it changes, not every frame, with twice the pixels on a dense output (see
+/// setPictureDensity). A boxed label keeps its box; a fitted one's size follows the
+/// font's hinting at the larger pixel size (within a few hundredths of the 1x size). A font that cannot be found leaves the label empty,
 /// with one message on standard error for that font.
 class Label : public Node {
 public:
@@ -53,6 +57,8 @@ public:
     bool hasFont() const { return fontOk_; }
     /// How often the text picture has been made (for checking that it is cached).
     int renderCount() const { return renderCount_; }
+    /// The text's picture (empty when there is no text or no font).
+    const SpriteFrame& getFrame() const { return frame_; }
 
 protected:
     void draw(RenderContext& ctx, const Affine& world, float alpha, Color3B color) override;
@@ -70,5 +76,8 @@ private:
 /// The system's Japanese font file (Noto Sans CJK JP from fonts-noto-cjk); empty when none
 /// is installed.
 std::string systemFontPath();
+/// Where that font may be installed, best first: the fallbacks to give services::Files for
+/// a font the game names but does not ship. Face 0 of each is the Japanese one.
+std::vector<std::filesystem::path> systemFontCandidates();
 
 }  // namespace engine

@@ -4,16 +4,35 @@
 #include <cassert>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "engine/Action.h"
 #include "engine/App.h"
+#include "engine/Panels.h"
 #include "engine/Render.h"
+#include "services/Log.h"
 
 namespace engine {
 
 namespace {
 
 std::uint64_t nextArrival = 1;
+
+// A node as messages name it.
+std::string describe(const Node* node) {
+    return node->getName().empty() ? std::string("a node") : "node \"" + node->getName() + "\"";
+}
+
+// Tree walks under way. Nothing is released while one runs, so a callback called from a
+// walk may remove any node (its siblings, its parent, itself) without freeing memory the
+// walk still uses.
+int walksUnderWay = 0;
+struct WalkGuard {
+    WalkGuard() { ++walksUnderWay; }
+    ~WalkGuard() { --walksUnderWay; }
+    WalkGuard(const WalkGuard&) = delete;
+    WalkGuard& operator=(const WalkGuard&) = delete;
+};
 
 // Nodes made but not (or no longer) in a tree, waiting for a safe moment to go.
 std::vector<std::unique_ptr<Node>>& pool() {
@@ -43,6 +62,7 @@ void adoptIntoPool(Node* node) {
 }
 
 void releasePendingNodes() {
+    if (walksUnderWay > 0) return;  // the walk's end, or the dispatch's, releases them
     auto& nodes = pool();
     // Releasing a node may pool others (a destructor removing children), so repeat.
     while (!nodes.empty()) {
@@ -68,6 +88,7 @@ void returnToPool(std::unique_ptr<Node> node) {
 
 Node::~Node() {
     if (handle_) *handle_ = nullptr;
+    for (auto& a : actions_) a->owner_ = nullptr;  // an action kept elsewhere may run again
     // Children go with their parent; make sure none of them points back at us meanwhile.
     for (auto& child : children_) child->parent_ = nullptr;
 }
@@ -150,13 +171,23 @@ void Node::removeChild(Node* child) {
     child->parent_ = nullptr;
     Node* raw = owned.release();
     adoptIntoPool(raw);
+    onChildRemoved(child);
 }
 
 void Node::removeChildByTag(int tag) { removeChild(getChildByTag(tag)); }
 void Node::removeChildByName(const std::string& name) { removeChild(getChildByName(name)); }
 
 void Node::removeAllChildren() {
-    while (!children_.empty()) removeChild(children_.back().get());
+    // The children of now only: one leaving may add another (its onExit), which stays.
+    const std::vector<Node*> leaving = snapshotChildren();
+    for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) removeChild(*it);
+}
+
+std::vector<Node*> Node::snapshotChildren() const {
+    std::vector<Node*> out;
+    out.reserve(children_.size());
+    for (const auto& c : children_) out.push_back(c.get());
+    return out;
 }
 
 void Node::removeFromParent() {
@@ -202,11 +233,26 @@ void Node::sortChildren() {
 void Node::setRunningInTree(bool running) {
     if (running_ == running) return;
     running_ = running;
-    // Children first on the way in, parents first on the way out, like a tree walk would.
-    for (auto& c : children_) c->setRunningInTree(running);
+    // Children first, then the node. Every hook may change the tree: the walk goes over a
+    // copy of the children, skips a child that has left this node, and stops when a hook
+    // has taken this node itself out (or back in). Nothing is freed meanwhile.
+    if (!children_.empty()) {
+        const WalkGuard guard;
+        for (Node* c : snapshotChildren()) {
+            if (running_ != running) return;
+            if (c->parent_ == this) c->setRunningInTree(running);
+        }
+    }
+    if (running_ != running) return;
+    // onExit only follows an onEnter: a node taken out while its children were still
+    // entering never heard onEnter, so it hears no onExit either.
     if (running) {
+        entered_ = true;
+        const WalkGuard guard;
         onEnter();
-    } else {
+    } else if (entered_) {
+        entered_ = false;
+        const WalkGuard guard;
         onExit();
     }
 }
@@ -215,13 +261,25 @@ void Node::setRunningInTree(bool running) {
 
 Action* Node::run(ActionPtr action) {
     if (!action) return nullptr;
+    if (action->owner_ != nullptr) {
+        // Shared, it would be stepped twice a frame and drive one node from the other's
+        // start values. Each node runs its own clone().
+        services::debugLog("an action already running on %s was given to %s; refused (run a clone)",
+                           describe(action->owner_).c_str(), action->owner_ == this ? "it again" : describe(this).c_str());
+        return nullptr;
+    }
+    action->owner_ = this;
+    action->stopped_ = false;
     action->startWithTarget(this);
     actions_.push_back(action);
     return action.get();
 }
 
 void Node::stopAllActions() {
-    for (auto& a : actions_) a->markStopped();
+    for (auto& a : actions_) {
+        a->markStopped();
+        a->owner_ = nullptr;
+    }
     actions_.clear();
 }
 
@@ -229,6 +287,7 @@ void Node::stopAction(Action* action) {
     auto it = std::find_if(actions_.begin(), actions_.end(), [&](const auto& a) { return a.get() == action; });
     if (it == actions_.end()) return;
     (*it)->markStopped();
+    (*it)->owner_ = nullptr;
     actions_.erase(it);
 }
 
@@ -296,16 +355,13 @@ void Node::stepSchedules(float dt) {
     for (const auto& s : current) {
         if (s->removed || !running_) continue;
         s->elapsed += dt;
-        if (s->interval <= 0.0f) {
-            const float elapsed = s->elapsed;
-            s->elapsed = 0;
-            s->fn(elapsed);
-        } else if (s->elapsed >= s->interval) {
-            // One call per frame at most; a long frame does not replay missed calls.
-            const float elapsed = s->elapsed;
-            s->elapsed = std::fmod(s->elapsed, s->interval);
-            s->fn(elapsed);
-        }
+        s->phase += dt;
+        if (s->interval > 0.0f && s->phase + 1e-6f < s->interval) continue;
+        // One call per frame at most; a long frame does not replay missed calls, but the
+        // part of an interval it ran past counts towards the next call.
+        if (s->interval > 0.0f) s->phase = std::fmod(s->phase + 1e-6f, s->interval);
+        const float elapsed = std::exchange(s->elapsed, 0.0f);
+        s->fn(elapsed);
     }
 }
 
@@ -347,7 +403,11 @@ void Node::collectInDrawOrder(std::vector<Node*>& out) {
 // --- Scene and layers --------------------------------------------------------------------
 
 Scene* Scene::create() { return makeNode<Scene>(); }
-Scene::Scene() { setContentSize(App::shared().visibleSize()); }
+Scene::Scene() : panels_(std::make_unique<PanelStack>(*this)) { setContentSize(App::shared().visibleSize()); }
+// The veils are destroyed after the stack, with the children; a destroyed veil does not
+// report to it.
+Scene::~Scene() = default;
+PanelStack& Scene::panels() { return *panels_; }
 
 Layer* Layer::create() { return makeNode<Layer>(); }
 Layer::Layer() { setContentSize(App::shared().visibleSize()); }

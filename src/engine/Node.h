@@ -12,6 +12,7 @@ namespace engine {
 
 class Action;
 class Node;
+class PanelStack;
 struct RenderContext;
 using ActionPtr = std::shared_ptr<Action>;
 namespace detail {
@@ -40,6 +41,11 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 /// panel at -1 blocks everything else while its own buttons and lists still work.
 /// A listener whose node is not in the running scene, or is hidden (itself or an
 /// ancestor), gets nothing.
+///
+/// A listener with beforeDescendants set (a scroll view's) is offered a touch just before
+/// the listeners of its node's descendants; when it claims, the touch still reaches them,
+/// and with swallow set it reaches nothing outside the node. It may later take the touch
+/// over (App::takeOverTouch): the others that claimed it get onCancelled.
 struct TouchListener {
     std::function<bool(const Touch&)> onBegan;
     std::function<void(const Touch&)> onMoved;
@@ -48,6 +54,11 @@ struct TouchListener {
     bool swallow = false;
     int fixedPriority = 0;  ///< 0: scene-graph order
     bool enabled = true;
+    bool beforeDescendants = false;
+    /// With a fixed priority: every listener inside this node, whatever its own priority,
+    /// goes with this one, front-most first, just before it (a panel's veil: a panel's own
+    /// blocking listener and its buttons stay above the panels beneath).
+    bool keepsSubtree = false;
 };
 
 /// Creates a node of type T and hands it to the release pool: it is released at the end
@@ -206,6 +217,8 @@ public:
     /// Called when the node joins / leaves the running scene (after its children).
     virtual void onEnter() {}
     virtual void onExit() {}
+    /// Called when a child has been taken out of this node (it is not yet released).
+    virtual void onChildRemoved(Node* /*child*/) {}
 
     // --- Engine internals (the app's frame) --------------------------------------
     virtual void visit(RenderContext& ctx, const Affine& parentWorld, float parentAlpha, Color3B parentColor);
@@ -227,10 +240,12 @@ private:
         std::string key;
         std::function<void(float)> fn;
         float interval = 0;
-        float elapsed = 0;
+        float elapsed = 0;  // since the last call
+        float phase = 0;    // into the current interval
         bool removed = false;
     };
     void sortChildren();
+    std::vector<Node*> snapshotChildren() const;
 
     Vec2 position_;
     Vec2 anchor_;
@@ -250,6 +265,7 @@ private:
     int tag_ = -1;
     std::string name_;
     bool running_ = false;
+    bool entered_ = false;  // onEnter heard, onExit not yet
 
     std::vector<ActionPtr> actions_;
     bool updateScheduled_ = false;
@@ -284,6 +300,12 @@ class Scene : public Node {
 public:
     static Scene* create();
     Scene();
+    ~Scene() override;
+    /// The scene's modal panels (see PanelStack).
+    PanelStack& panels();
+
+private:
+    std::unique_ptr<PanelStack> panels_;
 };
 
 /// A plain layer: a node the size of the visible area, anchored at its bottom left.

@@ -36,9 +36,13 @@ void RenderContext::drawFrame(const SpriteFrame& frame, const Affine& world, flo
                                                                            : SDL_BLENDMODE_BLEND;
     SDL_SetTextureBlendMode(texture, mode);
 
-    // The trimmed picture inside the node's content box (y up).
-    const float w = frame.rect.size.width;
-    const float h = frame.rect.size.height;
+    // The trimmed picture inside the node's content box (y up). pw × ph texture pixels
+    // show as w × h design units (half as many on a @2x picture).
+    const float pw = frame.rect.size.width;
+    const float ph = frame.rect.size.height;
+    const float density = frame.texture->density();
+    const float w = pw / density;
+    const float h = ph / density;
     const float x0 = (frame.originalSize.width - w) / 2 + frame.offset.x;
     const float y0 = (frame.originalSize.height - h) / 2 + frame.offset.y;
     const Affine full = designToScreen * world;
@@ -48,7 +52,7 @@ void RenderContext::drawFrame(const SpriteFrame& frame, const Affine& world, flo
         const Vec2 p1 = full.apply({x0 + w, y0 + h});
         SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
         SDL_Rect src{static_cast<int>(frame.rect.origin.x), static_cast<int>(frame.rect.origin.y),
-                     static_cast<int>(w), static_cast<int>(h)};
+                     static_cast<int>(pw), static_cast<int>(ph)};
         int flip = SDL_FLIP_NONE;
         if (full.a < 0) flip |= SDL_FLIP_HORIZONTAL;
         if (full.d > 0) flip |= SDL_FLIP_VERTICAL;
@@ -80,10 +84,10 @@ void RenderContext::drawFrame(const SpriteFrame& frame, const Affine& world, flo
     const float sx = frame.rect.origin.x, sy = frame.rect.origin.y;
     Vec2 uv[4];
     if (!frame.rotated) {
-        uv[0] = {sx, sy + h}; uv[1] = {sx + w, sy + h}; uv[2] = {sx + w, sy}; uv[3] = {sx, sy};
+        uv[0] = {sx, sy + ph}; uv[1] = {sx + pw, sy + ph}; uv[2] = {sx + pw, sy}; uv[3] = {sx, sy};
     } else {
         // Stored turned clockwise: the picture's bottom edge is the region's left edge.
-        uv[0] = {sx, sy}; uv[1] = {sx, sy + w}; uv[2] = {sx + h, sy + w}; uv[3] = {sx + h, sy};
+        uv[0] = {sx, sy}; uv[1] = {sx, sy + pw}; uv[2] = {sx + ph, sy + pw}; uv[3] = {sx + ph, sy};
     }
     const Vec2 corners[4] = {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}};
     SDL_Vertex v[4];

@@ -17,7 +17,10 @@ Sprite* Sprite::create(const std::string& file) {
 Sprite* Sprite::createWithFrame(const std::string& frameName) {
     const std::string name = !frameName.empty() && frameName[0] == '#' ? frameName.substr(1) : frameName;
     const SpriteFrame* frame = SpriteSheets::shared().getSpriteFrame(name);
-    if (frame == nullptr) return nullptr;
+    if (frame == nullptr) {
+        reportMissingPicture(name);
+        return nullptr;
+    }
     auto* sprite = makeNode<Sprite>();
     sprite->setFrame(*frame);
     return sprite;
@@ -32,7 +35,10 @@ bool Sprite::setTexture(const std::string& file) {
 
 bool Sprite::setSpriteFrame(const std::string& frameName) {
     const SpriteFrame* frame = SpriteSheets::shared().getSpriteFrame(frameName);
-    if (frame == nullptr) return false;
+    if (frame == nullptr) {
+        reportMissingPicture(frameName);
+        return false;
+    }
     setFrame(*frame);
     return true;
 }

@@ -4,17 +4,19 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <pugixml.hpp>
+#include <set>
 #include <vector>
 
 #include "services/Files.h"
+#include "services/Log.h"
 
 namespace engine {
 
 namespace {
 
 unsigned rendererGeneration = 1;
+float density = 1;
 
 // "{{x,y},{w,h}}" or "{x,y}" into numbers; false unless exactly `count` were read.
 bool parseNumbers(const std::string& text, float* out, int count) {
@@ -58,6 +60,16 @@ bool boolOf(const std::map<std::string, pugi::xml_node>& d, const char* key) {
 }
 
 }  // namespace
+
+void setPictureDensity(float d) { density = d >= 2.0f ? 2.0f : 1.0f; }
+float pictureDensity() { return density; }
+
+std::string denseName(const std::string& name) {
+    const auto slash = name.find_last_of('/');
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + "@2x";
+    return name.substr(0, dot) + "@2x" + name.substr(dot);
+}
 
 unsigned currentRendererGeneration() { return rendererGeneration; }
 void bumpRendererGeneration() { ++rendererGeneration; }
@@ -153,6 +165,14 @@ TextureStore& TextureStore::shared() {
 }
 
 std::shared_ptr<Texture> TextureStore::get(const std::string& name) {
+    if (density >= 2.0f) {
+        if (const auto dense = services::Files::shared().fullPathFor(denseName(name))) {
+            if (auto texture = getPath(*dense)) {
+                texture->setDensity(2);
+                return texture;
+            }
+        }
+    }
     const auto path = services::Files::shared().fullPathFor(name);
     if (!path) return nullptr;
     return getPath(*path);
@@ -174,9 +194,21 @@ SpriteSheets& SpriteSheets::shared() {
 bool SpriteSheets::loadSheet(const std::string& plistName) {
     const auto path = services::Files::shared().fullPathFor(plistName);
     if (!path) return false;
+    // On a dense output: the sheet's own @2x property list (frames in @2x pixels, the same
+    // frame names), else its @2x texture under the 1x frames.
+    if (density >= 2.0f) {
+        if (const auto dense = services::Files::shared().fullPathFor(denseName(plistName))) {
+            if (loadSheetFile(*dense, plistName, true)) return true;
+        }
+    }
+    return loadSheetFile(*path, plistName, false);
+}
+
+bool SpriteSheets::loadSheetFile(const std::filesystem::path& file, const std::string& plistName, bool densePlist) {
+    const std::optional<std::filesystem::path> path = file;
     pugi::xml_document doc;
     if (!doc.load_file(path->c_str())) {
-        std::fprintf(stderr, "mahjong: sprite sheet %s is not a readable property list\n", plistName.c_str());
+        services::debugLog("sprite sheet %s is not a readable property list", plistName.c_str());
         return false;
     }
     const auto root = dictEntries(doc.child("plist").child("dict"));
@@ -194,8 +226,22 @@ bool SpriteSheets::loadSheet(const std::string& plistName) {
     std::shared_ptr<Texture> texture = TextureStore::shared().getPath(path->parent_path() / textureName);
     if (!texture) texture = TextureStore::shared().get(textureName);
     if (!texture) {
-        std::fprintf(stderr, "mahjong: sprite sheet %s has no texture %s\n", plistName.c_str(), textureName.c_str());
+        services::debugLog("sprite sheet %s has no texture %s", plistName.c_str(), textureName.c_str());
         return false;
+    }
+    // k: texture pixels per unit of the list; u: design units per unit of the list.
+    float k = 1, u = 1;
+    if (densePlist) {
+        u = 0.5f;
+    } else if (density >= 2.0f) {
+        auto dense = TextureStore::shared().getPath(path->parent_path() / denseName(textureName));
+        if (dense && dense->width() == 2 * texture->width() && dense->height() == 2 * texture->height()) {
+            texture = std::move(dense);
+            k = 2;
+        } else if (dense) {
+            services::debugLog("sprite sheet %s: %s is not twice the size of %s; the 1x texture is used",
+                               plistName.c_str(), denseName(textureName).c_str(), textureName.c_str());
+        }
     }
 
     std::vector<std::pair<std::string, SpriteFrame>> loaded;
@@ -224,18 +270,21 @@ bool SpriteSheets::loadSheet(const std::string& plistName) {
             frame.offset = {numberOf(f, "offsetX"), numberOf(f, "offsetY")};
             frame.originalSize = {numberOf(f, "originalWidth"), numberOf(f, "originalHeight")};
         }
+        if (frame.originalSize.width <= 0 || frame.originalSize.height <= 0) frame.originalSize = {r[2], r[3]};
+        for (float& v : r) v *= k;
         frame.rect = {r[0], r[1], r[2], r[3]};
-        if (frame.originalSize.width <= 0 || frame.originalSize.height <= 0) frame.originalSize = frame.rect.size;
+        frame.offset = frame.offset * u;
+        frame.originalSize = {frame.originalSize.width * u, frame.originalSize.height * u};
         const float usedW = frame.rotated ? r[3] : r[2];
         const float usedH = frame.rotated ? r[2] : r[3];
         if (r[2] <= 0 || r[3] <= 0 || r[0] < 0 || r[1] < 0 || r[0] + usedW > static_cast<float>(texture->width()) ||
             r[1] + usedH > static_cast<float>(texture->height())) {
-            std::fprintf(stderr, "mahjong: sprite sheet %s: frame %s lies outside its texture\n", plistName.c_str(),
-                         name.c_str());
+            services::debugLog("sprite sheet %s: frame %s lies outside its texture", plistName.c_str(), name.c_str());
             return false;
         }
         loaded.emplace_back(name, frame);
     }
+    texture->setDensity(k / u);
     for (auto& [name, frame] : loaded) frames_[name] = frame;
     return true;
 }
@@ -249,12 +298,18 @@ SpriteFrame frameForPicture(const std::string& name) {
     SpriteFrame frame;
     if (auto texture = TextureStore::shared().get(name)) {
         frame.rect = {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
-        frame.originalSize = frame.rect.size;
+        frame.originalSize = {frame.rect.size.width / texture->density(), frame.rect.size.height / texture->density()};
         frame.texture = std::move(texture);
         return frame;
     }
     if (const SpriteFrame* sheet = SpriteSheets::shared().getSpriteFrame(name)) return *sheet;
+    reportMissingPicture(name);
     return frame;
+}
+
+void reportMissingPicture(const std::string& name) {
+    static std::set<std::string> reported;
+    if (reported.insert(name).second) services::debugLog("picture \"%s\" not found; it shows nothing", name.c_str());
 }
 
 }  // namespace engine

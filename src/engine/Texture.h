@@ -27,6 +27,10 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    /// Texture pixels per design unit: 2 for a @2x picture, which shows at the size of
+    /// its 1x picture.
+    float density() const { return density_; }
+    void setDensity(float density) { density_ = density > 0 ? density : 1; }
     SDL_Surface* surface() const { return surface_; }
     /// No pixel is see-through: drawn at full opacity it needs no blending.
     bool isOpaque() const { return opaque_; }
@@ -55,11 +59,13 @@ private:
     unsigned rendererGeneration_ = 0;
     int width_ = 0;
     int height_ = 0;
+    float density_ = 1;
     bool opaque_ = false;
 };
 
 /// A rectangle of a texture shown as one picture: a whole image file or one frame of a
-/// sprite sheet (possibly stored rotated or trimmed in the sheet).
+/// sprite sheet (possibly stored rotated or trimmed in the sheet). The rect is in the
+/// texture's pixels, the offset and size in design units (they differ on @2x pictures).
 struct SpriteFrame {
     std::shared_ptr<Texture> texture;
     Rect rect;            ///< in texture pixels, top-left origin, unrotated width and height
@@ -68,7 +74,8 @@ struct SpriteFrame {
     Size originalSize;    ///< the untrimmed size: the sprite's content size
 };
 
-/// Loaded pictures by full path, found through the resource search paths.
+/// Loaded pictures by full path, found through the resource search paths. On a dense
+/// output (see setPictureDensity) a name "x.png" is looked up as "x@2x.png" first.
 class TextureStore {
 public:
     static TextureStore& shared();
@@ -95,12 +102,22 @@ public:
     std::size_t size() const { return frames_.size(); }
 
 private:
+    bool loadSheetFile(const std::filesystem::path& file, const std::string& plistName, bool densePlist);
     std::map<std::string, SpriteFrame> frames_;
 };
 
 /// The frame of a whole image file, or of a sheet frame of that name (image files
-/// first). Empty texture when neither exists.
+/// first). Empty texture, and one message for that name, when neither exists.
 SpriteFrame frameForPicture(const std::string& name);
+/// One message on the log for each picture or frame name that cannot be found.
+void reportMissingPicture(const std::string& name);
+
+/// The density pictures are loaded at: 2 when the output shows more than 1.25 pixels per
+/// design unit (the app sets it from the window), else 1. Loaded pictures keep theirs.
+void setPictureDensity(float density);
+float pictureDensity();
+/// "btn/ok.png" -> "btn/ok@2x.png".
+std::string denseName(const std::string& name);
 
 /// Bumped whenever the app makes a new renderer, so textures remake their copies.
 unsigned currentRendererGeneration();

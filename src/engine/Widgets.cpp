@@ -1,19 +1,27 @@
 #include "engine/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/App.h"
 
 namespace engine {
 
 namespace {
 
+// Inside the box of a node that covers some area (a node scaled to 0 covers none).
+bool insideBox(const Node* node, Vec2 world) {
+    const Affine toWorld = node->nodeToWorldTransform();
+    if (!toWorld.isInvertible()) return false;
+    const Size s = node->getContentSize();
+    return Rect(0, 0, s.width, s.height).containsPoint(toWorld.inverse().apply(world));
+}
+
 // Inside the node's box, and inside the box of every clipping ancestor.
 bool hitsNode(const Node* node, Vec2 world) {
-    const Size s = node->getContentSize();
-    if (!Rect(0, 0, s.width, s.height).containsPoint(node->worldToNode(world))) return false;
+    if (!insideBox(node, world)) return false;
     for (const Node* p = node->getParent(); p != nullptr; p = p->getParent()) {
-        if (!p->clipsChildren()) continue;
-        const Size ps = p->getContentSize();
-        if (!Rect(0, 0, ps.width, ps.height).containsPoint(p->worldToNode(world))) return false;
+        if (p->clipsChildren() && !insideBox(p, world)) return false;
     }
     return true;
 }
@@ -70,6 +78,35 @@ void Button::draw(RenderContext& ctx, const Affine& world, float alpha, Color3B 
     if (!enabled_ && disabled_.texture) frame = &disabled_;
     if (enabled_ && highlighted_ && pressed_.texture) frame = &pressed_;
     ctx.drawFrame(*frame, world, alpha, color, BlendMode::Normal);
+}
+
+// --- ToggleButton ------------------------------------------------------------------------
+
+ToggleButton::ToggleButton() {
+    addTouchEventListener([this](Button*, TouchPhase phase) {
+        if (phase != TouchPhase::Ended) return;
+        setOn(!on_);
+        if (toggled_) toggled_(this, on_);
+    });
+}
+
+ToggleButton* ToggleButton::create(const Pictures& pictures, bool on) {
+    if (!frameForPicture(pictures.onNormal).texture || !frameForPicture(pictures.offNormal).texture) return nullptr;
+    auto* toggle = makeNode<ToggleButton>();
+    toggle->pictures_ = pictures;
+    toggle->on_ = !on;
+    toggle->setOn(on);
+    return toggle;
+}
+
+void ToggleButton::setOn(bool on) {
+    if (on == on_) return;
+    on_ = on;
+    if (on) {
+        loadTextures(pictures_.onNormal, pictures_.onPressed);
+    } else {
+        loadTextures(pictures_.offNormal, pictures_.offPressed);
+    }
 }
 
 // --- ImageMenu ---------------------------------------------------------------------------------
@@ -159,18 +196,59 @@ ImageMenuItem* ImageMenu::itemAt(Vec2 world) const {
 
 // --- ScrollView ---------------------------------------------------------------------------
 
+namespace {
+// A glide loses this share of its speed per second (e^-2.5 a second), and ends below
+// kGlideStop view units a second.
+constexpr float kGlideDecay = 2.5f;
+constexpr float kGlideStop = 20.0f;
+}  // namespace
+
 ScrollView::ScrollView() {
     container_ = Node::addChild(Node::create(), 0);
     TouchListener l;
     l.swallow = true;
-    l.onBegan = [this](const Touch& t) { return containsWorld(t.location); };
-    l.onMoved = [this](const Touch& t) {
-        // Drag in the view's own units, whatever its scale.
-        const Vec2 now = worldToNode(t.location);
-        const Vec2 before = worldToNode(t.previous);
-        scrollBy(now.y - before.y);
+    l.beforeDescendants = true;
+    l.onBegan = [this](const Touch& t) {
+        if (!containsWorld(t.location)) return false;
+        dragging_ = false;
+        velocity_ = 0;  // a finger on a gliding list stops it
+        movedThisFrame_ = 0;
+        return true;
     };
-    addTouchListener(std::move(l));
+    l.onMoved = [this](const Touch& t) {
+        Vec2 from = t.previous;
+        if (!dragging_) {
+            if (std::fabs(t.location.y - t.startLocation.y) < kDragThreshold) return;
+            dragging_ = true;
+            App::shared().takeOverTouch(t.id, listener_);
+            from = t.startLocation;  // the content follows the finger from where it went down
+        }
+        // Drag in the view's own units, whatever its scale.
+        movedThisFrame_ += scrollBy(worldToNode(t.location).y - worldToNode(from).y);
+    };
+    l.onEnded = [this](const Touch&) { dragging_ = false; };
+    l.onCancelled = [this](const Touch&) {
+        dragging_ = false;
+        velocity_ = 0;
+    };
+    listener_ = addTouchListener(std::move(l));
+    enableUpdate();
+}
+
+void ScrollView::update(float dt) {
+    if (dt <= 0) return;
+    if (dragging_) {
+        velocity_ = movedThisFrame_ / dt;
+        movedThisFrame_ = 0;
+        return;
+    }
+    movedThisFrame_ = 0;
+    if (velocity_ == 0.0f) return;
+    const float wanted = velocity_ * dt;
+    const float moved = scrollBy(wanted);
+    velocity_ *= std::exp(-kGlideDecay * dt);
+    // At an end of the content the glide stops there.
+    if (std::fabs(moved - wanted) > 1e-3f || std::fabs(velocity_) < kGlideStop) velocity_ = 0;
 }
 
 ScrollView* ScrollView::create(Size viewSize) {
@@ -204,19 +282,32 @@ float ScrollView::getScrollOffset() const {
     return container_->getPositionY() - (getContentSize().height - container_->getContentSize().height);
 }
 
-void ScrollView::jumpToTop() { container_->setPositionY(getContentSize().height - container_->getContentSize().height); }
+void ScrollView::jumpToTop() { setScrollOffset(0); }
 
-void ScrollView::jumpToBottom() { container_->setPositionY(0); }
+void ScrollView::jumpToBottom() { setScrollOffset(getMaxScrollOffset()); }
 
-void ScrollView::scrollBy(float dy) {
+float ScrollView::getMaxScrollOffset() const {
+    return std::max(0.0f, container_->getContentSize().height - getContentSize().height);
+}
+
+void ScrollView::setScrollOffset(float offset) {
+    velocity_ = 0;
     const float low = getContentSize().height - container_->getContentSize().height;  // top shown
-    container_->setPositionY(std::clamp(container_->getPositionY() + dy, low, 0.0f));
+    container_->setPositionY(low + std::clamp(offset, 0.0f, getMaxScrollOffset()));
+}
+
+float ScrollView::scrollBy(float dy) {
+    const float low = getContentSize().height - container_->getContentSize().height;  // top shown
+    const float before = container_->getPositionY();
+    container_->setPositionY(std::clamp(before + dy, std::min(low, 0.0f), 0.0f));
+    return container_->getPositionY() - before;
 }
 
 bool ScrollView::containsWorld(Vec2 world) const { return isVisibleInTree() && hitsNode(this, world); }
 
 bool ScrollView::onMouseWheel(Vec2 world, float dy) {
     if (!containsWorld(world)) return false;
+    velocity_ = 0;
     scrollBy(-dy * wheelStep_);
     return true;
 }

@@ -45,6 +45,29 @@ private:
     bool highlighted_ = false;
 };
 
+/// A two-state switch (the music and sound-effect switches): an on and an off look, each
+/// with a normal and a pressed picture. A touch that ends on it flips it and the callback
+/// hears the new state. Anchored at its centre.
+class ToggleButton : public Button {
+public:
+    struct Pictures {
+        std::string onNormal, onPressed, offNormal, offPressed;
+    };
+    using ToggleCallback = std::function<void(ToggleButton*, bool on)>;
+    /// Null when either normal picture is missing.
+    static ToggleButton* create(const Pictures& pictures, bool on);
+    ToggleButton();
+    /// Shows a state without calling the callback (the stored switch when a panel opens).
+    void setOn(bool on);
+    bool isOn() const { return on_; }
+    void setToggleCallback(ToggleCallback callback) { toggled_ = std::move(callback); }
+
+private:
+    Pictures pictures_;
+    ToggleCallback toggled_;
+    bool on_ = false;
+};
+
 /// One picture button of a ImageMenu. Anchored at its centre.
 class ImageMenuItem : public Node {
 public:
@@ -92,6 +115,11 @@ private:
 /// an inner container (children added to the scroll view go into the container). Drag
 /// to scroll, clamped to the content; the mouse wheel scrolls on desktop. Anchored at
 /// its bottom left.
+///
+/// The rows may be buttons: a touch is offered to the view before its rows, and once it
+/// has moved kDragThreshold design units up or down the view takes it over and the row's
+/// button hears Cancelled (it neither fires nor stays pressed). A drag let go while moving
+/// glides on, slowing down, and stops at the ends of the content.
 class ScrollView : public Node {
 public:
     static ScrollView* create(Size viewSize);
@@ -107,20 +135,33 @@ public:
     /// Shows the top / bottom of the content.
     void jumpToTop();
     void jumpToBottom();
-    /// Moves the content up by dy (negative: down), clamped.
-    void scrollBy(float dy);
+    /// Moves the content up by dy (negative: down), clamped. Returns how far it moved.
+    float scrollBy(float dy);
     /// How far the content is scrolled from its top, 0 .. content height - view height.
     float getScrollOffset() const;
+    /// Scrolls to that distance from the top (clamped) and stops any glide.
+    void setScrollOffset(float offset);
+    float getMaxScrollOffset() const;
     void setWheelStep(float step) { wheelStep_ = step; }
+    /// True while a drag let go is still gliding.
+    bool isGliding() const { return velocity_ != 0.0f; }
+
+    /// How far a touch moves (design units) before the view takes it from the rows.
+    static constexpr float kDragThreshold = 10;
 
     bool clipsChildren() const override { return true; }
     void visit(RenderContext& ctx, const Affine& parentWorld, float parentAlpha, Color3B parentColor) override;
     bool onMouseWheel(Vec2 world, float dy) override;
+    void update(float dt) override;
 
 private:
     bool containsWorld(Vec2 world) const;
     Node* container_ = nullptr;
+    TouchListener* listener_ = nullptr;
     float wheelStep_ = 60;
+    bool dragging_ = false;  // past the threshold: the view has the touch
+    float movedThisFrame_ = 0;
+    float velocity_ = 0;  // view units per second, content up positive
 };
 
 }  // namespace engine

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "services/Files.h"
 #include "services/Json.h"
+#include "services/Log.h"
 
 namespace Common {
 
@@ -107,7 +107,7 @@ std::vector<Structs::PiData> getAllPi() {
         std::vector<Structs::PiData> loaded;
         if (text) loaded = parseAllPi(*text, &error);
         if (loaded.empty()) {
-            std::fprintf(stderr, "cannot load the tile catalogue %s: %s\n", kCatalogueName, error.c_str());
+            services::debugLog("cannot load the tile catalogue %s: %s", kCatalogueName, error.c_str());
             std::exit(EXIT_FAILURE);
         }
         return loaded;

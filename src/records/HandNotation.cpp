@@ -1,9 +1,9 @@
 #include "records/HandNotation.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "records/Common.h"
+#include "services/Log.h"
 
 namespace HandNotation {
 
@@ -89,7 +89,7 @@ std::vector<Structs::PiData> tiles(const std::string& text) {
     std::string error;
     auto parsed = parse(text, &error);
     if (!parsed) {
-        std::fprintf(stderr, "bad hand notation \"%s\": %s\n", text.c_str(), error.c_str());
+        services::debugLog("bad hand notation \"%s\": %s", text.c_str(), error.c_str());
         std::abort();
     }
     return *parsed;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,10 @@ TEST_F(Actions, TimedActionsReachTheirEndValuesExactlyAtTheirDuration) {
     auto y = [](Node* n) { return n->getPositionY(); };
     auto scale = [](Node* n) { return n->getScaleY(); };
     auto opacity = [](Node* n) { return static_cast<float>(n->getOpacity()); };
+    auto rotation = [](Node* n) { return n->getRotation(); };
+    auto green = [](Node* n) { return static_cast<float>(n->getColor().g); };
+    auto tweened = std::make_shared<float>(0.0f);
+    auto value = [tweened](Node*) { return *tweened; };
     const std::vector<TimedCase> cases = {
         {"move to", [](Node* n) { n->setPosition(0, 0); }, [] { return MoveTo::create(1.0f, {100, 50}); }, x, 1.0f, 50, 100},
         {"move by", [](Node* n) { n->setPosition(5, 5); }, [] { return MoveBy::create(0.5f, {10, -20}); }, y, 0.5f, -5, -15},
@@ -58,6 +65,22 @@ TEST_F(Actions, TimedActionsReachTheirEndValuesExactlyAtTheirDuration) {
         {"elastic out", [](Node* n) { n->setScale(1.5f); },
          [] { return ElasticOutEase::create(ScaleTo::create(1.0f, 1.0f), 0.3f); }, scale, 1.0f,
          1.5f + (1.0f - 1.5f) * ease::elasticOut(0.5f, 0.3f), 1.0f},
+        {"quad out", [](Node* n) { n->setPosition(0, 0); },
+         [] { return Eased::create(MoveTo::create(1.0f, {100, 0}), Curve::QuadOut); }, x, 1.0f, 75, 100},
+        {"rotate to", [](Node* n) { n->setRotation(350); }, [] { return RotateTo::create(0.5f, 10); }, rotation, 0.5f, 180, 10},
+        {"rotate by", [](Node* n) { n->setRotation(30); }, [] { return RotateBy::create(1.0f, -90); }, rotation, 1.0f, -15, -60},
+        {"tint to", [](Node* n) { n->setColor({255, 255, 255}); }, [] { return TintTo::create(0.5f, {255, 55, 0}); },
+         green, 0.5f, 155, 55},
+        {"value tween", [tweened](Node*) { *tweened = -1; },
+         [tweened] { return ValueTween::create(1.5f, 0, 24000, [tweened](float v) { *tweened = v; }); }, value, 1.5f,
+         12000, 24000},
+        // A spawn ends with its longest part and hands the rest of that frame on.
+        {"spawn then move", [](Node* n) { n->setPosition(0, 0); },
+         [] {
+             return Sequence::create(Spawn::create(Delay::create(0.25f), FadeOut::create(0.1f)),
+                                     MoveBy::create(0.25f, {100, 0}));
+         },
+         x, 0.5f, 0, 100},
     };
     for (const float dt : {1.0f / 60.0f, 1.0f / 30.0f, 0.1f}) {
         for (const TimedCase& c : cases) {
@@ -78,6 +101,38 @@ TEST_F(Actions, TimedActionsReachTheirEndValuesExactlyAtTheirDuration) {
             EXPECT_EQ(c.read(n), c.atEnd);
             EXPECT_EQ(n->runningActionCount(), 0u);
         }
+    }
+}
+
+TEST(Easing, EveryCurveStartsAtZeroEndsAtOneAndMirrorsItsPartner) {
+    // The curves that stay inside 0..1 on the way; the others overshoot.
+    const std::set<Curve> overshoot = {Curve::BackIn, Curve::BackOut, Curve::BackInOut, Curve::ElasticOut};
+    for (int i = 0; i < kCurveCount; ++i) {
+        const Curve c = static_cast<Curve>(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ease::apply(c, 0.0f), 0.0f);
+        EXPECT_EQ(ease::apply(c, 1.0f), 1.0f);
+        if (overshoot.count(c) != 0) continue;
+        float before = 0;
+        for (float t = 0.05f; t < 1.0f; t += 0.05f) {
+            const float v = ease::apply(c, t);
+            EXPECT_GE(v, 0.0f);
+            EXPECT_LE(v, 1.0f);
+            if (c != Curve::BounceOut) {
+                EXPECT_GE(v, before) << "rises at " << t;
+            }
+            before = v;
+        }
+    }
+    // An "in" curve is its "out" partner turned about the middle; "in-out" passes the middle.
+    const std::pair<Curve, Curve> partners[] = {{Curve::QuadIn, Curve::QuadOut}, {Curve::CubicIn, Curve::CubicOut},
+                                                {Curve::SineIn, Curve::SineOut}, {Curve::ExpoIn, Curve::ExpoOut},
+                                                {Curve::BackIn, Curve::BackOut}};
+    for (const auto& [in, out] : partners) {
+        for (float t = 0.1f; t < 1.0f; t += 0.1f) EXPECT_NEAR(ease::apply(in, t), 1.0f - ease::apply(out, 1.0f - t), 1e-3f);
+    }
+    for (const Curve c : {Curve::QuadInOut, Curve::CubicInOut, Curve::SineInOut, Curve::BackInOut}) {
+        EXPECT_NEAR(ease::apply(c, 0.5f), 0.5f, 1e-5f);
     }
 }
 
@@ -153,6 +208,40 @@ TEST_F(Actions, RepeatForeverLoopsWithExactTimingUntilStopped) {
     frame();
     frame();
     EXPECT_EQ(calls, 2);
+}
+
+TEST_F(Actions, ShowAndHideActAtOnceInsideASequence) {
+    Node* n = node();
+    n->run(Sequence::create(Hide::create(), Delay::create(0.5f), Show::create(), Delay::create(0.5f), Hide::create()));
+    frame(0.25f);
+    EXPECT_FALSE(n->isVisible());
+    frame(0.5f);
+    EXPECT_TRUE(n->isVisible());
+    frame(0.25f);
+    EXPECT_FALSE(n->isVisible());
+}
+
+TEST_F(Actions, AnActionRunsOnOneNodeAtATime) {
+    Node* a = scene->addChild(Node::create());
+    Node* b = scene->addChild(Node::create());
+    b->setName("b");
+    auto move = MoveBy::create(0.5f, {100, 0});
+    ASSERT_NE(a->run(move), nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(b->run(move), nullptr) << "refused while it runs on a";
+    EXPECT_EQ(a->run(move), nullptr) << "and on a itself a second time";
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("refused"), std::string::npos) << log;
+    frame(0.5f);
+    EXPECT_EQ(a->getPositionX(), 100.0f);
+    EXPECT_EQ(b->getPositionX(), 0.0f);
+    // Once it has ended, or been stopped, it may run again anywhere, from its start.
+    ASSERT_NE(b->run(move), nullptr);
+    b->stopAllActions();
+    ASSERT_NE(b->run(move), nullptr);
+    frame(0.5f);
+    EXPECT_EQ(b->getPositionX(), 100.0f);
+    EXPECT_EQ(b->runningActionCount(), 0u);
 }
 
 TEST_F(Actions, StopByTagLeavesTheOthersRunning) {

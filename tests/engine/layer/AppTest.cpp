@@ -10,7 +10,6 @@
 #include "engine/DelayCall.h"
 #include "services/Files.h"
 #include "services/Log.h"
-#include "engine/StartUp.h"
 
 namespace {
 
@@ -36,12 +35,16 @@ TEST_F(Directing, ACrossFadeBlendsBothScenesAndEndsOnTheNewOne) {
     app().switchScene(second, 0.2f);
     EXPECT_EQ(app().currentScene(), second);
     EXPECT_TRUE(app().isInTransition());
+    const auto made = app().fadeTexturesMade();
 
-    frame(0.1f);
+    frame(0.05f);
+    frame(0.05f);
     const Color4B mid = app().pixelAt({320, 568}).value();
     EXPECT_NEAR(mid.r, 128, 3);
     EXPECT_NEAR(mid.b, 128, 3);
     EXPECT_FALSE(oldReleased);
+    frame(0.05f);
+    EXPECT_EQ(app().fadeTexturesMade(), made + 1) << "one picture kept for the whole fade";
     frame(0.1f);
     frame(0.1f);
     EXPECT_FALSE(app().isInTransition());
@@ -73,15 +76,35 @@ TEST_F(Directing, AStoppedLoopRunsNoFramesUpdatesOrActions) {
     EXPECT_EQ(counter->getPositionX(), 50.0f);
 }
 
-TEST_F(Directing, RepeatingCallsComeOncePerIntervalAndStopWhenUnscheduled) {
-    std::vector<float> calls;
-    scene->schedule([&](float elapsed) { calls.push_back(elapsed); }, 0.5f, "tick");
-    for (int i = 0; i < 8; ++i) frame(0.25f);
-    EXPECT_EQ(calls, (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}));
-    scene->unschedule("tick");
-    frame(1.0f);
-    EXPECT_EQ(calls.size(), 4u);
-    EXPECT_FALSE(scene->isScheduled("tick"));
+TEST_F(Directing, RepeatingCallsComeOncePerIntervalCarryTheirRemainderAndStopWhenUnscheduled) {
+    // Each call hears the time since the one before.
+    struct Case {
+        const char* name;
+        float interval;
+        float dt;
+        int frames;
+        std::vector<float> calls;
+    };
+    const std::vector<Case> cases = {
+        {"every frame", 0, 0.25f, 3, {0.25f, 0.25f, 0.25f}},
+        {"every other frame", 0.5f, 0.25f, 8, {0.5f, 0.5f, 0.5f, 0.5f}},
+        // 0.3 s frames against 0.5 s: the 0.1 s past the first call counts towards the
+        // second, so 3 s hold six calls, not five.
+        {"remainder carried", 0.5f, 0.3f, 10, {0.6f, 0.6f, 0.3f, 0.6f, 0.6f, 0.3f}},
+        {"a long frame is one call", 0.5f, 1.2f, 2, {1.2f, 1.2f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> calls;
+        scene->schedule([&](float elapsed) { calls.push_back(elapsed); }, c.interval, "tick");
+        for (int i = 0; i < c.frames; ++i) frame(c.dt);
+        ASSERT_EQ(calls.size(), c.calls.size());
+        for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_NEAR(calls[i], c.calls[i], 1e-4f) << i;
+        scene->unschedule("tick");
+        frame(1.0f);
+        EXPECT_EQ(calls.size(), c.calls.size());
+        EXPECT_FALSE(scene->isScheduled("tick"));
+    }
 }
 
 TEST_F(Directing, DelayedCallsWaitOnTheClockAndDieWithTheirNode) {
@@ -105,30 +128,6 @@ TEST_F(Directing, DelayedCallsWaitOnTheClockAndDieWithTheirNode) {
     frame(1.0f);
     frame(1.0f);
     EXPECT_EQ(calls, 2);
-}
-
-TEST_F(Directing, StartUpSetsTheViewPathsFontAndLoadsTheSheetsThatExist) {
-    services::Files& files = services::Files::shared();
-    const auto oldRoot = files.root();
-    files.setRoot(dir.path());
-    makePicture("trash_front.png", 8, 8, {255, 255, 255, 255});
-    std::filesystem::create_directories(dir.path() / "pi/trash");
-    std::filesystem::rename(dir.path() / "trash_front.png", dir.path() / "pi/trash/trash_front.png");
-    testing_support::writeFile(dir.path() / "pi/trash/trash_front.plist",
-                               "<plist><dict><key>frames</key><dict><key>trash_front_m1.png</key><dict>"
-                               "<key>frame</key><string>{{0,0},{8,8}}</string></dict></dict></dict></plist>");
-    app().setDesignResolution({320, 480}, FitPolicy::ShowAll);
-    app().setFrameInterval(0.5f);
-
-    EXPECT_EQ(applyStartUpSettings(app()), 1) << "right, back and left are missing and skipped";
-    EXPECT_EQ(app().getDesignResolution(), Size(640, 1136));
-    EXPECT_EQ(app().getFrameInterval(), 1.0f / 60.0f);
-    EXPECT_EQ(files.searchPaths(), services::Files::gameSearchPaths());
-    EXPECT_NE(SpriteSheets::shared().getSpriteFrame("trash_front_m1.png"), nullptr);
-    const auto font = files.fullPathFor(kGameFontName);
-    ASSERT_TRUE(font.has_value());
-    EXPECT_NE(font->string().find("NotoSansCJK"), std::string::npos);
-    files.setRoot(oldRoot);
 }
 
 TEST_F(Directing, AudioPlaysWhatExistsAndIgnoresWhatDoesNot) {
@@ -155,8 +154,39 @@ TEST_F(Directing, AudioPlaysWhatExistsAndIgnoresWhatDoesNot) {
     EXPECT_TRUE(audio.playEffect(tap));
     EXPECT_TRUE(audio.playBackgroundMusic(tap));
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    audio.pauseBackgroundMusic();
+    EXPECT_TRUE(audio.isBackgroundMusicPaused());
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << "held, not stopped";
+    audio.resumeBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPaused());
     audio.stopBackgroundMusic();
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+}
+
+TEST_F(Directing, GoingToTheBackgroundStopsTheLoopAndTheSoundThenTellsTheGame) {
+    std::vector<std::string> heard;
+    Audio& audio = Audio::shared();
+    app().setLifecycleHandlers(
+        [&] { heard.push_back(std::string("background") + (app().isLoopRunning() || !audio.areEffectsPaused() ? " early" : "")); },
+        [&] { heard.push_back(std::string("foreground") + (app().isLoopRunning() && !audio.isBackgroundMusicPaused() ? "" : " early")); });
+    int updates = 0;
+    scene->schedule([&](float) { ++updates; }, "count");
+    app().enterBackground();
+    app().enterBackground();  // minimised, then the system's notice: one going away
+    EXPECT_FALSE(app().isLoopRunning());
+    EXPECT_TRUE(audio.isBackgroundMusicPaused());
+    EXPECT_TRUE(audio.areEffectsPaused());
+    frame();
+    EXPECT_EQ(updates, 0);
+    app().enterForeground();
+    app().enterForeground();
+    EXPECT_TRUE(app().isLoopRunning());
+    EXPECT_FALSE(audio.isBackgroundMusicPaused());
+    EXPECT_FALSE(audio.areEffectsPaused());
+    frame();
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"background", "foreground"}));
+    app().setLifecycleHandlers(nullptr, nullptr);
 }
 
 TEST(Formatting, FormatsLikePrintfWithoutALengthLimit) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -109,6 +114,147 @@ TEST_F(NodeLifetime, RemovedNodesLiveUntilTheFrameEndsAndMayBeAddedBack) {
     scene->removeAllChildren();
     frame();
     EXPECT_EQ(released, 4);
+}
+
+// --- Changing the tree from the hooks a walk calls ------------------------------------
+
+// A node that counts its enters and exits and runs a change from one of its hooks, once.
+struct Counts {
+    int enters = 0;
+    int exits = 0;
+};
+struct Probe : Node {
+    Counts* counts = nullptr;
+    std::function<void()> onEnterHook, onExitHook, onUpdateHook;
+    void onEnter() override {
+        ++counts->enters;
+        if (auto hook = std::exchange(onEnterHook, nullptr)) hook();
+    }
+    void onExit() override {
+        ++counts->exits;
+        if (auto hook = std::exchange(onExitHook, nullptr)) hook();
+    }
+    void update(float) override {
+        if (auto hook = std::exchange(onUpdateHook, nullptr)) hook();
+    }
+};
+
+enum class Hook { Enter, Exit, Update, Touch };
+enum class Change { AddSiblings, RemoveSiblings, RemoveParent, RemoveSelf };
+
+class TreeWalk : public EngineTest {
+protected:
+    Probe* probe(const std::string& name) {
+        auto* p = makeNode<Probe>();
+        p->setName(name);
+        p->counts = &counts[name];
+        return p;
+    }
+    // Every node in the scene is running and has heard one onEnter more than onExit;
+    // every probe out of it has heard as many of each.
+    void expectConsistent() {
+        std::set<std::string> inTree;
+        std::function<void(Node*)> walk = [&](Node* n) {
+            EXPECT_TRUE(n->isRunning()) << n->getName();
+            if (!n->getName().empty()) inTree.insert(n->getName());
+            for (Node* c : n->getChildren()) {
+                EXPECT_EQ(c->getParent(), n);
+                walk(c);
+            }
+        };
+        walk(scene);
+        for (const auto& [name, c] : counts) {
+            EXPECT_EQ(c.enters - c.exits, inTree.count(name) != 0 ? 1 : 0) << name;
+        }
+    }
+    bool inScene(const std::string& name) {
+        std::function<bool(Node*)> find = [&](Node* n) {
+            if (n->getName() == name) return true;
+            for (Node* c : n->getChildren()) {
+                if (find(c)) return true;
+            }
+            return false;
+        };
+        return find(scene);
+    }
+    std::map<std::string, Counts> counts;
+};
+
+TEST_F(TreeWalk, HooksMayAddAndRemoveSiblingsTheParentAndTheNodeItself) {
+    const Hook hooks[] = {Hook::Enter, Hook::Exit, Hook::Update, Hook::Touch};
+    const Change changes[] = {Change::AddSiblings, Change::RemoveSiblings, Change::RemoveParent, Change::RemoveSelf};
+    const char* hookNames[] = {"onEnter", "onExit", "update", "touch"};
+    const char* changeNames[] = {"add siblings", "remove siblings", "remove the parent", "remove itself"};
+    int round = 0;
+    for (const Hook hook : hooks) {
+        for (const Change change : changes) {
+            SCOPED_TRACE(std::string(changeNames[static_cast<int>(change)]) + " from " + hookNames[static_cast<int>(hook)]);
+            counts.clear();
+            const std::string tag = std::to_string(round++);
+            // parent -> actor, then two siblings after it in the walk; four children fill
+            // the list's room, so an addition moves it.
+            Probe* parent = probe("parent" + tag);
+            Probe* first = probe("first" + tag);
+            Probe* actor = probe("actor" + tag);
+            Probe* next = probe("next" + tag);
+            Probe* last = probe("last" + tag);
+            for (Probe* c : {first, actor, next, last}) parent->addChild(c);
+            std::function<void()> act = [&, parent, actor, next, last, tag] {
+                switch (change) {
+                    case Change::AddSiblings:
+                        for (int i = 0; i < 3; ++i) parent->addChild(probe("added" + tag + "_" + std::to_string(i)));
+                        break;
+                    case Change::RemoveSiblings:
+                        next->removeFromParent();
+                        last->removeFromParent();
+                        break;
+                    case Change::RemoveParent: parent->removeFromParent(); break;
+                    case Change::RemoveSelf: actor->removeFromParent(); break;
+                }
+            };
+            switch (hook) {
+                case Hook::Enter:
+                    actor->onEnterHook = act;
+                    scene->addChild(parent);
+                    break;
+                case Hook::Exit:
+                    scene->addChild(parent);
+                    actor->onExitHook = act;
+                    parent->removeFromParent();
+                    break;
+                case Hook::Update:
+                    scene->addChild(parent);
+                    actor->onUpdateHook = act;
+                    actor->enableUpdate();
+                    next->enableUpdate();
+                    frame();
+                    break;
+                case Hook::Touch: {
+                    scene->addChild(parent);
+                    TouchListener l;
+                    l.onBegan = [act](const Touch&) {
+                        act();
+                        return true;
+                    };
+                    actor->addTouchListener(l);
+                    next->addTouchListener(TouchListener{[](const Touch&) { return true; }, {}, {}, {}, false, 0, true});
+                    app().tap({5, 5});
+                    break;
+                }
+            }
+            expectConsistent();
+            if (hook != Hook::Exit) {
+                EXPECT_EQ(inScene("parent" + tag), change != Change::RemoveParent);
+                EXPECT_EQ(inScene("actor" + tag), change != Change::RemoveParent && change != Change::RemoveSelf);
+                EXPECT_EQ(inScene("next" + tag), change != Change::RemoveParent && change != Change::RemoveSiblings);
+                EXPECT_EQ(inScene("added" + tag + "_2"), change == Change::AddSiblings);
+            }
+            scene->removeAllChildren();
+            frame();
+            expectConsistent();
+            EXPECT_EQ(pendingNodeCount(), 0u);
+        }
+    }
 }
 
 }  // namespace

@@ -2,12 +2,13 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "services/Files.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
-#include "engine/StartUp.h"
 #include "engine/Widgets.h"
 
 namespace {
@@ -71,6 +72,27 @@ TEST_F(Rendering, SpritesShowTheirPictureTintedFadedRotatedAndAdditive) {
         expectColour({475, 75}, 100, 100, 100);
     }
     EXPECT_EQ(Sprite::create("no_such_picture.png"), nullptr);
+}
+
+TEST_F(Rendering, AMissingPictureOrFrameIsNamedOnceOnTheLogAndShowsNothing) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Sprite::create("lost_picture.png"), nullptr);
+    EXPECT_EQ(Sprite::create("lost_picture.png"), nullptr);
+    EXPECT_EQ(Sprite::createWithFrame("lost_frame.png"), nullptr);
+    Sprite* keeps = Sprite::create(makePicture("kept.png", 10, 10, {255, 0, 0, 255}));
+    ASSERT_NE(keeps, nullptr);
+    EXPECT_FALSE(keeps->setSpriteFrame("lost_frame.png"));
+    EXPECT_FALSE(keeps->setTexture("lost_picture.png"));
+    EXPECT_EQ(keeps->getContentSize(), Size(10, 10)) << "the picture it had stays";
+    const std::string log = testing::internal::GetCapturedStderr();
+    auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"lost_picture.png\" not found"), 1u) << log;
+    EXPECT_EQ(count("\"lost_frame.png\" not found"), 1u) << log;
+    EXPECT_EQ(count("mahjong: "), 2u) << "one prefix, one line each: " << log;
 }
 
 TEST_F(Rendering, AVeilAt178DimsWhatIsBeneathAndChildrenKeepTheirOwnOpacity) {
@@ -146,17 +168,19 @@ TEST_F(Rendering, SheetFramesDrawTheirPartOfTheSheetEvenWhenStoredTurned) {
 }
 
 TEST_F(Rendering, JapaneseLabelsDrawRealGlyphsAlignedInTheirBoxAndAreCachedOnce) {
-    registerFontFallbacks(services::Files::shared());
-    ASSERT_TRUE(services::Files::shared().fullPathFor(kGameFontName).has_value()) << "fonts-noto-cjk is needed";
-    Label* east = Label::createWithFont("東", kGameFontName, 96);
-    Label* south = Label::createWithFont("南", kGameFontName, 96);
+    // A font the resources lack, mapped to the system's Japanese font.
+    const char* font = "label-test-font.otf";
+    services::Files::shared().setFallbacks(font, systemFontCandidates());
+    ASSERT_TRUE(services::Files::shared().fullPathFor(font).has_value()) << "fonts-noto-cjk is needed";
+    Label* east = Label::createWithFont("東", font, 96);
+    Label* south = Label::createWithFont("南", font, 96);
     ASSERT_TRUE(east->hasFont());
     east->setPosition(160, 568);
     south->setPosition(480, 568);
     scene->addChild(east);
     scene->addChild(south);
     // A right-aligned label in a wide box: its ink is at the box's right end.
-    Label* han = Label::createWithFont("3翻", kGameFontName, 30, {400, 60}, TextHAlign::Right, TextVAlign::Center);
+    Label* han = Label::createWithFont("3翻", font, 30, {400, 60}, TextHAlign::Right, TextVAlign::Center);
     EXPECT_EQ(han->getContentSize(), Size(400, 60));
     han->setPosition(320, 200);
     scene->addChild(han);
@@ -252,6 +276,125 @@ TEST_F(Letterbox, ShowAllKeepsTheWholeDesignAreaWithBordersAtTheSides) {
     const Vec2 back = app().screenToDesign({200 + 100 * scale, 200});
     EXPECT_NEAR(back.x, 420, 0.01f);
     EXPECT_NEAR(back.y, 568, 0.01f);
+}
+
+// --- @2x pictures -----------------------------------------------------------------------
+
+// The same scene at the design size and on an output twice as dense: beside every 1x
+// picture lies a @2x one of another colour, so the pixels tell which was loaded.
+class Density : public Rendering {
+protected:
+    void SetUp() override {
+        Rendering::SetUp();
+        makePicture("tile.png", 10, 12, {255, 0, 0, 255});
+        makePicture("tile@2x.png", 20, 24, {0, 0, 255, 255});
+        // A 1x sheet with a @2x texture beside it: two 8 × 8 frames side by side.
+        sheetTexture("cards.png", 1, {255, 0, 0, 255}, {0, 255, 0, 255});
+        sheetTexture("cards@2x.png", 2, {0, 0, 255, 255}, {255, 255, 0, 255});
+        testing_support::writeFile(dir.path() / "cards.plist", sheet("cards.png", 8));
+        // A sheet with its own @2x list (frames in @2x pixels) and texture.
+        sheetTexture("chips.png", 1, {255, 0, 0, 255}, {0, 255, 0, 255});
+        sheetTexture("chips_hd.png", 2, {0, 0, 255, 255}, {255, 255, 0, 255});
+        testing_support::writeFile(dir.path() / "chips.plist", sheet("chips.png", 8, "chip_"));
+        testing_support::writeFile(dir.path() / "chips@2x.plist", sheet("chips_hd.png", 16, "chip_"));
+    }
+    void sheetTexture(const std::string& name, int scale, SDL_Color left, SDL_Color right) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16 * scale, 8 * scale, 32, SDL_PIXELFORMAT_RGBA32);
+        const SDL_Rect l{0, 0, 8 * scale, 8 * scale}, r{8 * scale, 0, 8 * scale, 8 * scale};
+        SDL_FillRect(surface, &l, SDL_MapRGBA(surface->format, left.r, left.g, left.b, 255));
+        SDL_FillRect(surface, &r, SDL_MapRGBA(surface->format, right.r, right.g, right.b, 255));
+        IMG_SavePNG(surface, (dir.path() / name).c_str());
+        SDL_FreeSurface(surface);
+    }
+    static std::string sheet(const std::string& texture, int size, const std::string& prefix = "") {
+        auto entry = [&](const std::string& name, int x) {
+            const std::string n = std::to_string(size);
+            return "<key>" + prefix + name + "</key><dict><key>frame</key><string>{{" + std::to_string(x) + ",0},{" + n +
+                   "," + n + "}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+                   "<key>sourceSize</key><string>{" + n + "," + n + "}</string></dict>";
+        };
+        return "<plist><dict><key>frames</key><dict>" + entry("a.png", 0) + entry("b.png", size) +
+               "</dict><key>metadata</key><dict><key>textureFileName</key><string>" + texture +
+               "</string></dict></dict></plist>";
+    }
+    // Lays the scene out and checks what must not depend on the density; returns the
+    // colours at the three pictures' centres.
+    std::vector<Color4B> showAndCheck() {
+        EXPECT_TRUE(SpriteSheets::shared().loadSheet((dir.path() / "cards.plist").string()));
+        EXPECT_TRUE(SpriteSheets::shared().loadSheet((dir.path() / "chips.plist").string()));
+        Sprite* tile = Sprite::create((dir.path() / "tile.png").string());
+        Sprite* card = Sprite::createWithFrame("b.png");
+        Sprite* chip = Sprite::createWithFrame("chip_b.png");
+        EXPECT_TRUE(tile && card && chip);
+        if (!tile || !card || !chip) return {};
+        tile->setPosition(100, 100);
+        card->setPosition(200, 100);
+        chip->setPosition(300, 100);
+        chip->setScale(2);
+        for (Node* n : {static_cast<Node*>(tile), static_cast<Node*>(card), static_cast<Node*>(chip)}) scene->addChild(n);
+        EXPECT_EQ(tile->getContentSize(), Size(10, 12));
+        EXPECT_EQ(card->getContentSize(), Size(8, 8));
+        EXPECT_EQ(chip->getContentSize(), Size(8, 8));
+        EXPECT_EQ(tile->getBoundingBox(), Rect(95, 94, 10, 12));
+        EXPECT_EQ(chip->getBoundingBox(), Rect(292, 92, 16, 16));
+        frame();
+        frame();
+        // Drawn at the design size: just inside each picture is ink, just outside none.
+        for (const auto& [inside, outside] : {std::pair<Vec2, Vec2>{{104.5f, 100}, {105.5f, 100}},
+                                              {{203.5f, 100}, {204.5f, 100}},
+                                              {{307.5f, 100}, {308.5f, 100}}}) {
+            EXPECT_GT(at(inside).r + at(inside).g + at(inside).b, 200) << inside.x;
+            EXPECT_EQ(at(outside).r + at(outside).g + at(outside).b, 0) << outside.x;
+        }
+        return {at({100, 100}), at({200, 100}), at({300, 100})};
+    }
+};
+
+class DesignDensity : public Density {
+protected:
+    int outputWidth() const override { return 640; }
+    int outputHeight() const override { return 1136; }
+};
+
+class DoubleDensity : public Density {
+protected:
+    int outputWidth() const override { return 1280; }
+    int outputHeight() const override { return 2272; }
+};
+
+TEST_F(DesignDensity, PicturesAndSheetsLoadAt1x) {
+    const auto colours = showAndCheck();
+    ASSERT_EQ(colours.size(), 3u);
+    EXPECT_EQ(colours[0], (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(colours[1], (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(colours[2], (Color4B{0, 255, 0, 255}));
+}
+
+TEST_F(DoubleDensity, PicturesAndSheetsLoadAt2xAndKeepTheirSizeAndPlace) {
+    const auto colours = showAndCheck();
+    ASSERT_EQ(colours.size(), 3u);
+    EXPECT_EQ(colours[0], (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(colours[1], (Color4B{255, 255, 0, 255})) << "the 1x frame names, on the @2x texture";
+    EXPECT_EQ(colours[2], (Color4B{255, 255, 0, 255})) << "the @2x list's frame of that name";
+    // A picture with no @2x beside it still shows at 1x.
+    Sprite* plain = Sprite::create(makePicture("plain.png", 10, 10, {0, 255, 0, 255}));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getContentSize(), Size(10, 10));
+
+    // Text is drawn with twice the pixels and keeps its size, but for the font's hinting
+    // at the two pixel sizes (a few hundredths).
+    const char* font = "density-test-font.otf";
+    services::Files::shared().setFallbacks(font, systemFontCandidates());
+    setPictureDensity(1);
+    Label* at1x = Label::createWithFont("東1局  残り70", font, 30);
+    setPictureDensity(2);
+    Label* at2x = Label::createWithFont("東1局  残り70", font, 30);
+    ASSERT_TRUE(at2x->hasFont());
+    EXPECT_EQ(at2x->getFrame().texture->density(), 2.0f);
+    EXPECT_NEAR(at2x->getContentSize().width, at1x->getContentSize().width, at1x->getContentSize().width * 0.03f);
+    EXPECT_NEAR(at2x->getContentSize().height, at1x->getContentSize().height, at1x->getContentSize().height * 0.03f);
+    Label* boxed = Label::createWithFont("3翻", font, 30, {400, 60}, TextHAlign::Right, TextVAlign::Center);
+    EXPECT_EQ(boxed->getContentSize(), Size(400, 60));
 }
 
 }  // namespace

@@ -61,8 +61,11 @@ TEST_F(Touches, NegativeFixedPrioritiesGoBeforeTheSceneGraphAndPositiveOnesAfter
     logger("scene", false, 0, 2);
     logger("early", false, -1, 0);
     logger("earliest", false, -2, 0);
+    // Two at the same fixed priority: the front-most first.
+    logger("tie behind", false, -3, 1);
+    logger("tie in front", false, -3, 4);
     app().touchBegan({10, 10});
-    EXPECT_EQ(log, (Log{"earliest", "early", "scene", "late"}));
+    EXPECT_EQ(log, (Log{"tie in front", "tie behind", "earliest", "early", "scene", "late"}));
 }
 
 TEST_F(Touches, AModalPanelBlocksEverythingButItsOwnButtons) {
@@ -122,6 +125,30 @@ TEST_F(Touches, ButtonsReportEveryPhaseAndIgnoreTouchesWhenDisabledOrHidden) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(Touches, ANodeScaledToNothingIsNotHit) {
+    // A point inside the button's box as if its transform were the identity: a flattened
+    // transform has no inverse, and must not hit there either.
+    struct Case {
+        const char* name;
+        float sx, sy;
+        bool parentFlat;
+    };
+    const Case cases[] = {{"scale 0", 0, 0, false}, {"x scale 0", 0, 1, false}, {"parent scale 0", 1, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        Node* holder = scene->addChild(Node::create());
+        Button* b = button("b", holder, {320, 568});
+        b->setScale(c.sx, c.sy);
+        if (c.parentFlat) holder->setScale(0);
+        app().tap({50, 30});
+        app().tap({320, 568});
+        EXPECT_TRUE(log.empty());
+        EXPECT_FALSE(b->hitTest({50, 30}));
+        holder->removeFromParent();
+    }
+}
+
 TEST_F(Touches, ANodeRemovedInItsOwnHandlerHearsNothingMoreAndStaysValidMeanwhile) {
     Node* layer = logger("panel", true, 0, 0);
     TouchListener& l = *layer->touchListeners().front();
@@ -135,6 +162,38 @@ TEST_F(Touches, ANodeRemovedInItsOwnHandlerHearsNothingMoreAndStaysValidMeanwhil
     app().touchMoved({6, 6});
     app().touchEnded({6, 6});
     EXPECT_EQ(log, (Log{"removed"}));
+}
+
+TEST_F(Touches, AToggleFlipsOnATouchEndedOnItAndShowsItsState) {
+    const ToggleButton::Pictures pictures{makePicture("bgm_on.png", 100, 60, {0, 200, 0, 255}),
+                                          makePicture("bgm_on_p.png", 100, 60, {0, 100, 0, 255}),
+                                          makePicture("bgm_off.png", 120, 60, {200, 0, 0, 255}),
+                                          makePicture("bgm_off_p.png", 120, 60, {100, 0, 0, 255})};
+    ToggleButton* music = ToggleButton::create(pictures, true);
+    ASSERT_NE(music, nullptr);
+    music->setPosition(320, 568);
+    scene->addChild(music);
+    std::vector<bool> heard;
+    music->setToggleCallback([&](ToggleButton*, bool on) { heard.push_back(on); });
+    auto shown = [&] {
+        frame();
+        return app().pixelAt({320, 568}).value();
+    };
+    EXPECT_EQ(shown().g, 200);
+    app().touchBegan({320, 568});
+    EXPECT_EQ(shown().g, 100) << "pressed picture of the on state";
+    app().touchEnded({320, 568});
+    EXPECT_FALSE(music->isOn());
+    EXPECT_EQ(shown().r, 200);
+    EXPECT_EQ(music->getContentSize(), Size(120, 60));
+    app().touchBegan({320, 568});
+    app().touchEnded({600, 100});  // slid off: no change
+    app().tap({320, 568});
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+    music->setOn(false);  // the stored switch, shown without a callback
+    EXPECT_EQ(shown().r, 200);
+    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_EQ(ToggleButton::create({pictures.onNormal, "", "missing.png", ""}, true), nullptr);
 }
 
 TEST_F(Touches, MenusActivateTheEnabledItemATouchEndsOn) {
@@ -191,6 +250,127 @@ TEST_F(Touches, ScrollViewsDragWithinTheirContentAndClipTheirChildren) {
     log.clear();
     app().tap(row->nodeToWorld({50, 30}));
     EXPECT_TRUE(log.empty());
+}
+
+class ScrollRows : public Touches {
+protected:
+    void SetUp() override {
+        Touches::SetUp();
+        list = ScrollView::create({600, 400});
+        list->setPosition(20, 100);
+        list->setInnerContainerSize({600, 3120});
+        list->jumpToTop();
+        scene->addChild(list);
+        row = button("row", list, {300, 3090});  // the first line, at the top of the view
+        at = row->nodeToWorld({50, 30});
+    }
+    ScrollView* list = nullptr;
+    Button* row = nullptr;
+    Vec2 at;
+};
+
+TEST_F(ScrollRows, ADragTakesTheTouchFromTheRowButtonWhichNeitherFiresNorStaysPressed) {
+    // A tap, and a wobble inside the threshold, still press the row.
+    app().tap(at);
+    app().touchBegan(at);
+    app().touchMoved(at + Vec2(3, ScrollView::kDragThreshold - 1));
+    app().touchEnded(at + Vec2(3, ScrollView::kDragThreshold - 1));
+    EXPECT_EQ(log, (Log{"row began", "row ended", "row began", "row moved", "row ended"}));
+    EXPECT_EQ(list->getScrollOffset(), 0.0f);
+
+    // Past the threshold the list scrolls with the finger and the row hears a cancel.
+    log.clear();
+    app().touchBegan(at);
+    app().touchMoved(at + Vec2(0, 5));
+    EXPECT_TRUE(row->isHighlighted());
+    app().touchMoved(at + Vec2(0, 30));
+    EXPECT_EQ(list->getScrollOffset(), 30.0f) << "from where the finger went down";
+    EXPECT_FALSE(row->isHighlighted());
+    app().touchMoved(at + Vec2(0, 50));
+    app().touchEnded(at + Vec2(0, 50));
+    EXPECT_EQ(log, (Log{"row began", "row moved", "row cancelled"}));
+    EXPECT_EQ(list->getScrollOffset(), 50.0f);
+    EXPECT_FALSE(row->isHighlighted());
+
+    // Touches outside the list are not its business, and the list keeps touches on it
+    // from what lies behind.
+    Node* behind = logger("behind", false, 0, -1);
+    log.clear();
+    app().tap({300, 50});
+    app().tap({300, 300});
+    EXPECT_EQ(log, (Log{"behind", "behind ended"}));
+    behind->removeFromParent();
+}
+
+TEST_F(ScrollRows, ADragLetGoGlidesOnSlowingDownAndStopsAtTheEnds) {
+    // Drag up 40 units in one frame, let go: the content glides on, ever slower.
+    app().touchBegan({300, 300});
+    frame();
+    app().touchMoved({300, 340});
+    frame();
+    app().touchEnded({300, 340});
+    const float released = list->getScrollOffset();
+    std::vector<float> steps;
+    float last = released;
+    for (int i = 0; i < 10; ++i) {
+        frame();
+        steps.push_back(list->getScrollOffset() - last);
+        last = list->getScrollOffset();
+    }
+    EXPECT_GT(steps.front(), 0.0f);
+    for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_LT(steps[i], steps[i - 1]);
+    for (int i = 0; i < 600 && list->isGliding(); ++i) frame();
+    EXPECT_FALSE(list->isGliding());
+    const float rest = list->getScrollOffset();
+    frame();
+    EXPECT_EQ(list->getScrollOffset(), rest);
+
+    // A hard fling towards each end stops exactly there, without running on.
+    for (const float dy : {400.0f, -400.0f}) {
+        list->setScrollOffset(dy > 0 ? list->getMaxScrollOffset() - 500 : 500);
+        app().touchBegan({300, 300});
+        for (int i = 0; i < 3; ++i) {
+            frame();
+            app().touchMoved({300, 300 + dy * static_cast<float>(i + 1) / 6});
+        }
+        frame();
+        app().touchEnded({300, 300 + dy / 2});
+        for (int i = 0; i < 600 && list->isGliding(); ++i) frame();
+        EXPECT_FALSE(list->isGliding());
+        EXPECT_EQ(list->getScrollOffset(), dy > 0 ? list->getMaxScrollOffset() : 0.0f);
+    }
+    // A finger on a gliding list stops it.
+    list->setScrollOffset(1000);
+    app().touchBegan({300, 300});
+    frame();
+    app().touchMoved({300, 360});
+    frame();
+    app().touchEnded({300, 360});
+    frame();
+    ASSERT_TRUE(list->isGliding());
+    app().touchBegan({300, 300});
+    const float held = list->getScrollOffset();
+    frame();
+    frame();
+    EXPECT_EQ(list->getScrollOffset(), held);
+    app().touchEnded({300, 300});
+}
+
+TEST_F(ScrollRows, SetScrollOffsetClampsToTheContent) {
+    EXPECT_EQ(list->getMaxScrollOffset(), 3120.0f - 400.0f);
+    list->setScrollOffset(600);
+    EXPECT_EQ(list->getScrollOffset(), 600.0f);
+    EXPECT_NEAR(row->nodeToWorld({50, 30}).y, at.y + 600, 1e-3f);
+    list->setScrollOffset(-5);
+    EXPECT_EQ(list->getScrollOffset(), 0.0f);
+    list->setScrollOffset(1e6f);
+    EXPECT_EQ(list->getScrollOffset(), list->getMaxScrollOffset());
+    // Content no taller than the view does not scroll.
+    ScrollView* shortList = ScrollView::create({600, 400});
+    scene->addChild(shortList);
+    shortList->setScrollOffset(50);
+    EXPECT_EQ(shortList->getScrollOffset(), 0.0f);
+    EXPECT_EQ(shortList->getMaxScrollOffset(), 0.0f);
 }
 
 }  // namespace

@@ -6,16 +6,18 @@
 #include "engine/Geometry.h"
 
 namespace engine {
-
 class App;
 }  // namespace engine
 namespace services {
 class Files;
-}
-namespace engine {
+}  // namespace services
+
+/// The game's start-up settings: its design area and frame interval, the resource
+/// folders it searches, its font and the sheets it loads before the first scene.
+namespace StartUp {
 
 /// The portrait design area every position of the game is given in.
-inline constexpr Size kDesignResolution{640, 1136};
+inline constexpr engine::Size kDesignResolution{640, 1136};
 inline constexpr float kFrameInterval = 1.0f / 60.0f;
 /// The font the game's labels name. It is not shipped; Noto Sans CJK JP stands in.
 inline constexpr const char* kGameFontName = "U-OTF-ShinMGoUpr-Medium.otf";
@@ -24,13 +26,14 @@ inline constexpr const char* kGameFontName = "U-OTF-ShinMGoUpr-Medium.otf";
 const std::vector<std::string>& startUpSpriteSheets();
 
 /// Design resolution 640 × 1136 with the show-all fit.
-void applyViewSettings(App& app);
+void applyViewSettings(engine::App& app);
 /// On the shared Files: the game's search paths, the stand-in for the game font, then
 /// the four sheets (a missing sheet is skipped). Returns how many sheets were loaded.
 int applyResourceSettings();
 /// Maps the game font's name to the system's Japanese font when the resources lack it.
 void registerFontFallbacks(services::Files& files);
 /// Everything above, then the 1/60 s frame interval, in the game's start-up order.
-int applyStartUpSettings(App& app);
+/// Returns how many sheets were loaded.
+int applyStartUpSettings(engine::App& app);
 
-}  // namespace engine
+}  // namespace StartUp

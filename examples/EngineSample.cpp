@@ -9,14 +9,14 @@
 #include "engine/Label.h"
 #include "services/Log.h"
 #include "engine/Sprite.h"
-#include "engine/StartUp.h"
+#include "screens/StartUp.h"
 
 int main(int argc, char** argv) {
     using namespace engine;
     App& app = App::shared();
     const DisplayDef display = DisplayDef::fromEnvironment();
     if (!app.init(display)) return 1;
-    applyStartUpSettings(app);
+    StartUp::applyStartUpSettings(app);
 
     Scene* scene = Scene::create();
     scene->addChild(ColorLayer::create({20, 90, 40, 255}));
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     square->setPosition(320, 700);
     square->run(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 1.4f), ScaleTo::create(0.5f, 1.0f))));
     scene->addChild(square);
-    auto* label = Label::createWithFont("東1局  残り70", kGameFontName, 40);
+    auto* label = Label::createWithFont("東1局  残り70", StartUp::kGameFontName, 40);
     label->setPosition(320, 900);
     scene->addChild(label);
     auto* veil = ColorLayer::create({0, 0, 0, 178}, 640, 200);
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     if (argc > 1) {  // a screenshot after a few frames, then quit
         app.stepFrames(10);
         const bool ok = app.saveScreenshot(argv[1]);
-        std::printf("screenshot %s: %s\n", argv[1], ok ? "written" : "failed");
+        std::printf("screenshot %s: %s\n", argv[1], ok ? "written" : "failed");  // the tool's own output
         app.shutdown();
         return ok ? 0 : 1;
     }
