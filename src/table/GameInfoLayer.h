@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/Node.h"
+
+namespace engine {
+class Button;
+class Label;
+class Sprite;
+}  // namespace engine
+
+/// The panel in the middle of the table: the stage ("東1局"), the human's seat wind, the
+/// tiles left in the wall, the riichi and honba sticks, the dora indicators, the call
+/// switch and the yaku-list button; it also draws the first dealer. 283 × 445,
+/// positioned by its centre. It shows what the flow tells it and never reads the table
+/// state by itself; the stick counts live in GameManager and change only through it.
+class GameInfoLayer : public engine::Layer {
+public:
+    static GameInfoLayer* create();
+    GameInfoLayer();
+    bool init();
+
+    /// The human's seat wind (from the dealer) and the stage, "東3局".
+    void updateStage();
+    /// The wall count: "残り%d".
+    void updateRestLabel(int n);
+    /// Builds the stick icons and their labels; called once by init.
+    void setStick();
+    /// One more riichi stick (a riichi) / honba (a hand kept by the dealer).
+    void thousandStickIncriment() { pointStickIncriment(false); }
+    void hundredStickIncriment() { pointStickIncriment(true); }
+    void pointStickIncriment(bool hundred);
+    /// No riichi sticks (a win took them) / no honba (the deal passed).
+    void clearThousandStick() { clearPointStick(false); }
+    void clearHundredStick() { clearPointStick(true); }
+    void clearPointStick(bool hundred);
+    /// Rebuilds the dora display: a face-down lower row and the indicators above it, face
+    /// up up to GameManager's rinshanCount. Call after every draw and kan.
+    void setDora();
+    /// The dealer selection at the start of a match: the wind icon spins for 1.0 s, then
+    /// the low two bits of the random source pick the human's seat wind and so the dealer
+    /// (GameManager::setLead); then `callback` runs, once. A call while a selection is
+    /// running is ignored.
+    void startLeadSelect(std::function<void()> callback);
+    /// The background's centre in world coordinates (where the ron and tsumo buttons go).
+    engine::Vec2 getButtonDisplayPosition() const;
+
+    /// Runs when the yaku-list button is released.
+    std::function<void()> listCallback;
+    /// Runs after the call switch has flipped GameManager's squealEnable, with its new value.
+    std::function<void(bool)> squealCallback;
+    engine::Sprite* background = nullptr;
+    engine::Node* doraLayer = nullptr;
+
+    engine::Button* squealButton() const { return squealButton_; }
+    engine::Button* listButton() const { return listButton_; }
+    /// Tag of the dealer selection's delay on the panel.
+    static constexpr int kLeadSelectTag = 7401;
+
+private:
+    void showSquealPictures();
+    engine::Label* stickLabel(bool hundred) const;
+    engine::Button* squealButton_ = nullptr;
+    engine::Button* listButton_ = nullptr;
+};

@@ -1,0 +1,226 @@
+#include "table/PiLayer.h"
+
+#include <algorithm>
+
+#include "analysis/PlayerManager.h"
+#include "engine/Action.h"
+#include "engine/Sprite.h"
+#include "sound/SoundManager.h"
+#include "table/PiSprite.h"
+#include "table/SquealPiLayer.h"
+#include "table/ThrowPiLayer.h"
+#include "table_state/GameManager.h"
+
+namespace {
+
+constexpr float kDrawnGap = 4;     // the drawn tile stands this far apart
+constexpr float kBackOverlap = 37; // stacked side-seat backs overlap by this much
+constexpr float kSmallEdge = 13;   // a small tile's side edge, hidden by its nearer neighbour
+constexpr std::uint8_t kGreyed = 125;
+constexpr float kMeldGap = 5;
+// A revealed hand of the human: small tiles scaled to the size of the hand faces (44 × 72).
+constexpr float kRevealScaleX = 1.1578947f;
+constexpr float kRevealScaleY = 1.1612903f;
+
+bool sameTiles(const std::vector<Structs::PiData>& a, const std::vector<Structs::PiData>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Structs::PiData& x, const Structs::PiData& y) {
+        return x.order == y.order && x.isRed == y.isRed;
+    });
+}
+
+}  // namespace
+
+bool PiLayer::init(Enums::PlayerPosition position) {
+    initColor({255, 0, 0, 0});
+    setAnchorPoint({0.5f, 0.5f});
+    data = PlayerManager::initData();
+    data.position = position;
+    isReachSelect = false;
+    return true;
+}
+
+void PiLayer::drawPi() {
+    GameManager* table = GameManager::getInstance();
+    if (table->stackPiList.empty()) return;
+    data.piList.push_back(table->getPiData());
+    updatePiImages();
+    data.piState = PlayerManager::getPiState(data.copyData(), true);
+    if (flow_.drawn) flow_.drawn(*this);
+}
+
+void PiLayer::showBalloon(Enums::BalloonType) {}
+
+std::string PiLayer::getBalloonImageName(Enums::PlayerPosition position, Enums::BalloonType type) {
+    static const char* const seats[] = {"", "right_", "back_", "left_"};
+    static const char* const words[] = {"reach", "ron", "tumo", "pon", "ti", "kan"};
+    const int p = static_cast<int>(position);
+    const int t = static_cast<int>(type);
+    return std::string("balloon_") + (p >= 0 && p < 4 ? seats[p] : "") + (t >= 0 && t < 6 ? words[t] : "") + ".png";
+}
+
+void PiLayer::updatePiImages() {
+    removeAllChildren();
+    piSpriteList.clear();
+    std::vector<bool> flags;
+    if (isReachSelect) flags = Common::getThrowPossibleFlags(data);
+    const Enums::PlayerPosition seat = data.position;
+    const int n = static_cast<int>(data.piList.size());
+    const float W = getContentSize().width;
+    const float H = getContentSize().height;
+    const bool drawing = matchState() == MatchState::Draw;
+    for (int i = 0; i < n; ++i) {
+        PiSprite* sprite = seat == Enums::Self ? PiSprite::create(data.piList[static_cast<std::size_t>(i)])
+                                               : PiSprite::create(seat);
+        if (sprite == nullptr) continue;
+        if (static_cast<std::size_t>(i) < flags.size() && !flags[static_cast<std::size_t>(i)]) {
+            sprite->setOpacity(kGreyed);
+            sprite->selectable = false;
+        }
+        const float w = sprite->getContentSize().width;
+        const float h = sprite->getContentSize().height;
+        const float fi = static_cast<float>(i);
+        const bool last = i == n - 1;
+        int z = 0;
+        switch (seat) {
+            case Enums::Self:
+                sprite->setPosition(w * (fi + 0.5f) + (last && drawing ? kDrawnGap : 0), H - h / 2);
+                break;
+            case Enums::Front:
+                sprite->setPosition(W - w * (fi + 0.5f) - (last && drawing ? kDrawnGap : 0), H - h / 2);
+                break;
+            case Enums::Right:
+                // The lower of two overlapping backs is nearer the viewer and drawn over.
+                sprite->setPosition(w / 2, h / 2 + (h - kBackOverlap) * fi + (i == 13 ? kDrawnGap : 0));
+                z = n - i;
+                break;
+            case Enums::Left:
+                sprite->setPosition(w / 2, H + h / 2 - (h - kBackOverlap) * (fi + 1) - (i == 13 ? kDrawnGap : 0));
+                z = i;
+                break;
+        }
+        sprite->handIndex = i;
+        addChild(sprite, z);
+        sprite->setBounds();
+        piSpriteList.push_back(sprite);
+    }
+    layOutMelds(false);
+    const bool changed = !sameTiles(laidOut_, data.piList);
+    laidOut_ = data.piList;
+    handLaidOut(changed);
+}
+
+void PiLayer::setSquealImages() { layOutMelds(false); }
+
+void PiLayer::layOutMelds(bool revealed) {
+    const Enums::PlayerPosition seat = data.position;
+    const float W = getContentSize().width;
+    const float H = getContentSize().height;
+    // The melds of the left seat lie below its hand, nearer the viewer: drawn over it, so
+    // that the lowest back never covers a meld's face. The right seat's melds lie above
+    // its hand: over its backs (which show no face) but under its revealed tiles.
+    int z = 0;
+    if (seat == Enums::Left || (seat == Enums::Right && !revealed)) z = kMeldAboveHand;
+    float o = 0;
+    for (const Structs::SquealData& meld : data.squealList) {
+        SquealPiLayer* group = SquealPiLayer::createWithData(meld, seat);
+        if (group == nullptr) continue;
+        const float mw = group->getContentSize().width;
+        const float mh = group->getContentSize().height;
+        switch (seat) {
+            case Enums::Self: group->setPosition(W - mw / 2 - o, mh / 2); o += mw + kMeldGap; break;
+            case Enums::Front: group->setPosition(mw / 2 + o, mh / 2); o += mw + kMeldGap; break;
+            case Enums::Right: group->setPosition(W - mw / 2, H - mh / 2 - o); o += mh; break;
+            case Enums::Left: group->setPosition(mw / 2, mh / 2 + o); o += mh; break;
+        }
+        o = static_cast<float>(static_cast<int>(o));
+        addChild(group, z);
+    }
+}
+
+void PiLayer::openPi() {
+    removeAllChildren();
+    piSpriteList.clear();
+    const Enums::PlayerPosition seat = data.position;
+    const int n = static_cast<int>(data.piList.size());
+    const float LW = getContentSize().width;
+    const float LH = getContentSize().height;
+    for (int i = 0; i < n; ++i) {
+        PiSprite* sprite = PiSprite::createSmallPi(seat, data.piList[static_cast<std::size_t>(i)]);
+        if (sprite == nullptr) continue;
+        if (seat == Enums::Self) sprite->setScale(kRevealScaleX, kRevealScaleY);
+        // Laid out at the size it is drawn: for the human, the size of a hand face.
+        const float w = sprite->getBoundingBox().size.width;
+        const float h = sprite->getBoundingBox().size.height;
+        const float fi = static_cast<float>(i);
+        int z = 0;
+        switch (seat) {
+            case Enums::Self: sprite->setPosition(w * fi + w / 2, LH - h / 2); break;
+            case Enums::Front: sprite->setPosition(LW - w * (fi + 1) + w / 2, LH - h / 2); break;
+            case Enums::Right:
+                sprite->setPosition(LW - w / 2, h / 2 + (h - kSmallEdge) * fi);
+                z = n - i;
+                break;
+            case Enums::Left:
+                sprite->setPosition(w / 2, LH - (h - kSmallEdge) * (fi + 1) + h / 2);
+                z = i;
+                break;
+        }
+        sprite->handIndex = i;
+        addChild(sprite, z);
+        sprite->setBounds();
+        piSpriteList.push_back(sprite);
+    }
+    layOutMelds(true);
+}
+
+engine::Node* PiLayer::addToScene(const std::string& file, engine::Vec2 at, engine::Vec2 anchor) {
+    engine::Node* scene = getParent();
+    if (scene == nullptr) return nullptr;
+    engine::Sprite* picture = engine::Sprite::create(file);
+    if (picture == nullptr) return nullptr;
+    picture->setAnchorPoint(anchor);
+    picture->setPosition(at);
+    picture->setScale(0);
+    scene->addChild(picture);
+    return picture;
+}
+
+void PiLayer::showState() {
+    const bool tenpai = data.piState.handState == 1;
+    const engine::Vec2 p = getPosition();
+    const engine::Size s = getContentSize();
+    const engine::SpriteFrame frame = engine::frameForPicture(tenpai ? "tenpai.png" : "noten.png");
+    const float sh = frame.originalSize.height;
+    engine::Vec2 at = p;
+    float rotation = 0;
+    switch (data.position) {
+        case Enums::Self: at = {p.x, p.y + s.height / 2 + sh / 2}; break;
+        case Enums::Front: at = {p.x, p.y - s.height / 2 - sh / 2}; rotation = 180; break;
+        case Enums::Left: at = {p.x + s.width / 2 + sh / 2, p.y}; rotation = 90; break;
+        case Enums::Right: at = {p.x - s.width / 2 - sh / 2, p.y}; rotation = -90; break;
+    }
+    engine::Node* mark = addToScene(tenpai ? "tenpai.png" : "noten.png", at, {0.5f, 0.5f});
+    if (tenpai) openPi();
+    if (mark == nullptr) return;
+    mark->setRotation(rotation);
+    mark->run(engine::Sequence::create(engine::BackOutEase::create(engine::ScaleTo::create(1.0f, 1.0f)),
+                                       engine::Delay::create(1.0f), engine::RemoveFromParent::create()));
+}
+
+Structs::PiData PiLayer::throwPi(int index, bool sideways) {
+    if (index < 0 || index >= static_cast<int>(data.piList.size())) return {};
+    const Structs::PiData tile = data.piList[static_cast<std::size_t>(index)];
+    if (throwPiLayer != nullptr) throwPiLayer->addThrowPi(tile, sideways);
+    data = PlayerManager::removePiData(index, data);
+    updatePiImages();
+    return tile;
+}
+
+void PiLayer::declareReach() {
+    if (data.isFirstTurn) data.isDoubleReach = true;
+    isReachSelect = false;
+    data.isReach = true;
+    GameManager::getInstance()->reachChangeScore(data.position);
+    data.isIppatsu = true;
+    updatePiImages();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "records/Enums.h"
+#include "records/Structs.h"
+
+class PiLayer;
+class PiSprite;
+class ThrowPiLayer;
+
+/// The match state the views read (the flow keeps it). The human's tiles take touches
+/// only in Wait; the drawn tile of the human and the opposite seat stands apart in Draw.
+namespace MatchState {
+inline constexpr int Wait = 0;
+inline constexpr int Draw = 1;
+inline constexpr int Result = 2;
+inline constexpr int Select = 3;
+inline constexpr int RyuKyoku = 4;
+inline constexpr int LeadSelect = 5;
+}  // namespace MatchState
+
+/// What a seat view asks of the match flow and tells it. The flow fills it in when it
+/// makes the views; any member may stay empty. Every call runs on the main thread,
+/// from a frame, an action or a touch.
+struct PiLayerFlow {
+    /// The match state; empty reads as Wait.
+    std::function<int()> matchState;
+    /// Whether the seat is the active one (the match's activePiLayer); empty reads as no.
+    std::function<bool(const PiLayer&)> isActive;
+    /// After drawPi has drawn a tile, laid out the hand and analysed it: the flow's part
+    /// of the draw follows (the wall count, tsumo, riichi, self-kans, the discard).
+    std::function<void(PiLayer&)> drawn;
+    /// After the human's discard has gone to the river and left the hand (the hand is
+    /// laid out again, `isReachSelect` still tells whether it declared riichi): the flow's
+    /// part follows (the riichi buttons, the declaration, ron and call checks, the next seat).
+    std::function<void(PiLayer&, const Structs::PiData&)> discarded;
+};
+
+/// One seat's view: its hand record, its concealed tiles and melds, and its river (set
+/// by the match scene). An invisible colour layer positioned by its centre. The four
+/// seats are SelfPiLayer, RightPiLayer, FrontPiLayer and LeftPiLayer.
+class PiLayer : public engine::ColorLayer {
+public:
+    PiLayer() = default;
+
+    /// An invisible layer positioned by its centre, holding a fresh seat record (13 tiles
+    /// dealt from the live wall) for `position`.
+    virtual bool init(Enums::PlayerPosition position);
+    /// The seat's draw: the next wall tile joins the hand, the hand is laid out (the new
+    /// tile apart while the match state is Draw) and analysed, then the flow's `drawn`
+    /// runs. Nothing happens on an empty wall.
+    virtual void drawPi();
+    /// Pops up the seat's call, riichi or win balloon; the human's seat shows none.
+    virtual void showBalloon(Enums::BalloonType type);
+
+    /// Rebuilds the tile sprites of the hand, then the melds, from `data`. While the human
+    /// chooses a riichi discard, tiles whose discard would break tenpai are greyed and
+    /// cannot be lifted. Call after every change of the hand.
+    void updatePiImages();
+    /// Lays out one meld group per meld, from the seat's outer end inwards.
+    void setSquealImages();
+    /// Shows the hand face up as small tiles (a tenpai seat at the exhaustive draw, a
+    /// computer seat's win), then the melds.
+    void openPi();
+    /// The tenpai or noten mark beside the hand at the exhaustive draw; a tenpai hand is
+    /// also revealed. The mark grows in over 1 s, stays 1 s and goes.
+    void showState();
+
+    /// Discards hand tile `index`: it goes to the river (turned when `sideways`), leaves
+    /// the hand, and the hand is laid out again. Returns the tile. An index outside the
+    /// hand changes nothing and returns a default tile.
+    Structs::PiData throwPi(int index, bool sideways);
+    /// Declares riichi with the discard just made: double riichi on the first turn, the
+    /// 1000-point stake (GameManager::reachChangeScore), ippatsu open, riichi choice over,
+    /// the hand laid out again without greying. The flow puts the stick on the centre panel.
+    void declareReach();
+
+    /// "balloon_back_ron.png": the seat part ("", "right_", "back_", "left_") and the word.
+    static std::string getBalloonImageName(Enums::PlayerPosition position, Enums::BalloonType type);
+
+    void setFlow(PiLayerFlow flow) { flow_ = std::move(flow); }
+    const PiLayerFlow& flow() const { return flow_; }
+    /// The match state, through the flow (Wait when none is set).
+    int matchState() const { return flow_.matchState ? flow_.matchState() : MatchState::Wait; }
+    bool isActive() const { return flow_.isActive && flow_.isActive(*this); }
+
+    Structs::PlayerData data;               ///< the seat's hand and flags
+    ThrowPiLayer* throwPiLayer = nullptr;   ///< the seat's river, set by the match scene
+    bool isReachSelect = false;             ///< the human is choosing the riichi discard
+    std::vector<PiSprite*> piSpriteList;    ///< the concealed tiles' sprites, in hand order
+
+    /// Drawing level of meld groups above every concealed tile (see setSquealImages).
+    static constexpr int kMeldAboveHand = 100;
+
+protected:
+    /// Called at the end of every layout; `handChanged` when the tiles differ from the
+    /// previous layout's.
+    virtual void handLaidOut(bool /*handChanged*/) {}
+    /// Adds a picture to the match scene (this view's parent) at `at`, scale 0.
+    engine::Node* addToScene(const std::string& file, engine::Vec2 at, engine::Vec2 anchor);
+
+    PiLayerFlow flow_;
+
+private:
+    void layOutMelds(bool revealed);
+    std::vector<Structs::PiData> laidOut_;
+};

@@ -1,0 +1,120 @@
+#include "table/PiSprite.h"
+
+#include <cstdio>
+
+#include "engine/Action.h"
+#include "records/Common.h"
+#include "table_state/GameManager.h"
+
+namespace {
+
+constexpr float kLiftSeconds = 0.1f;
+constexpr float kLiftScale = 1.5f;
+constexpr float kLiftHeight = 90.0f;
+
+// "wz3", "sz5_red": the kind prefix and number, red fives marked.
+std::string faceName(const Structs::PiData& pi) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%s%d", Common::getTypeString(pi.type).c_str(), pi.number);
+    std::string name = buffer;
+    if (pi.isRed) name += "_red";
+    return name;
+}
+
+PiSprite* fromFrame(const engine::SpriteFrame& frame) {
+    if (!frame.texture) return nullptr;
+    auto* sprite = engine::makeNode<PiSprite>();
+    sprite->setFrame(frame);
+    return sprite;
+}
+
+}  // namespace
+
+std::string Common::getPiImageName(const Structs::PiData& pi) { return faceName(pi) + ".png"; }
+
+Structs::PlayerPositionDirection PiSprite::getPositionDirection(Enums::PlayerPosition position) {
+    switch (position) {
+        case Enums::Self: return {"trash_front"};
+        case Enums::Right: return {"trash_right"};
+        case Enums::Front: return {"trash_back"};
+        case Enums::Left: return {"trash_left"};
+    }
+    return {};
+}
+
+std::string PiSprite::getTrashImage(Enums::PlayerPosition direction, const Structs::PiData& pi) {
+    return getPositionDirection(direction).trashName + "_" + faceName(pi) + ".png";
+}
+
+std::string PiSprite::getPositionImage(Enums::PlayerPosition position) {
+    switch (position) {
+        case Enums::Right: return "right.png";
+        case Enums::Front: return "up.png";
+        case Enums::Left: return "left.png";
+        default: return "";
+    }
+}
+
+PiSprite* PiSprite::create(const Structs::PiData& pi) {
+    PiSprite* sprite = fromFrame(engine::frameForPicture(Common::getPiImageName(pi)));
+    if (sprite == nullptr) return nullptr;
+    sprite->piData = pi;
+    sprite->selectable = true;
+    return sprite;
+}
+
+PiSprite* PiSprite::create(Enums::PlayerPosition position) {
+    const std::string file = getPositionImage(position);
+    if (file.empty()) return nullptr;
+    return fromFrame(engine::frameForPicture(file));
+}
+
+PiSprite* PiSprite::createSmallPi(Enums::PlayerPosition direction, const Structs::PiData& pi) {
+    const engine::SpriteFrame* frame = engine::SpriteSheets::shared().getSpriteFrame(getTrashImage(direction, pi));
+    if (frame == nullptr) return nullptr;
+    PiSprite* sprite = fromFrame(*frame);
+    if (sprite != nullptr) sprite->piData = pi;
+    return sprite;
+}
+
+PiSprite* PiSprite::createDora(int index, bool hidden) {
+    const GameManager* table = GameManager::getInstance();
+    const bool faceUp = !hidden && index >= 0 && index <= table->rinshanCount &&
+                        index < static_cast<int>(table->doraList.size());
+    if (!faceUp) {
+        const engine::SpriteFrame* back = engine::SpriteSheets::shared().getSpriteFrame("dora_back.png");
+        return back != nullptr ? fromFrame(*back) : nullptr;
+    }
+    PiSprite* sprite = createSmallPi(Enums::Self, table->doraList[static_cast<std::size_t>(index)]);
+    if (sprite != nullptr) sprite->piData = {};
+    return sprite;
+}
+
+void PiSprite::setSelected(bool flag) {
+    if (!selectable) {
+        selected = false;
+        return;
+    }
+    if (selected == flag) return;
+    // The lift is an absolute move from the resting place, so a tile lowered while it is
+    // still rising (a finger sliding along the hand) lands where it started.
+    if (!hasRest_ || (!selected && findActionByTag(kLiftActionTag) == nullptr)) {
+        restPosition_ = getPosition();
+        hasRest_ = true;
+    }
+    selected = flag;
+    stopActionByTag(kLiftActionTag);
+    const engine::Vec2 target = flag ? restPosition_ + engine::Vec2(0, kLiftHeight) : restPosition_;
+    engine::Action* lift = run(engine::Spawn::create(engine::ScaleTo::create(kLiftSeconds, flag ? kLiftScale : 1.0f),
+                                                     engine::MoveTo::create(kLiftSeconds, target)));
+    lift->setTag(kLiftActionTag);
+}
+
+bool PiSprite::isContact(engine::Vec2 point) const { return bounds.containsPoint(point); }
+
+void PiSprite::setBounds() {
+    const engine::Rect box = getBoundingBox();
+    bounds = {box.minX(), box.minY() - box.size.height, box.size.width, 2 * box.size.height};
+    restPosition_ = getPosition();
+    hasRest_ = true;
+}

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "TableFixture.h"
+#include "engine/Label.h"
+#include "engine/Widgets.h"
+#include "table/GameInfoLayer.h"
+
+namespace {
+
+using engine::Vec2;
+
+class CentrePanel : public table_testing::TableTest {
+protected:
+    void SetUp() override {
+        TableTest::SetUp();
+        GameManager::getInstance()->doraList = tiles("3m7z1p9s4z");
+        panel = GameInfoLayer::create();
+        ASSERT_NE(panel, nullptr);
+        panel->setPosition(320, 668);
+        scene->addChild(panel);
+    }
+    std::string text(const std::string& name) const {
+        auto* label = dynamic_cast<engine::Label*>(panel->background->getChildByName(name));
+        return label != nullptr ? label->getString() : "(none)";
+    }
+    std::string restText() const {
+        return static_cast<engine::Label*>(panel->background->getChildByTag(0))->getString();
+    }
+    engine::Sprite* windIcon() const {
+        return static_cast<engine::Sprite*>(panel->background->getChildByName("stageImage"));
+    }
+    // The dora display's tiles: the lower row first, then the indicators.
+    std::vector<PiSprite*> doraTiles() const {
+        std::vector<PiSprite*> out;
+        for (engine::Node* n : panel->doraLayer->getChildren()) out.push_back(static_cast<PiSprite*>(n));
+        return out;
+    }
+    GameInfoLayer* panel = nullptr;
+};
+
+TEST_F(CentrePanel, ItIsLaidOutTopDownAndStartsAtEast1WithAFullWallCount) {
+    EXPECT_EQ(panel->getContentSize(), engine::Size(283, 445));
+    EXPECT_EQ(panel->background->getPosition(), Vec2(141.5f, 445 - 165 - 15));
+    EXPECT_EQ(restText(), "残り000");
+    EXPECT_EQ(text("stageLabel"), "東1局");
+    EXPECT_TRUE(shows(windIcon(), "icon_kaze_1.png"));
+    EXPECT_EQ(text("thousand_stick"), "☓0");
+    EXPECT_EQ(text("hundred_stick"), "☓0");
+    EXPECT_EQ(panel->squealButton()->getPosition(), Vec2(141.5f, 100 - 17.5f - 15));
+    EXPECT_EQ(panel->listButton()->getPosition(), Vec2(141.5f, 67.5f - 17.5f - 17.5f - 15));
+    EXPECT_EQ(panel->getButtonDisplayPosition(), Vec2(320, 668 - 222.5f + 265));
+    panel->updateRestLabel(52);
+    EXPECT_EQ(restText(), "残り52");
+}
+
+TEST_F(CentrePanel, TheWindIconIsTheHumansSeatWindAndTheStageReadsAsTheTableState) {
+    GameManager* table = GameManager::getInstance();
+    table->stageNumber = 3;
+    const std::pair<Enums::PlayerPosition, const char*> cases[] = {
+        {Enums::Self, "icon_kaze_1.png"}, {Enums::Right, "icon_kaze_4.png"},
+        {Enums::Front, "icon_kaze_3.png"}, {Enums::Left, "icon_kaze_2.png"}};
+    for (const auto& [lead, icon] : cases) {
+        table->setLead(lead);
+        panel->updateStage();
+        EXPECT_TRUE(shows(windIcon(), icon)) << lead;
+    }
+    EXPECT_EQ(text("stageLabel"), "東3局");
+}
+
+TEST_F(CentrePanel, SticksCountInTheTableStateAndClearToZero) {
+    GameManager* table = GameManager::getInstance();
+    panel->thousandStickIncriment();
+    panel->thousandStickIncriment();
+    panel->hundredStickIncriment();
+    EXPECT_EQ(table->thousandStick, 2);
+    EXPECT_EQ(text("thousand_stick"), "☓2");
+    panel->clearHundredStick();
+    EXPECT_EQ(text("hundred_stick"), "☓0");
+    panel->hundredStickIncriment();
+    EXPECT_EQ(text("hundred_stick"), "☓1");
+    EXPECT_EQ(table->hundredStick, 1);
+    panel->clearThousandStick();
+    EXPECT_EQ(table->thousandStick, 0);
+    EXPECT_EQ(text("thousand_stick"), "☓0");
+}
+
+TEST_F(CentrePanel, AfterAKanTheSecondIndicatorTurnsUpAndTheLowerRowStaysDown) {
+    auto check = [&](int faceUp) {
+        const auto dora = doraTiles();
+        ASSERT_EQ(dora.size(), 10u);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(shows(dora[static_cast<std::size_t>(i)], "dora_back.png"));
+            EXPECT_EQ(dora[static_cast<std::size_t>(i)]->getPosition(), Vec2(19 + 38.0f * static_cast<float>(i), 31));
+            PiSprite* upper = dora[static_cast<std::size_t>(5 + i)];
+            EXPECT_EQ(upper->getPositionY(), 41);
+            const Structs::PiData indicator = GameManager::getInstance()->doraList[static_cast<std::size_t>(i)];
+            EXPECT_EQ(shows(upper, PiSprite::getTrashImage(Enums::Self, indicator)), i < faceUp) << "indicator " << i;
+        }
+    };
+    check(1);
+    GameManager::getInstance()->getRinshanHai();
+    panel->setDora();
+    check(2);
+    EXPECT_EQ(panel->background->getChildrenCount(), 8u) << "the old display is replaced, not stacked";
+}
+
+TEST_F(CentrePanel, TheDealerSelectionSpinsForASecondThenTheRandomSourcesLowBitsPickTheDealer) {
+    // Low two bits 0..3 give the human East, South, West, North: dealer self, left, front, right.
+    const Enums::PlayerPosition dealers[] = {Enums::Self, Enums::Left, Enums::Front, Enums::Right};
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        services::SeededRandom probe(seed);
+        const std::uint32_t r = probe.next() & 3u;
+        services::setRandomSource(std::make_unique<services::SeededRandom>(seed));
+        int calls = 0;
+        panel->startLeadSelect([&] { ++calls; });
+        panel->startLeadSelect([&] { calls += 100; });  // ignored while the first runs
+        frame(0.5f);
+        EXPECT_EQ(calls, 0);
+        frame(0.49f);
+        EXPECT_EQ(calls, 0);
+        frame(0.02f);
+        ASSERT_EQ(calls, 1) << "seed " << seed;
+        frame(2.0f);
+        EXPECT_EQ(calls, 1) << "once";
+        EXPECT_EQ(GameManager::getInstance()->lead, dealers[r]);
+        EXPECT_TRUE(shows(windIcon(), "icon_kaze_" + std::to_string(r + 1) + ".png"));
+        EXPECT_EQ(windIcon()->runningActionCount(), 0u);
+        const std::string shown = "icon_kaze_" + std::to_string(r + 1) + ".png";
+        panel->updateStage();
+        EXPECT_TRUE(shows(windIcon(), shown)) << "the icon left on screen agrees with the dealer";
+    }
+}
+
+TEST_F(CentrePanel, TheCallSwitchFlipsTheTableStateAndItsPicturesAndTheListButtonOpensTheList) {
+    GameManager* table = GameManager::getInstance();
+    const Vec2 at = panel->nodeToWorld(panel->squealButton()->getPosition());
+    // The button shows a picture when its pixels match that picture drawn at (320, 80).
+    auto showsPicture = [&](const std::string& picture) {
+        engine::Sprite* reference = engine::Sprite::create(picture);
+        reference->setPosition(320, 80);
+        scene->addChild(reference);
+        frame();
+        bool same = true;
+        for (float dx = -90; dx <= 90; dx += 6) {
+            for (float dy = -12; dy <= 12; dy += 6) {
+                same = same && *app().pixelAt(at + Vec2(dx, dy)) == *app().pixelAt(Vec2(320 + dx, 80 + dy));
+            }
+        }
+        reference->removeFromParent();
+        return same;
+    };
+    EXPECT_TRUE(showsPicture("btn_squeal_off.png"));
+    std::vector<bool> told;
+    panel->squealCallback = [&](bool on) { told.push_back(on); };
+    app().tap(at);
+    EXPECT_FALSE(table->squealEnable);
+    EXPECT_TRUE(showsPicture("btn_squeal_none_off.png"));
+    EXPECT_FALSE(showsPicture("btn_squeal_off.png"));
+    app().tap(at);
+    EXPECT_TRUE(table->squealEnable);
+    EXPECT_TRUE(showsPicture("btn_squeal_off.png")) << "off and on again: the pictures of the on state";
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+
+    int opened = 0;
+    panel->listCallback = [&] { ++opened; };
+    const Vec2 list = panel->nodeToWorld(panel->listButton()->getPosition());
+    app().touchBegan(list);
+    EXPECT_EQ(opened, 0) << "buttons act on release";
+    app().touchEnded(list);
+    EXPECT_EQ(opened, 1);
+}
+
+}  // namespace
