@@ -13,40 +13,19 @@
 #include "engine/WebView.h"
 #include "engine/Widgets.h"
 #include "engine/layer/EngineFixture.h"
-#include "host/HostBackend.h"
 #include "screens/HeaderLayer.h"
 #include "screens/RoleListLayer.h"
 #include "screens/RuleLayer.h"
 #include "screens/SettingLayer.h"
 #include "services/SettingsStore.h"
 #include "sound/SoundManager.h"
+#include "support/RecordingHost.h"
 #include "table_state/GameManager.h"
 
 namespace {
 
 using namespace engine;
 using Log = std::vector<std::string>;
-
-// Every host call, as "method arg,arg".
-class RecordingHost final : public host::HostBackend {
-public:
-    explicit RecordingHost(Log* log) : log_(log) {}
-    void callVoid(const char* method, const char*, std::initializer_list<const char*> args) override {
-        std::string line = method;
-        const char* sep = " ";
-        for (const char* a : args) {
-            line += sep;
-            line += a != nullptr ? a : "(null)";
-            sep = ",";
-        }
-        log_->push_back(line);
-    }
-    std::optional<std::string> callString(const char*, const char*) override { return std::nullopt; }
-    std::optional<int> callInt(const char*, const char*) override { return std::nullopt; }
-
-private:
-    Log* log_;
-};
 
 // What the panels ask of the audio player.
 class RecordingSound final : public SoundPlayer {
@@ -73,7 +52,7 @@ class ScreensPanels : public engine_testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        host::setBackend(std::make_unique<RecordingHost>(&hostCalls));
+        host::setBackend(std::make_unique<testing_support::RecordingHost>(&hostCalls));
         SoundManager::getInstance()->setPlayer(std::make_unique<RecordingSound>(&sounds));
         GameManager* table = GameManager::getInstance();
         table->setBgmEnable(true);
