@@ -6,10 +6,10 @@
 #include <memory>
 #include <random>
 
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 #include "services/Random.h"
 #include "records/Common.h"
-#include "scoring/AIManager.h"
+#include "seat/AIManager.h"
 #include "support/HandMaker.h"
 #include "table_state/GameManager.h"
 

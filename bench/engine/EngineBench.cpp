@@ -115,6 +115,7 @@ void BusyTableFrame(benchmark::State& state) {
 
 }  // namespace
 
-// The design size, and a common phone's 720 × 1280.
-BENCHMARK(BusyTableFrame)->Args({640, 1136})->Args({720, 1280})->Unit(benchmark::kMillisecond);
+// The design size, a common phone's 720 × 1280, and a dense phone's 1280 × 2272 (pictures
+// and text at 2x).
+BENCHMARK(BusyTableFrame)->Args({640, 1136})->Args({720, 1280})->Args({1280, 2272})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,6 +1,10 @@
 // Greedy set removal on count arrays: the building blocks of the hand analysis.
 #include "analysis/PiCheckUtil.h"
 
+#include <cstddef>
+
+#include "analysis/BlockScan.h"
+
 namespace {
 
 /// Takes one run i, i+1, i+2 out of counts when all three are there.
@@ -18,15 +22,35 @@ bool takeRun(PiCounts& counts, std::vector<int>& runs, int i) {
 
 }  // namespace
 
+namespace {
+
+/// The block scan over the whole count array: the preferred run (at start) first in the
+/// run list, then each suit's runs in suit order; triplets ascending, when withTriplets.
+void scanAll(PiCounts& counts, std::vector<int>& triplets, std::vector<int>& runs, bool tripletsFirst, int start,
+             bool withTriplets) {
+    const size_t preferredAt = runs.size();
+    for (int b = 0; b < BlockScan::kBlocks; ++b) {
+        const int base = BlockScan::baseOf(b);
+        int* c = counts.data() + base;
+        int total = 0;
+        for (int i = 0; i < BlockScan::sizeOf(b); ++i) total += c[i];
+        const int preferred = start >= base && start < base + BlockScan::sizeOf(b) ? start - base : -1;
+        BlockScan::scanBlock(
+            b, c, total, tripletsFirst, preferred, withTriplets,
+            [&](int i, bool isPreferred) {
+                const int first = base + i;
+                const auto at = isPreferred ? runs.begin() + static_cast<std::ptrdiff_t>(preferredAt) : runs.end();
+                runs.insert(at, {first, first + 1, first + 2});
+            },
+            [&](int i) { triplets.insert(triplets.end(), 3, base + i); });
+    }
+}
+
+}  // namespace
+
 bool PiCheckUtil::getCombination(PiCounts& counts, std::vector<int>& triplets, std::vector<int>& runs,
                                  bool tripletsFirst, int start) {
-    if (tripletsFirst) {
-        getMultiPi(counts, triplets, 0, kPiKinds - 1);
-        getSerialPi(counts, runs, start);
-    } else {
-        getSerialPi(counts, runs, start);
-        getMultiPi(counts, triplets, 0, kPiKinds - 1);
-    }
+    scanAll(counts, triplets, runs, tripletsFirst, start, true);
     return isAllEmpty(counts);
 }
 
@@ -46,11 +70,8 @@ void PiCheckUtil::getMultiPi(PiCounts& counts, std::vector<int>& triplets, int f
 }
 
 void PiCheckUtil::getSerialPi(PiCounts& counts, std::vector<int>& runs, int start) {
-    // The preferred run first: from = start, to = start - 1 takes at most one run.
-    if (start >= 0 && start <= 25 && start % 9 <= 6) getSerialPi(counts, runs, start, start - 1);
-    getSerialPi(counts, runs, 0, 6);
-    getSerialPi(counts, runs, 9, 15);
-    getSerialPi(counts, runs, 18, 24);
+    std::vector<int> none;
+    scanAll(counts, none, runs, false, start, false);
 }
 
 void PiCheckUtil::getSerialPi(PiCounts& counts, std::vector<int>& runs, int from, int to) {

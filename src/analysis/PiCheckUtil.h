@@ -6,9 +6,9 @@
 #include "records/Enums.h"
 #include "records/Structs.h"
 
-/// Tile-level rules on count arrays and remainders: greedy set removal, wait shapes,
-/// and the fu and points of one reading. Functions taking a PiCounts& change it (it is
-/// the caller's working copy); everything else is pure.
+/// Tile-level rules on count arrays and remainders: greedy set removal and wait shapes.
+/// Functions taking a PiCounts& change it (it is the caller's working copy); everything
+/// else is pure.
 class PiCheckUtil {
 public:
     // --- Greedy decomposition ------------------------------------------------------
@@ -43,23 +43,4 @@ public:
     static bool isWaitSpecialRole(const PiCounts& counts, std::vector<Structs::TenpiData>& tenpi);
     static bool isWaitKokushiMuso(const PiCounts& counts, std::vector<Structs::TenpiData>& tenpi);
     static bool isWaitChitoitsu(const PiCounts& counts, std::vector<Structs::TenpiData>& tenpi);
-
-    // --- Fu and points ---------------------------------------------------------------
-
-    /// Points, han and fu of one reading.
-    struct ScoreResult {
-        int score = 0;  ///< points from the point table; 0 when the reading has no yaku
-        int point = 0;  ///< the han passed in, unchanged
-        int mark = 0;   ///< fu before rounding (25 for seven pairs)
-    };
-
-    /// Scores a reading won on a tile of waitType with han total point by seat position.
-    static ScoreResult getScore(const Structs::CombinationData& combination, Enums::WaitType waitType, int point,
-                                Enums::PlayerPosition position, const Structs::PlayerData& player, bool isTsumo);
-    /// Fu of the reading's pair and triplets.
-    static int getMarkFromCombination(const Structs::CombinationData& combination, Enums::PlayerPosition position);
-    /// Fu of the seat's melds.
-    static int getMarkFromSqueal(const Structs::PlayerData& player);
-    /// Fu of a wait shape.
-    static int getMarkFromWaitType(Enums::WaitType waitType);
 };

@@ -144,7 +144,8 @@ bool kanchan(Tiles tiles, int v, std::vector<TenpiData>& tenpi) {
 }
 
 /// The thirteen orphans, in the order their waits are listed.
-constexpr int kKokushiOrders[13] = {0, 8, 9, 17, 18, 26, 27, 28, 29, 30, 31, 32, 33};
+constexpr int kKokushiOrders[13] = {kCharacters, kCharacters + 8, kBamboo, kBamboo + 8, kCircles, kCircles + 8,
+                                    kEast, kSouth, kWest, kNorth, kWhite, kGreen, kRed};
 
 bool isKokushiOrder(int order) { return Common::isYaochu(order); }
 

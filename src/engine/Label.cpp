@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "services/Files.h"
 #include "services/Log.h"
@@ -54,6 +55,96 @@ int wrapAlignOf(TextHAlign h) {
         case TextHAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
         default: return TTF_WRAPPED_ALIGN_LEFT;
     }
+}
+
+
+// Fonts asked for a character the label's own font lacks (the game font has no ☓, which
+// the stick counters show). Looked up once; missing files are skipped.
+const std::vector<std::string>& glyphFallbackPaths() {
+    static const std::vector<std::string> found = [] {
+        std::vector<std::string> paths;
+        for (const char* c : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                              "/usr/share/fonts/truetype/freefont/FreeSans.ttf"}) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(c, ec)) paths.emplace_back(c);
+        }
+        return paths;
+    }();
+    return found;
+}
+
+// One code point from UTF-8 at text[i], advancing i; a broken byte reads as itself.
+Uint32 nextCodePoint(const std::string& text, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    const std::size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    bool whole = i + extra < text.size();
+    for (std::size_t k = 1; whole && k <= extra; ++k) whole = (byte(i + k) & 0xC0u) == 0x80u;
+    if (!whole) {
+        ++i;
+        return lead;
+    }
+    Uint32 cp = extra == 0 ? lead : (lead & (0x3Fu >> extra));
+    for (std::size_t k = 1; k <= extra; ++k) cp = (cp << 6) | (byte(i + k) & 0x3Fu);
+    i += extra + 1;
+    return cp;
+}
+
+// A single line with characters the font lacks is drawn run by run, each run in the
+// first font that has its characters, on one baseline. Returns null when the font has
+// every character (or the text has several lines), so the caller draws it in one piece.
+SDL_Surface* renderWithFallback(TTF_Font* font, int pixelSize, const std::string& text, SDL_Color color) {
+    if (text.find('\n') != std::string::npos || glyphFallbackPaths().empty()) return nullptr;
+    struct Run {
+        TTF_Font* font;
+        std::string text;
+    };
+    std::vector<Run> runs;
+    bool substituted = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const Uint32 cp = nextCodePoint(text, i);
+        TTF_Font* chosen = font;
+        if (TTF_GlyphIsProvided32(font, cp) == 0) {
+            for (const std::string& path : glyphFallbackPaths()) {
+                TTF_Font* other = fonts().get(path, pixelSize);
+                if (other != nullptr && TTF_GlyphIsProvided32(other, cp) != 0) {
+                    chosen = other;
+                    substituted = true;
+                    break;
+                }
+            }
+        }
+        if (runs.empty() || runs.back().font != chosen) runs.push_back({chosen, {}});
+        runs.back().text.append(text, start, i - start);
+    }
+    if (!substituted) return nullptr;
+    const int ascent = TTF_FontAscent(font);
+    int width = 0;
+    int height = TTF_FontHeight(font);
+    std::vector<SDL_Surface*> pieces;
+    for (const Run& run : runs) {
+        SDL_Surface* piece = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), color);
+        pieces.push_back(piece);
+        if (piece == nullptr) continue;
+        width += piece->w;
+        height = std::max(height, std::max(0, ascent - TTF_FontAscent(run.font)) + piece->h);
+    }
+    SDL_Surface* out =
+        width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    int x = 0;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        SDL_Surface* piece = pieces[k];
+        if (piece == nullptr) continue;
+        if (out != nullptr) {
+            SDL_SetSurfaceBlendMode(piece, SDL_BLENDMODE_NONE);
+            SDL_Rect at{x, std::max(0, ascent - TTF_FontAscent(runs[k].font)), piece->w, piece->h};
+            SDL_BlitSurface(piece, nullptr, out, &at);
+        }
+        x += piece->w;
+        SDL_FreeSurface(piece);
+    }
+    return out;
 }
 
 }  // namespace
@@ -164,7 +255,8 @@ void Label::rebuild() {
         TTF_SetFontWrappedAlign(font, wrapAlignOf(def_.hAlign));
         const SDL_Color white{def_.textColor.r, def_.textColor.g, def_.textColor.b, def_.textColor.a};
         const Uint32 wrap = def_.box.width > 0 ? static_cast<Uint32>(def_.box.width * density) : 0;
-        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, def_.text.c_str(), white, wrap);
+        SDL_Surface* surface = wrap == 0 ? renderWithFallback(font, pixelSize, def_.text, white) : nullptr;
+        if (surface == nullptr) surface = TTF_RenderUTF8_Blended_Wrapped(font, def_.text.c_str(), white, wrap);
         if (surface != nullptr) {
             ++renderCount_;
             textSize = {static_cast<float>(surface->w) / density, static_cast<float>(surface->h) / density};

@@ -3,17 +3,15 @@
 #include <picojson.h>
 
 #include <cmath>
-#include <exception>
 
 #include "services/Files.h"
+#include "services/Json.h"
 #include "services/Log.h"
 #include "services/SettingsStore.h"
 
 namespace host {
 
 namespace {
-
-constexpr std::size_t kMaxDepth = 64;
 
 const char* typeName(const picojson::value& v) {
     if (v.is<picojson::null>()) return "null";
@@ -22,54 +20,6 @@ const char* typeName(const picojson::value& v) {
     if (v.is<std::string>()) return "a string";
     if (v.is<picojson::array>()) return "an array";
     return "an object";
-}
-
-// True when no array or object in text nests deeper than limit. picojson limits the
-// nesting of arrays only, and parses nested objects by recursion without a bound, so a
-// deep enough file would overflow the stack; this scan runs before it.
-bool nestingWithin(std::string_view text, std::size_t limit) {
-    std::size_t depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return true;
-}
-
-// Parses text with a nesting limit. picojson throws for numbers out of the double
-// range ("1e999"); that counts as a parse fault like any other.
-bool parseLimited(std::string_view text, picojson::value* out, std::string* error) {
-    if (!nestingWithin(text, kMaxDepth)) {
-        *error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
-        return false;
-    }
-    try {
-        picojson::default_parse_context ctx(out, kMaxDepth);
-        std::string err;
-        picojson::_parse(ctx, text.begin(), text.end(), &err);
-        if (!err.empty()) {
-            constexpr std::size_t kShown = 80;  // the rest of a long line is no help
-            *error = err.size() > kShown ? err.substr(0, kShown) + "..." : err;
-            return false;
-        }
-        return true;
-    } catch (const std::exception&) {
-        *error = "a number out of range";
-        return false;
-    }
 }
 
 int clampRate(double rate) {
@@ -110,12 +60,13 @@ const T* member(const picojson::object& obj, const std::string& path, const char
 
 AdConfigReading readAdConfig(std::string_view text) {
     AdConfigReading reading;
-    picojson::value root;
     std::string error;
-    if (!parseLimited(text, &root, &error)) {
+    const std::optional<picojson::value> parsed = services::parseJson(text, &error);
+    if (!parsed) {
         reading.fault = "not JSON (" + error + ")";
         return reading;
     }
+    const picojson::value& root = *parsed;
     if (!root.is<picojson::object>()) {
         reading.fault = std::string("the root is ") + typeName(root) + ", not an object";
         return reading;

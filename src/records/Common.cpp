@@ -100,8 +100,19 @@ std::vector<Structs::PiData> parseAllPi(const std::string& text, std::string* er
     return tiles;
 }
 
+namespace {
+
+/// The loaded tile set, empty until the first getAllPi or useBuiltInPi.
+std::vector<Structs::PiData>& tileSet() {
+    static std::vector<Structs::PiData> tiles;
+    return tiles;
+}
+
+}  // namespace
+
 std::vector<Structs::PiData> getAllPi() {
-    static const std::vector<Structs::PiData> tiles = [] {
+    std::vector<Structs::PiData>& tiles = tileSet();
+    if (tiles.empty()) {
         std::string error;
         const auto text = services::Files::shared().readText(kCatalogueName, &error);
         std::vector<Structs::PiData> loaded;
@@ -110,15 +121,36 @@ std::vector<Structs::PiData> getAllPi() {
             services::debugLog("cannot load the tile catalogue %s: %s", kCatalogueName, error.c_str());
             std::exit(EXIT_FAILURE);
         }
-        return loaded;
-    }();
+        tiles = std::move(loaded);
+    }
     return tiles;
+}
+
+std::vector<Structs::PiData> builtInPi() {
+    std::vector<Structs::PiData> tiles;
+    tiles.reserve(kPiKinds * 4);
+    for (int order = 0; order < kPiKinds; ++order) {
+        const int number = kPiNumberByOrder[order];
+        // The first of the four copies of every five is the red one.
+        tiles.push_back(Structs::PiData{kPiTypeByOrder[order], number, order, number == 5});
+        for (int copy = 1; copy < 4; ++copy) tiles.push_back(makePi(order));
+    }
+    return tiles;
+}
+
+void useBuiltInPi() {
+    if (tileSet().empty()) tileSet() = builtInPi();
 }
 
 std::string getTypeString(int type) {
     static const char* const kNames[] = {"wz", "sz", "pz", "kz", "sg"};
     if (type < 0 || type > 4) return "";
     return kNames[type];
+}
+
+bool isClosedHand(const std::vector<Structs::SquealData>& melds) {
+    return std::all_of(melds.begin(), melds.end(),
+                       [](const Structs::SquealData& meld) { return meld.squealType == Structs::SquealType::Ankan; });
 }
 
 bool isMulti(const std::vector<int>& set) { return set.size() >= 3 && set[0] == set[1] && set[1] == set[2]; }

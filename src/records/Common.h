@@ -36,6 +36,12 @@ Structs::PiData makePi(int order);
 /// message naming the file and the fault; no wall is ever built from a partial set.
 std::vector<Structs::PiData> getAllPi();
 
+/// The tile set made from the built-in tables above, as a correct catalogue gives it.
+std::vector<Structs::PiData> builtInPi();
+/// Makes getAllPi return builtInPi without reading the catalogue (for tools that must run
+/// without the game's resources). Nothing changes once a tile set is loaded.
+void useBuiltInPi();
+
 /// Parses catalogue text. On a fault returns an empty set and writes what is wrong to *error.
 /// The catalogue must list exactly the 34 faces, each once, with type and number matching
 /// its order.
@@ -45,11 +51,14 @@ std::vector<Structs::PiData> parseAllPi(const std::string& text, std::string* er
 std::string getTypeString(int type);
 
 /// A terminal or an honour.
-constexpr bool isYaochu(int order) { return order >= 27 || order % 9 == 0 || order % 9 == 8; }
+constexpr bool isYaochu(int order) { return order >= kEast || order % 9 == 0 || order % 9 == 8; }
 /// An honour (wind or dragon).
-constexpr bool isJihai(int order) { return order > 26; }
+constexpr bool isJihai(int order) { return order >= kEast; }
 /// A suit terminal (a one or a nine); false for every honour.
-constexpr bool isRotohai(int order) { return order < 27 && (order % 9 == 0 || order % 9 == 8); }
+constexpr bool isRotohai(int order) { return order < kEast && (order % 9 == 0 || order % 9 == 8); }
+
+/// The hand counts as closed: every meld is a concealed kan (or there is none).
+bool isClosedHand(const std::vector<Structs::SquealData>& melds);
 
 /// The first three entries are equal (a triplet). Needs at least three entries.
 bool isMulti(const std::vector<int>& set);

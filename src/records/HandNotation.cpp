@@ -12,10 +12,10 @@ namespace {
 /// The first order of a suit letter, or -1.
 int suitBase(char letter) {
     switch (letter) {
-        case 'm': return 0;
-        case 's': return 9;
-        case 'p': return 18;
-        case 'z': return 27;
+        case 'm': return kCharacters;
+        case 's': return kBamboo;
+        case 'p': return kCircles;
+        case 'z': return kEast;
         default: return -1;
     }
 }
@@ -40,7 +40,7 @@ std::optional<std::vector<Structs::PiData>> parse(const std::string& text, std::
             return std::nullopt;
         }
         for (int digit : pending) {
-            if (base == 27 && (digit < 1 || digit > 7)) {
+            if (base == kEast && (digit < 1 || digit > 7)) {
                 *error = std::to_string(digit) + "z is not an honour (1z-7z)";
                 return std::nullopt;
             }
@@ -75,7 +75,7 @@ std::string nameOfOrder(int order) {
 }
 
 std::string name(const Structs::PiData& pi) {
-    if (pi.isRed && pi.order < 27) return std::string("0") + nameOfOrder(pi.order).back();
+    if (pi.isRed && pi.order < kEast) return std::string("0") + nameOfOrder(pi.order).back();
     return nameOfOrder(pi.order);
 }
 

@@ -13,6 +13,22 @@
 /// Number of distinct tile faces; a tile order is 0 .. kPiKinds - 1.
 inline constexpr int kPiKinds = 34;
 
+/// Tile orders by name. A suit is nine orders from its one; order % 9 is the face
+/// number minus one, and the honours start at kEast.
+inline constexpr int kSuitSize = 9;
+inline constexpr int kCharacters = 0;  ///< 1 characters
+inline constexpr int kBamboo = 9;      ///< 1 bamboo
+inline constexpr int kCircles = 18;    ///< 1 circles
+inline constexpr int kEast = 27;
+inline constexpr int kSouth = 28;
+inline constexpr int kWest = 29;
+inline constexpr int kNorth = 30;
+inline constexpr int kWhite = 31;
+inline constexpr int kGreen = 32;
+inline constexpr int kRed = 33;
+/// The green tiles of all green: bamboo 2, 3, 4, 6 and 8, and the green dragon.
+inline constexpr int kGreenTiles[] = {kBamboo + 1, kBamboo + 2, kBamboo + 3, kBamboo + 5, kBamboo + 7, kGreen};
+
 /// The working form of a hand: how many tiles of each order it holds.
 using PiCounts = std::array<int, kPiKinds>;
 
@@ -71,6 +87,9 @@ struct CombinationData {
     std::vector<Enums::Role> roleList;      ///< the yaku of this reading
     Enums::WaitType waitType = Enums::WaitType::None;
     int point = 0;  ///< han total of roleList
+    /// On a win by discard, the order of the triplet the discard completed when it could
+    /// complete nothing else (that triplet counts as open); -1 otherwise.
+    int ronTriplet = -1;
 };
 
 /// The analysed state of a hand.

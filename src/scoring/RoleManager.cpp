@@ -1,14 +1,14 @@
 // Yaku detection: the catalogue of names and han, the ordinary checks of a reading, the
 // yakuman, seven pairs and thirteen orphans, and the dora count.
 //
-// Several checks read the sets in the order the reading lists them (runs first, then
-// triplets) and give different answers for different orders of the same tiles. That
-// is how the game reads hands; the hand analysis offers several readings of one hand
-// and keeps the best-scoring one, so a reading that misses a yaku is usually made good
-// by another. RoleManagerTest pins each of these outcomes.
+// No check depends on the order of the reading's sets: three colours, the straight and
+// identical runs are found wherever their sets stand. A reading holds a set for every
+// meld; checks that must tell them apart (concealed triplets, closed-hand yaku, fu) read
+// the melds, and the triplet a discard completed (ronTriplet) counts as open.
 #include "scoring/RoleManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 #include "records/Common.h"
@@ -21,72 +21,68 @@ using RoleList = RoleManager::RoleList;
 using Structs::CombinationData;
 
 struct RoleEntry {
-    const char* name;
+    const char* roman;  ///< the enumerator's name, used by the tools and the tests
+    const char* name;   ///< the display name
     int closed;
     int open;
 };
 
 /// The catalogue, indexed by Role.
 constexpr RoleEntry kRoles[Enums::kRoleCount] = {
-    {"立直", 1, 1},            // Reach
-    {"一発", 1, 1},            // Ippatsu
-    {"門前清自摸和", 1, 1},    // MenzenTsumo
-    {"平和", 1, 1},            // Pinfu
-    {"断么九", 1, 1},          // Tanyao
-    {"一盃口", 1, 1},          // IPeiko
-    {"役牌（白）", 1, 1},      // YakuHaiHaku
-    {"役牌（發）", 1, 1},      // YakuHaiHatsu
-    {"役牌（中）", 1, 1},      // YakuHaiTyun
-    {"自風牌", 1, 1},          // JikazeHai
-    {"場風牌", 1, 1},          // BakazeHai
-    {"嶺上開花", 1, 1},        // RinshanKaihou
-    {"槍槓", 1, 1},            // Chankan
-    {"海底摸月", 1, 1},        // Haitei
-    {"河底撈魚", 1, 1},        // Houtei
-    {"ドラ", 1, 1},            // Dora
-    {"裏ドラ", 1, 1},          // UraDora
-    {"ダブル立直", 2, 2},      // DoubleReach
-    {"混全帯么九", 2, 1},      // Chanta
-    {"混老頭", 2, 2},          // Honroutou
-    {"三色同順", 2, 1},        // SanshokuDojun
-    {"一気通貫", 2, 1},        // IkkiThukan
-    {"対々和", 2, 2},          // ToiToiHo
-    {"三色同刻", 2, 2},        // SanshokuDoko
-    {"三暗刻", 2, 2},          // SanAnko
-    {"三槓子", 2, 2},          // SanKantsu
-    {"小三元", 2, 2},          // ShoSangen
-    {"七対子", 2, 2},          // ChiToitsu
-    {"二盃口", 3, 3},          // RyanPeiko
-    {"純全帯么九", 3, 2},      // JunChan
-    {"混一色", 3, 2},          // HonItsu
-    {"清一色", 6, 5},          // ChinItsu
-    {"四暗刻", 13, 13},        // SuAnko
-    {"大三元", 13, 13},        // DaiSangen
-    {"字一色", 13, 13},        // TsuIso
-    {"小四喜", 13, 13},        // ShoSushi
-    {"大四喜", 13, 13},        // DaiSushi
-    {"緑一色", 13, 13},        // RyuIso
-    {"九蓮宝燈", 13, 13},      // ChurenPoto
-    {"清老頭", 13, 13},        // ChinRoto
-    {"四槓子", 13, 13},        // SuKantsu
-    {"国士無双", 13, 13},      // KokushiMuso
-    {"天和", 13, 13},          // Tenho
-    {"地和", 13, 13},          // Chiho
+    {"Reach", "立直", 1, 1},
+    {"Ippatsu", "一発", 1, 1},
+    {"MenzenTsumo", "門前清自摸和", 1, 1},
+    {"Pinfu", "平和", 1, 1},
+    {"Tanyao", "断么九", 1, 1},
+    {"IPeiko", "一盃口", 1, 1},
+    {"YakuHaiHaku", "役牌（白）", 1, 1},
+    {"YakuHaiHatsu", "役牌（發）", 1, 1},
+    {"YakuHaiTyun", "役牌（中）", 1, 1},
+    {"JikazeHai", "自風牌", 1, 1},
+    {"BakazeHai", "場風牌", 1, 1},
+    {"RinshanKaihou", "嶺上開花", 1, 1},
+    {"Chankan", "槍槓", 1, 1},
+    {"Haitei", "海底摸月", 1, 1},
+    {"Houtei", "河底撈魚", 1, 1},
+    {"Dora", "ドラ", 1, 1},
+    {"UraDora", "裏ドラ", 1, 1},
+    {"DoubleReach", "ダブル立直", 2, 2},
+    {"Chanta", "混全帯么九", 2, 1},
+    {"Honroutou", "混老頭", 2, 2},
+    {"SanshokuDojun", "三色同順", 2, 1},
+    {"IkkiThukan", "一気通貫", 2, 1},
+    {"ToiToiHo", "対々和", 2, 2},
+    {"SanshokuDoko", "三色同刻", 2, 2},
+    {"SanAnko", "三暗刻", 2, 2},
+    {"SanKantsu", "三槓子", 2, 2},
+    {"ShoSangen", "小三元", 2, 2},
+    {"ChiToitsu", "七対子", 2, 2},
+    {"RyanPeiko", "二盃口", 3, 3},
+    {"JunChan", "純全帯么九", 3, 2},
+    {"HonItsu", "混一色", 3, 2},
+    {"ChinItsu", "清一色", 6, 5},
+    {"SuAnko", "四暗刻", 13, 13},
+    {"DaiSangen", "大三元", 13, 13},
+    {"TsuIso", "字一色", 13, 13},
+    {"ShoSushi", "小四喜", 13, 13},
+    {"DaiSushi", "大四喜", 13, 13},
+    {"RyuIso", "緑一色", 13, 13},
+    {"ChurenPoto", "九蓮宝燈", 13, 13},
+    {"ChinRoto", "清老頭", 13, 13},
+    {"SuKantsu", "四槓子", 13, 13},
+    {"KokushiMuso", "国士無双", 13, 13},
+    {"Tenho", "天和", 13, 13},
+    {"Chiho", "地和", 13, 13},
 };
 
 constexpr bool inCatalogue(Role role) {
     return static_cast<int>(role) >= 0 && static_cast<int>(role) < Enums::kRoleCount;
 }
 
-constexpr int kEast = 27;
-constexpr int kWhite = 31;
-constexpr int kGreen = 32;
-constexpr int kRed = 33;
-
 constexpr bool isDragon(int order) { return order >= kWhite && order <= kRed; }
-constexpr bool isWind(int order) { return order >= kEast && order < kWhite; }
+constexpr bool isWind(int order) { return order >= kEast && order <= kNorth; }
 constexpr bool isGreen(int order) {
-    return order == 10 || order == 11 || order == 12 || order == 14 || order == 16 || order == kGreen;
+    return std::find(std::begin(kGreenTiles), std::end(kGreenTiles), order) != std::end(kGreenTiles);
 }
 constexpr int suitOf(int order) { return order / 9; }
 
@@ -94,6 +90,36 @@ inline bool isTriplet(const std::vector<int>& set) { return set[0] == set[1] && 
 
 /// The pair's tile, or -1 for a reading without one (a malformed record).
 inline int pairOf(const CombinationData& c) { return c.headList.empty() ? -1 : c.headList[0]; }
+
+/// A triplet of the reading that counts as concealed: no pon, open or added kan of its
+/// face, and not the triplet a discard completed.
+inline bool isConcealedTriplet(const CombinationData& c, const std::vector<int>& set) {
+    return Common::isAnko(set, c.squealList) && set[0] != c.ronTriplet;
+}
+
+/// The most sets a reading holds that the checks look at (a well-formed one has four).
+constexpr int kMaxSets = 8;
+
+/// The first tiles of the reading's triplets (or runs), in reading order, into out (room
+/// for kMaxSets); returns how many.
+inline int firstTilesOf(const CombinationData& c, bool triplets, int* out) {
+    int n = 0;
+    for (const auto& set : c.setList) {
+        if (isTriplet(set) == triplets && n < kMaxSets) out[n++] = set[0];
+    }
+    return n;
+}
+
+/// One bit per suit order (below kEast) at which a triplet (or a run) of the reading starts.
+inline std::uint32_t suitStartsOf(const CombinationData& c, bool triplets) {
+    std::uint32_t held = 0;
+    for (const auto& set : c.setList) {
+        if (isTriplet(set) == triplets && set[0] < kEast) held |= 1u << set[0];
+    }
+    return held;
+}
+/// The nine orders of one suit.
+constexpr std::uint32_t kSuitMask = (1u << kSuitSize) - 1;
 
 template <typename Predicate>
 bool allSets(const CombinationData& c, Predicate predicate) {
@@ -146,6 +172,10 @@ namespace Structs {
 RoleDirection::RoleDirection(Enums::Role role, bool isOpen)
     : name(inCatalogue(role) ? kRoles[static_cast<int>(role)].name : ""), point(hanOf(role, isOpen)) {}
 
+const char* RoleDirection::romanOf(Enums::Role role) {
+    return inCatalogue(role) ? kRoles[static_cast<int>(role)].roman : "";
+}
+
 int RoleDirection::hanOf(Enums::Role role, bool isOpen) {
     if (!inCatalogue(role)) return 0;
     const RoleEntry& entry = kRoles[static_cast<int>(role)];
@@ -169,6 +199,28 @@ bool Common::isAnko(const std::vector<int>& set, const std::vector<Structs::Sque
 }
 
 // --- A reading and its yaku -----------------------------------------------------------
+
+int RoleManager::getRonTriplet(const CombinationData& c, bool isTsumo, const Structs::PlayerData& player) {
+    if (isTsumo || player.piList.empty()) return -1;
+    const int won = player.piList.back().order;
+    // The discard completes the pair, or a concealed run, when the reading has one: the
+    // reading that favours the player.
+    if (pairOf(c) == won) return -1;
+    int runs = 0;
+    for (const auto& set : c.setList) {
+        if (!isTriplet(set) && set[0] <= won && won <= set[2]) ++runs;
+    }
+    for (const auto& meld : c.squealList) {
+        if (meld.squealType != Structs::SquealType::Ti || meld.piList.size() < 3) continue;
+        const int low = std::min({meld.piList[0].order, meld.piList[1].order, meld.piList[2].order});
+        if (low <= won && won <= low + 2) --runs;  // a chi's run is not the hand's to complete
+    }
+    if (runs > 0) return -1;
+    for (const auto& set : c.setList) {
+        if (isTriplet(set) && set[0] == won && Common::isAnko(set, c.squealList)) return won;
+    }
+    return -1;
+}
 
 namespace {
 /// getRole's checks, appending to roles; with dora, the seat's dora are counted once there.
@@ -220,10 +272,11 @@ void packData(CombinationData& c, const std::vector<int>& head, const std::vecto
     }
     c.squealList = melds;
     c.waitType = waitType;
+    c.ronTriplet = RoleManager::getRonTriplet(c, isTsumo, player);
     // No check reads the record's own role list, so it can be filled in place.
     c.roleList.clear();
     appendRoles(c, isTsumo, player, c.roleList, dora);
-    const bool isOpen = !c.squealList.empty();
+    const bool isOpen = !Common::isClosedHand(c.squealList);
     c.point = 0;
     for (const Role role : c.roleList) c.point += Structs::RoleDirection::hanOf(role, isOpen);
 }
@@ -251,9 +304,10 @@ void appendRoles(const CombinationData& c, bool isTsumo, const Structs::PlayerDa
     }
     M::checkJikaze(c, roles, player);
     M::checkBakaze(c, roles, player);
-    if (c.squealList.empty()) {
+    // Concealed kans keep a hand closed.
+    if (Common::isClosedHand(c.squealList)) {
         if (isTsumo) roles.push_back(Role::MenzenTsumo);
-        M::checkPinfu(c, roles);
+        M::checkPinfu(c, roles, player);
         M::checkIPeikoAndRyanPeko(c, roles);
     }
     M::checkTanyao(c, roles);
@@ -306,33 +360,35 @@ void RoleManager::checkBakaze(const CombinationData& c, RoleList& roles, const S
     }
 }
 
-void RoleManager::checkPinfu(const CombinationData& c, RoleList& roles) {
-    // Any wind pair is allowed, the seat wind and East included; only dragons stop it.
+void RoleManager::checkPinfu(const CombinationData& c, RoleList& roles, const Structs::PlayerData& player) {
+    // The pair must score no fu: not a dragon, not the seat wind, not East (the round wind).
     const int pair = pairOf(c);
-    if (c.waitType != Enums::WaitType::Ryanmen || pair < 0 || pair > 30) return;
+    if (c.waitType != Enums::WaitType::Ryanmen || pair < 0 || isDragon(pair) || pair == kEast ||
+        pair == GameManager::getInstance()->getJikazeOrder(player.position)) {
+        return;
+    }
     if (allSets(c, [](const std::vector<int>& set) { return !isTriplet(set); })) roles.push_back(Role::Pinfu);
 }
 
 void RoleManager::checkIPeikoAndRyanPeko(const CombinationData& c, RoleList& roles) {
-    // Each run looks for the first other run with the same first tile; that run is then
-    // skipped as a starting point. Three identical runs therefore count twice, and
-    // A, B, B, A counts three times (neither value): see RoleManagerTest.
-    const int n = static_cast<int>(c.setList.size());
-    int count = 0;
-    int partner = -1;
+    // Pairs of identical runs, wherever they stand: three alike are one pair, four two.
+    int starts[kMaxSets];
+    const int n = firstTilesOf(c, false, starts);
+    int pairs = 0;
+    bool counted[kMaxSets] = {};
     for (int i = 0; i < n; ++i) {
-        if (i == partner || isTriplet(c.setList[i])) continue;
-        for (int j = 0; j < n; ++j) {
-            if (j == i || isTriplet(c.setList[j])) continue;
-            if (c.setList[j][0] == c.setList[i][0]) {
-                ++count;
-                partner = j;
-                break;
+        if (counted[i]) continue;
+        int alike = 1;
+        for (int j = i + 1; j < n; ++j) {
+            if (!counted[j] && starts[j] == starts[i]) {
+                counted[j] = true;
+                ++alike;
             }
         }
+        pairs += alike / 2;
     }
-    if (count == 1) roles.push_back(Role::IPeiko);
-    if (count == 2) roles.push_back(Role::RyanPeiko);
+    if (pairs == 1) roles.push_back(Role::IPeiko);
+    if (pairs == 2) roles.push_back(Role::RyanPeiko);
 }
 
 void RoleManager::checkTanyao(const CombinationData& c, RoleList& roles) {
@@ -383,31 +439,20 @@ void RoleManager::checkChanta(const CombinationData& c, RoleList& roles) {
 }
 
 void RoleManager::checkSanshoku(const CombinationData& c, RoleList& roles, bool isRuns) {
-    // The first set of the kind starts the chain, and the next two must follow it nine
-    // orders apart (d, d + 9, d + 18) in list order. The chain is plain arithmetic on
-    // orders, so triplets of 1 bamboo, 1 circles and East complete it too
-    // (RoleManagerTest, "East follows 1p in the triplet chain").
-    int expected = -1;
-    int matches = 0;
-    for (const auto& set : c.setList) {
-        if (isTriplet(set) == isRuns) continue;
-        if (expected >= 0 && set[0] != expected) continue;
-        ++matches;
-        expected = set[0] + 9;
-        if (matches == 3) {
-            roles.push_back(isRuns ? Role::SanshokuDojun : Role::SanshokuDoko);
-            return;
-        }
+    // The same numbers in characters, bamboo and circles, wherever the sets stand; honour
+    // triplets never take part.
+    const std::uint32_t held = suitStartsOf(c, !isRuns);
+    if ((held & (held >> kSuitSize) & (held >> (2 * kSuitSize)) & kSuitMask) != 0) {
+        roles.push_back(isRuns ? Role::SanshokuDojun : Role::SanshokuDoko);
     }
 }
 
 void RoleManager::checkIkkiThukan(const CombinationData& c, RoleList& roles) {
-    int expected = -1;
-    for (const auto& set : c.setList) {
-        if (isTriplet(set)) continue;
-        if (set[0] != expected && set[0] % 9 != 0) continue;
-        expected = set[0] + 3;
-        if (expected % 9 == 0) {
+    // 1-2-3, 4-5-6 and 7-8-9 of one suit, wherever they stand.
+    constexpr std::uint32_t kStraight = 1u | 1u << 3 | 1u << 6;
+    const std::uint32_t held = suitStartsOf(c, false);
+    for (const int one : {kCharacters, kBamboo, kCircles}) {
+        if (((held >> one) & kStraight) == kStraight) {
             roles.push_back(Role::IkkiThukan);
             return;
         }
@@ -419,8 +464,7 @@ void RoleManager::checkToiToiHo(const CombinationData& c, RoleList& roles) {
 }
 
 void RoleManager::checkSanAnko(const CombinationData& c, RoleList& roles) {
-    // A triplet completed by a discard still counts as concealed.
-    const int concealed = countSets(c, [&](const std::vector<int>& set) { return Common::isAnko(set, c.squealList); });
+    const int concealed = countSets(c, [&](const std::vector<int>& set) { return isConcealedTriplet(c, set); });
     if (concealed >= 3) roles.push_back(Role::SanAnko);
 }
 
@@ -458,7 +502,7 @@ bool RoleManager::checkYakuman(const CombinationData& c, RoleList& roles, const 
     if (player.isFirstTurn && isTsumo) {
         roles.push_back(player.position == GameManager::getInstance()->lead ? Role::Tenho : Role::Chiho);
     }
-    if (c.squealList.empty()) checkSuAnko(c, roles);
+    if (Common::isClosedHand(c.squealList)) checkSuAnko(c, roles);
     // Three dragons and the winds need three honour triplets; all honours and all
     // terminals need every set to be a yaochu triplet. Most readings have neither.
     const int yaochuTriplets =
@@ -475,13 +519,15 @@ bool RoleManager::checkYakuman(const CombinationData& c, RoleList& roles, const 
 }
 
 void RoleManager::checkSuAnko(const CombinationData& c, RoleList& roles) {
-    // Reached only without melds; a discard may complete the last triplet.
-    if (!c.setList.empty() && allSets(c, isTriplet)) roles.push_back(Role::SuAnko);
+    // Four concealed triplets or concealed kans; a triplet a discard completed is open.
+    if (!c.setList.empty() && allSets(c, [&](const std::vector<int>& set) { return isConcealedTriplet(c, set); })) {
+        roles.push_back(Role::SuAnko);
+    }
 }
 
 void RoleManager::checkDaiSangen(const CombinationData& c, RoleList& roles) {
     const int pair = pairOf(c);
-    if (pair < 0 || pair > 30) return;
+    if (pair < 0 || isDragon(pair)) return;
     const int dragons = countSets(c, [](const std::vector<int>& set) { return isTriplet(set) && isDragon(set[0]); });
     if (dragons == 3) roles.push_back(Role::DaiSangen);
 }
@@ -518,27 +564,24 @@ void RoleManager::checkRyuIso(const CombinationData& c, RoleList& roles) {
 }
 
 void RoleManager::checkChurenPoto(const CombinationData& c, RoleList& roles) {
+    // Closed only: 1112345678999 of one suit and any tile of that suit.
+    if (!c.squealList.empty()) return;
     const int pair = pairOf(c);
     if (pair < 0 || Common::isJihai(pair)) return;
     const int suit = suitOf(pair);
-    int numbers[9] = {};
-    numbers[pair % 9] += 2;
+    int numbers[kSuitSize] = {};
+    numbers[pair % kSuitSize] += 2;
     for (const auto& set : c.setList) {
-        if (Common::isJihai(set[0]) || suitOf(set[0]) != suit) return;
-        if (isTriplet(set)) {
-            if (!Common::isRotohai(set[0])) return;
-            numbers[set[0] % 9] += 3;
-        } else {
-            for (const int order : set) ++numbers[order % 9];
+        for (const int order : set) {
+            if (Common::isJihai(order) || suitOf(order) != suit) return;
+            ++numbers[order % kSuitSize];
         }
     }
-    if (numbers[0] != 3 || numbers[8] != 3) return;
-    int doubled = 0;
-    for (int i = 1; i <= 7; ++i) {
-        if (numbers[i] < 1 || numbers[i] > 2) return;
-        if (numbers[i] == 2) ++doubled;
+    if (numbers[0] < 3 || numbers[kSuitSize - 1] < 3) return;
+    for (int i = 1; i < kSuitSize - 1; ++i) {
+        if (numbers[i] < 1) return;
     }
-    if (doubled <= 1) roles.push_back(Role::ChurenPoto);
+    roles.push_back(Role::ChurenPoto);
 }
 
 // --- Seven pairs and thirteen orphans -------------------------------------------------
@@ -574,12 +617,24 @@ void RoleManager::checkChiToitsu(const PiCounts& counts, RoleList& roles, bool i
     }
     if (found != 7) return;
 
-    // Seven pairs has its own short list: no double riichi, no ippatsu, no red fives, no ura dora.
-    if (isTsumo) roles.push_back(Role::MenzenTsumo);
-    if (player.isReach) roles.push_back(Role::Reach);
+    // Seven pairs counts like any closed hand. A first-turn self-draw is a yakuman list:
+    // the heavenly or earthly hand, with all honours when the pairs are all honours.
     const GameManager* table = GameManager::getInstance();
-    for (const int order : pairs) {
-        if (table->isDora(order) >= 1) appendTimes(roles, Role::Dora, 2);
+    if (player.isFirstTurn && isTsumo) {
+        roles.push_back(player.position == table->lead ? Role::Tenho : Role::Chiho);
+        if (std::all_of(std::begin(pairs), std::end(pairs), Common::isJihai)) roles.push_back(Role::TsuIso);
+        return;
+    }
+    if (isTsumo) roles.push_back(Role::MenzenTsumo);
+    if (player.isReach) {
+        roles.push_back(player.isDoubleReach ? Role::DoubleReach : Role::Reach);
+        if (player.isIppatsu) roles.push_back(Role::Ippatsu);
+    }
+    checkHaiteiAndHoutei(roles, isTsumo);
+    for (const int order : pairs) appendTimes(roles, Role::Dora, 2 * table->isDora(order));
+    checkAkaDora(player, roles);
+    if (player.isReach) {
+        for (const int order : pairs) appendTimes(roles, Role::UraDora, 2 * table->isUraDora(order));
     }
 
     bool groups[4] = {};

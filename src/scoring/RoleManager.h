@@ -17,6 +17,8 @@ struct RoleDirection {
 
     /// The han alone, without building the name (for the hot paths of the analysis).
     static int hanOf(Enums::Role role, bool isOpen);
+    /// The value's romanised name, the enumerator's own ("MenzenTsumo"); "" outside 0..43.
+    static const char* romanOf(Enums::Role role);
 };
 
 }  // namespace Structs
@@ -52,6 +54,10 @@ public:
                          const std::vector<int>& triplets, Enums::WaitType waitType,
                          const std::vector<Structs::SquealData>& melds, bool isTsumo,
                          const Structs::PlayerData& player, DoraMemo& memo);
+    /// On a win by discard (the newest tile of player), the order of the concealed triplet
+    /// that tile completes when it can complete neither the pair nor a concealed run of
+    /// the reading; -1 otherwise (and always on a self-draw).
+    static int getRonTriplet(const Structs::CombinationData& c, bool isTsumo, const Structs::PlayerData& player);
     /// The yaku of a reading, in check order.
     static RoleList getRole(const Structs::CombinationData& combination, bool isTsumo,
                             const Structs::PlayerData& player);
@@ -59,7 +65,7 @@ public:
     // The ordinary checks.
     static void checkJikaze(const Structs::CombinationData& c, RoleList& roles, const Structs::PlayerData& player);
     static void checkBakaze(const Structs::CombinationData& c, RoleList& roles, const Structs::PlayerData& player);
-    static void checkPinfu(const Structs::CombinationData& c, RoleList& roles);
+    static void checkPinfu(const Structs::CombinationData& c, RoleList& roles, const Structs::PlayerData& player);
     static void checkIPeikoAndRyanPeko(const Structs::CombinationData& c, RoleList& roles);
     static void checkTanyao(const Structs::CombinationData& c, RoleList& roles);
     static void checkYakuHai(const Structs::CombinationData& c, RoleList& roles);

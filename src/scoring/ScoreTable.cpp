@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kFuRows[] = {20, 25, 30, 40, 50, 60, 70};
-constexpr int kRowsPerRole = 7;  // one block of fu rows for the non-dealer, one for the dealer
+constexpr int kFuRows[] = {20, 25, 30, 40, 50, 60, 70, 80, 90, 100, 110};
+constexpr int kRowsPerRole = 11;  // one block of fu rows for the non-dealer, one for the dealer
 constexpr int kMaxHan = 13;
 
 constexpr int roundUp100(int value) { return (value + 99) / 100 * 100; }
@@ -23,9 +23,11 @@ constexpr int basePoints(int han, int fu) {
     return std::min(2000, fu << (han + 2));  // no rounding of 4 han 30 fu up to a mangan
 }
 
-/// The row of a fu value already rounded to ten (20..70); 25 is seven pairs' own row.
+constexpr int kMaxFu = 110;
+
+/// The row of a fu value already rounded to ten (20..110); 25 is seven pairs' own row.
 int rowOf(int fu, bool isLead) {
-    const int row = fu == 20 ? 0 : fu / 10 - 1;  // 30 -> 2, 40 -> 3, ... 70 -> 6
+    const int row = fu == 20 ? 0 : fu / 10 - 1;  // 30 -> 2, 40 -> 3, ... 110 -> 10
     return row + (isLead ? kRowsPerRole : 0);
 }
 
@@ -51,7 +53,7 @@ ScoreTable::ScoreTable() {
 }
 
 int ScoreTable::getScoreFromPointAndMark(int point, int mark, bool isLead) const {
-    const int fu = std::min(70, (mark + 9) / 10 * 10);
+    const int fu = std::min(kMaxFu, (mark + 9) / 10 * 10);
     if (fu < 20 || point <= 0) return 0;
     return table_[rowOf(fu, isLead)][std::min(point, kMaxHan)];
 }
@@ -69,8 +71,8 @@ Structs::ScoreFluctuation ScoreTable::getFructurationTsumo(const Structs::Player
     Structs::ScoreFluctuation result;
     const int share = roundUp100(score / 3) + 100 * table->hundredStick;
     for (const auto seat : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) result.at(seat) = -share;
-    // The winner gains the table value, not the sum of the rounded shares.
-    result.at(winner.position) = score + 300 * table->hundredStick + 1000 * table->thousandStick;
+    // The winner gains what the others pay, so the points on the table always add up.
+    result.at(winner.position) = 3 * share + 1000 * table->thousandStick;
     return result;
 }
 
@@ -83,7 +85,10 @@ Structs::ScoreFluctuation ScoreTable::getChildFluctuation(int score, Enums::Play
         result.at(seat) = -(roundUp100(score / 4) + honba);
     }
     result.at(lead) = -(roundUp100(score / 2) + honba);
-    result.at(winner) = score + 300 * table->hundredStick + 1000 * table->thousandStick;
+    result.at(winner) = 0;
+    int paid = 0;
+    for (const auto seat : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) paid -= result.at(seat);
+    result.at(winner) = paid + 1000 * table->thousandStick;  // what the others pay, and the sticks
     return result;
 }
 

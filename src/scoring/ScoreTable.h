@@ -9,7 +9,7 @@ class ScoreTable {
 public:
     static ScoreTable* getInstance();
 
-    /// Points for han and fu (fu rounded up to ten, 80 and above as 70, below 20 none;
+    /// Points for han and fu (fu rounded up to ten, above 110 as 110, below 20 none;
     /// han of 13 and more as 13).
     int getScoreFromPointAndMark(int point, int mark, bool isLead) const;
     /// Points of seven pairs from the 25 fu row.
@@ -24,9 +24,9 @@ public:
     Structs::ScoreFluctuation getFructurationRon(const Structs::PlayerData& winner,
                                                  Enums::PlayerPosition discarder) const;
 
-    static constexpr int kRows = 14;
+    static constexpr int kRows = 22;
     static constexpr int kColumns = 14;
-    /// The table: rows non-dealer 20, 25, 30, 40, 50, 60, 70 fu, then dealer; columns han 0..13.
+    /// The table: rows non-dealer 20, 25, 30, 40, ... 110 fu, then dealer; columns han 0..13.
     const int (&table() const)[kRows][kColumns] { return table_; }
 
 private:

@@ -6,11 +6,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <strings.h>
 #include <system_error>
 #include <thread>
+
+#include "services/Log.h"
 
 namespace services {
 namespace fs = std::filesystem;
@@ -142,8 +143,8 @@ SettingsStore::~SettingsStore() {
     if (!waiting_.empty()) {
         stuck_ = false;  // one full wait more before giving up
         if (!flush()) {
-            std::fprintf(stderr, "settings store %s stayed locked; %zu setting(s) of this run could not be saved\n",
-                         path_.c_str(), waiting_.size());
+            debugLog("settings store %s stayed locked; %zu setting(s) of this run could not be saved", path_.c_str(),
+                     waiting_.size());
         }
     }
     close();
@@ -182,8 +183,7 @@ void SettingsStore::open() {
                 state_ = State::Unchecked;
                 if (!stuck_) {
                     stuck_ = true;
-                    std::fprintf(stderr, "settings store %s is locked by another program; waiting for it\n",
-                                 path_.c_str());
+                    debugLog("settings store %s is locked by another program; waiting for it", path_.c_str());
                 }
                 return;
             case Check::Broken:
@@ -292,8 +292,7 @@ bool SettingsStore::moveAside(const char* why) {
         to += suffix;
         if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, to, ec);
     }
-    std::fprintf(stderr, "settings store %s %s; kept it as %s and started a fresh one\n", path_.c_str(), why,
-                 aside.c_str());
+    debugLog("settings store %s %s; kept it as %s and started a fresh one", path_.c_str(), why, aside.c_str());
     return true;
 }
 
@@ -302,7 +301,7 @@ void SettingsStore::toMemory(const std::string& why) {
     if (state_ == State::Memory) return;
     state_ = State::Memory;
     waiting_.clear();  // known_ holds them
-    std::fprintf(stderr, "settings store %s %s; settings are kept for this run only\n", path_.c_str(), why.c_str());
+    debugLog("settings store %s %s; settings are kept for this run only", path_.c_str(), why.c_str());
 }
 
 void SettingsStore::close() {
@@ -377,8 +376,7 @@ bool SettingsStore::flush() {
     }
     if (rc == SQLITE_OK) {
         if (stuck_) {
-            std::fprintf(stderr, "settings store %s is free again; the settings kept in memory are saved\n",
-                         path_.c_str());
+            debugLog("settings store %s is free again; the settings kept in memory are saved", path_.c_str());
         }
         stuck_ = false;
         waiting_.clear();
@@ -386,8 +384,8 @@ bool SettingsStore::flush() {
     }
     if (isBusy(rc)) {
         if (!stuck_) {
-            std::fprintf(stderr, "settings store %s is locked by another program; %zu setting(s) kept in memory until it is free\n",
-                         path_.c_str(), waiting_.size());
+            debugLog("settings store %s is locked by another program; %zu setting(s) kept in memory until it is free",
+                     path_.c_str(), waiting_.size());
         }
         stuck_ = true;
         return false;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 #include "engine/Action.h"
 #include "engine/Sprite.h"
 #include "sound/SoundManager.h"

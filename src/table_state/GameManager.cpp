@@ -32,9 +32,9 @@ const char* soundKey(Enums::SoundType t) {
 
 /// The dora of an indicator: the next face, winds and dragons wrapping round.
 constexpr int doraOf(int order) {
-    if (order == 33) return 31;  // red dragon points at white
-    if (order == 30) return 27;  // North points at East
-    if (order <= 26 && order % 9 == 8) return order - 8;  // a nine points at the one of its suit
+    if (order == kRed) return kWhite;  // red dragon points at white
+    if (order == kNorth) return kEast;  // North points at East
+    if (order < kEast && order % kSuitSize == kSuitSize - 1) return order - (kSuitSize - 1);  // a nine at its one
     return order + 1;
 }
 
@@ -130,10 +130,10 @@ void GameManager::setLead(Enums::PlayerPosition d) {
 void GameManager::changeLead() { setLead(southPosition); }
 
 int GameManager::getJikazeOrder(Enums::PlayerPosition p) const {
-    if (p == lead) return 27;
-    if (p == southPosition) return 28;
-    if (p == westPosition) return 29;
-    return 30;
+    if (p == lead) return kEast;
+    if (p == southPosition) return kSouth;
+    if (p == westPosition) return kWest;
+    return kNorth;
 }
 
 void GameManager::nextStage() {

@@ -74,7 +74,11 @@ TEST(ReadAdConfig, StopsAtTheFirstFaultKeepingTheRatesBeforeIt) {
          R"({"ad_spots":{"x":")" + std::string(70, '[') + R"(\\\")" + std::string(70, '{') + R"("}})", true, {},
          "\"ad_spots.interstitial\" is missing"},
         {"too deep inside", deepInside, false, {}, "not JSON"},
-        {"a number out of range", adFile("1e999", "50", "30", "70"), false, {}, "not JSON"},
+        // A number beyond a double reads as the largest one, which the rate clamp takes to 100.
+        {"a number out of range", adFile("1e999", "50", "30", "70"), true,
+         {{"interstitial_adg_rate", 100}, {"interstitial_amob_rate", 50}, {"banner_adg_rate", 30},
+          {"banner_admob_rate", 70}},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -28,6 +28,7 @@ enum Flag : unsigned {
     Ippatsu = 1u << 2,
     DoubleReach = 1u << 3,
     FirstTurn = 1u << 4,
+    WallEmpty = 1u << 5,  ///< the live wall is empty (read by the whole-hand tests)
 };
 
 struct Hand {
@@ -94,19 +95,11 @@ inline Structs::CombinationData readingOf(const Hand& hand) {
 
 /// The roles by their romanised names, for readable failures.
 inline std::string roleNames(const std::vector<Enums::Role>& roles) {
-    static const char* const kKeys[Enums::kRoleCount] = {
-        "Reach", "Ippatsu", "MenzenTsumo", "Pinfu", "Tanyao", "IPeiko", "YakuHaiHaku", "YakuHaiHatsu",
-        "YakuHaiTyun", "JikazeHai", "BakazeHai", "RinshanKaihou", "Chankan", "Haitei", "Houtei", "Dora",
-        "UraDora", "DoubleReach", "Chanta", "Honroutou", "SanshokuDojun", "IkkiThukan", "ToiToiHo",
-        "SanshokuDoko", "SanAnko", "SanKantsu", "ShoSangen", "ChiToitsu", "RyanPeiko", "JunChan", "HonItsu",
-        "ChinItsu", "SuAnko", "DaiSangen", "TsuIso", "ShoSushi", "DaiSushi", "RyuIso", "ChurenPoto", "ChinRoto",
-        "SuKantsu", "KokushiMuso", "Tenho", "Chiho",
-    };
     std::string text;
     for (const auto role : roles) {
         if (!text.empty()) text += ' ';
-        const int value = static_cast<int>(role);
-        text += value >= 0 && value < Enums::kRoleCount ? kKeys[value] : "?";
+        const char* name = Structs::RoleDirection::romanOf(role);
+        text += *name != '\0' ? name : "?";
     }
     return text;
 }

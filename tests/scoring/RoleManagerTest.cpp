@@ -48,12 +48,12 @@ TEST_F(RoleTest, ReadingsEarnTheirRolesInCheckOrder) {
          "DoubleReach Ippatsu Pinfu Tanyao", 5},
         {"ippatsu without riichi", {"22m", pinfuSets, {}, ryanmen, Enums::Right, Ippatsu}, false, "Pinfu Tanyao", 2},
         {"dragon pair: no pinfu, no yaku", {"55z", pinfuSets, {}, ryanmen}, false, "", 0},
-        {"dealer's East pair keeps pinfu", {"11z", pinfuSets, {}, ryanmen, Enums::Self}, false, "Pinfu", 1},
+        {"an East pair scores fu: no pinfu", {"11z", pinfuSets, {}, ryanmen, Enums::Self}, false, "", 0},
         {"kanchan wait: no pinfu", {"22m", pinfuSets, {}, WaitType::Kanchan}, false, "Tanyao", 1},
         {"one pon: no closed yaku", {"22s", {"234m", "234m", "678s", "555p"}, {{"555p", kPon}}, ryanmen,
           Enums::Right, Tsumo}, false, "Tanyao", 1},
-        {"a concealed kan opens the hand", {"22s", {"234m", "234m", "678s", "555p"}, {{"5555p", kAnkan}}, ryanmen,
-          Enums::Right, Tsumo}, false, "Tanyao", 1},
+        {"a concealed kan keeps the hand closed", {"22s", {"234m", "234m", "678s", "555p"}, {{"5555p", kAnkan}}, ryanmen,
+          Enums::Right, Tsumo}, false, "MenzenTsumo IPeiko Tanyao", 3},
         {"haitei", {"22m", pinfuSets, {}, ryanmen, Enums::Right, Tsumo}, true, "MenzenTsumo Pinfu Tanyao Haitei", 4},
         {"houtei", {"22m", pinfuSets, {}, ryanmen}, true, "Pinfu Tanyao Houtei", 3},
 
@@ -63,13 +63,15 @@ TEST_F(RoleTest, ReadingsEarnTheirRolesInCheckOrder) {
         {"non-dealer's East triplet", {"88s", {"234m", "567p", "345s", "111z"}, {}, shabo}, false, "BakazeHai", 1},
         {"South seat's South triplet", {"88s", {"234m", "567p", "345s", "222z"}, {}, shabo}, false, "JikazeHai", 1},
 
-        // identical runs, counted by the first-partner scan
+        // identical runs, wherever they stand
         {"A A B triplet", {"55p", {"234m", "234m", "678p", "777s"}, {}, shabo}, false, "IPeiko Tanyao", 2},
         {"A A B B", {"55s", {"234m", "234m", "678p", "678p"}, {}, ryanmen}, false, "Pinfu RyanPeiko Tanyao", 5},
-        {"A A A x counts two", {"55s", {"234m", "234m", "234m", "678p"}, {}, ryanmen}, false,
+        {"A A A x is one pair", {"55s", {"234m", "234m", "234m", "678p"}, {}, ryanmen}, false,
+         "Pinfu IPeiko Tanyao", 3},
+        {"A A A A is two pairs", {"55s", {"234m", "234m", "234m", "234m"}, {}, ryanmen}, false,
          "Pinfu RyanPeiko Tanyao", 5},
-        {"A A A A counts three", {"55s", {"234m", "234m", "234m", "234m"}, {}, ryanmen}, false, "Pinfu Tanyao", 2},
-        {"A B B A counts three", {"55s", {"234m", "678p", "678p", "234m"}, {}, ryanmen}, false, "Pinfu Tanyao", 2},
+        {"A B B A is two pairs", {"55s", {"234m", "678p", "678p", "234m"}, {}, ryanmen}, false,
+         "Pinfu RyanPeiko Tanyao", 5},
 
         // dragons
         {"two dragon triplets", {"99m", {"234m", "678m", "555z", "777z"}, {}, shabo}, false,
@@ -79,25 +81,26 @@ TEST_F(RoleTest, ReadingsEarnTheirRolesInCheckOrder) {
 
         // terminals and honours in every set
         {"East pair, terminal triplets", {"11z", {"111m", "999m", "999s", "111p"}, {{"999s", kPon}}, shabo}, false,
-         "Honroutou ToiToiHo SanAnko", 6},
+         "Honroutou ToiToiHo", 4},  // the discard completed 111p
         {"terminal in every set", {"11m", {"123m", "789m", "123p", "999s"}, {}, tanki}, false, "JunChan", 3},
         {"East pair: chanta, not junchan", {"11z", {"123m", "789s", "111p", "999p"}, {}, tanki}, false, "Chanta", 2},
 
-        // three colours: the first set of the kind starts the chain
+        // three colours and the straight, wherever the sets stand
         {"123 in three suits", {"55m", {"123m", "123s", "123p", "789p"}, {}, ryanmen}, false,
          "Pinfu SanshokuDojun", 3},
-        {"chain starts at 123m", {"99p", {"123m", "567m", "567s", "567p"}, {}, ryanmen}, false, "Pinfu", 1},
-        {"222 in three suits", {"55s", {"345m", "222m", "222s", "222p"}, {}, shabo}, false,
-         "Tanyao SanshokuDoko SanAnko", 5},
-        {"chain starts at 111m", {"55s", {"111m", "222m", "222s", "222p"}, {{"222p", kPon}}, shabo}, false,
-         "ToiToiHo SanAnko", 4},
-        {"East follows 1p in the triplet chain", {"55m", {"234m", "111s", "111p", "111z"}, {}, shabo}, false,
-         "BakazeHai SanshokuDoko SanAnko", 5},
+        {"567 in three suits after 123m", {"99p", {"123m", "567m", "567s", "567p"}, {}, ryanmen}, false,
+         "Pinfu SanshokuDojun", 3},
+        {"222 in three suits", {"55s", {"345m", "222m", "222s", "222p"}, {}, shabo, Enums::Right, Tsumo}, false,
+         "MenzenTsumo Tanyao SanshokuDoko SanAnko", 6},
+        {"222 in three suits after 111m", {"55s", {"111m", "222m", "222s", "222p"}, {{"222p", kPon}}, shabo}, false,
+         "SanshokuDoko ToiToiHo", 4},
+        {"an East triplet is no third colour", {"55m", {"234m", "111s", "111p", "111z"}, {}, shabo, Enums::Right,
+          Tsumo}, false, "BakazeHai MenzenTsumo SanAnko", 4},
 
-        // straight: 123, 456, 789 met in this order, other runs between do no harm
+        // straight: 123, 456, 789 of one suit, other runs anywhere
         {"straight with a run between", {"55p", {"123s", "234m", "456s", "789s"}, {}, ryanmen}, false,
          "Pinfu IkkiThukan", 3},
-        {"456 before 123: no straight", {"55p", {"456s", "123s", "789s", "234m"}, {}, ryanmen}, false, "Pinfu", 1},
+        {"456 before 123", {"55p", {"456s", "123s", "789s", "234m"}, {}, ryanmen}, false, "Pinfu IkkiThukan", 3},
 
         // triplets
         {"concealed kan and three concealed triplets",
@@ -119,21 +122,22 @@ TEST_F(RoleTest, ReadingsEarnTheirRolesInCheckOrder) {
         {"first-turn ron", {"22m", pinfuSets, {}, ryanmen, Enums::Right, FirstTurn}, false, "Pinfu Tanyao", 2},
         {"first draw, four concealed triplets", {"22m", {"111m", "555p", "777s", "333z"}, {}, tanki, Enums::Self,
           Tsumo | FirstTurn}, false, "Tenho SuAnko", 26},
-        {"four concealed triplets on a discard", {"22m", {"111m", "555p", "777s", "333z"}, {}, shabo}, false,
-         "SuAnko", 13},
+        {"four concealed triplets, the last on a discard", {"22m", {"111m", "555p", "777s", "333z"}, {}, shabo},
+         false, "ToiToiHo SanAnko", 4},
         {"big three dragons", {"22m", {"234m", "555z", "666z", "777z"}, {}, shabo}, false, "DaiSangen", 13},
         {"big three dragons, all honours", {"11z", {"222z", "555z", "666z", "777z"}, {{"777z", kPon}}, shabo}, false,
          "DaiSangen TsuIso", 26},
         {"little four winds", {"44z", {"234m", "111z", "222z", "333z"}, {}, shabo}, false, "ShoSushi", 13},
         {"three winds, dragon pair", {"55z", {"234m", "111z", "222z", "333z"}, {}, shabo}, false,
-         "JikazeHai BakazeHai SanAnko HonItsu", 7},
+         "JikazeHai BakazeHai HonItsu", 5},  // the discard completed 333z
         {"big four winds", {"55m", {"111z", "222z", "333z", "444z"}, {{"444z", kPon}}, shabo}, false, "DaiSushi", 13},
         {"all terminals", {"11m", {"999m", "111s", "999s", "111p"}, {{"111p", kPon}}, shabo}, false, "ChinRoto", 13},
         {"all green", {"66z", {"234s", "234s", "666s", "888s"}, {}, shabo}, false, "RyuIso", 13},
         {"a 5s is not green", {"66z", {"234s", "567s", "666s", "888s"}, {}, shabo}, false, "HonItsu", 3},
         {"nine gates", {"55m", {"234m", "678m", "111m", "999m"}, {}, tanki}, false, "ChurenPoto", 13},
-        {"four 1s: no nine gates", {"99m", {"123m", "456m", "789m", "111m"}, {}, tanki}, false,
-         "IkkiThukan ChinItsu", 8},
+        {"four 1s: nine gates", {"99m", {"123m", "456m", "789m", "111m"}, {}, tanki}, false, "ChurenPoto", 13},
+        {"nine gates, open: one suit only", {"55m", {"234m", "678m", "111m", "999m"}, {{"234m", kTi}}, tanki}, false,
+         "ChinItsu", 5},
     };
     GameManager* table = GameManager::getInstance();
     const auto wall = table->stackPiList;
@@ -227,9 +231,10 @@ TEST_F(RoleTest, SpecialHandsHaveTheirOwnShortLists) {
     };
     const Case cases[] = {
         {"1144m55s77p22z66z99m", Tsumo | Reach, "MenzenTsumo Reach Dora Dora ChiToitsu", 6},
-        // no double riichi, no ippatsu, no red fives, no ura dora
-        {"1199m55s77p22z66z05p", Reach | DoubleReach | Ippatsu, "Reach ChiToitsu", 3},
+        // double riichi, ippatsu and red fives count as in any closed hand
+        {"1199m55s77p22z66z05p", Reach | DoubleReach | Ippatsu, "DoubleReach Ippatsu Dora ChiToitsu", 6},
         {"11223344556677z", Tsumo, "MenzenTsumo TsuIso", 14},  // the list ends at TsuIso
+        {"11223344556677z", Tsumo | FirstTurn, "Tenho TsuIso", 26},  // a yakuman list
         {"11224455779933m", 0, "Dora Dora ChinItsu ChiToitsu", 10},
         {"1199m112233z5566z", 0, "HonItsu Honroutou ChiToitsu", 7},
         {"226688m3355p7788s", 0, "Tanyao ChiToitsu", 3},
@@ -246,6 +251,7 @@ TEST_F(RoleTest, SpecialHandsHaveTheirOwnShortLists) {
         player.isDoubleReach = c.flags & DoubleReach;
         player.isIppatsu = c.flags & Ippatsu;
         player.isFirstTurn = c.flags & FirstTurn;
+        player.piList = HandNotation::tiles(c.hand);
         const auto reading = RoleManager::getSpecialRoleData(HandNotation::counts(c.hand), c.flags & Tsumo, player);
         EXPECT_EQ(roleNames(reading.roleList), c.roles) << c.hand;
         EXPECT_EQ(reading.point, c.han) << c.hand;

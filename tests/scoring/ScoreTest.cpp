@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "analysis/PiCheckUtil.h"
+#include "scoring/HandScore.h"
 #include "records/HandNotation.h"
 #include "scoring/ReadingFixture.h"
 #include "scoring/RoleManager.h"
@@ -29,10 +29,10 @@ TEST(ScoreTable, EveryCellFollowsTheRule) {
         {2000, 3900, 7700, 8000, 2900, 5800, 11600, 12000},   // 60 fu
         {2300, 4500, 8000, 8000, 3400, 6800, 12000, 12000},   // 70 fu
     };
-    const int fuOfRow[7] = {20, 25, 30, 40, 50, 60, 70};
+    const int fuOfRow[11] = {20, 25, 30, 40, 50, 60, 70, 80, 90, 100, 110};
     const auto& table = ScoreTable::getInstance()->table();
     for (int lead = 0; lead < 2; ++lead) {
-        for (int row = 0; row < 7; ++row) {
+        for (int row = 0; row < 11; ++row) {
             const int fu = fuOfRow[row];
             for (int han = 0; han <= 13; ++han) {
                 // base points, the limits from 5 han, then 4x or 6x rounded up to 100
@@ -40,9 +40,9 @@ TEST(ScoreTable, EveryCellFollowsTheRule) {
                 if (han <= 4) base = std::min(2000, fu * (1 << (han + 2)));
                 int expected = ((lead ? 6 : 4) * base + 99) / 100 * 100;
                 if (han == 0 || (han == 1 && fu < 30)) expected = 0;
-                const int cell = table[lead * 7 + row][han];
+                const int cell = table[lead * 11 + row][han];
                 EXPECT_EQ(cell, expected) << (lead ? "dealer " : "non-dealer ") << fu << " fu " << han << " han";
-                if (han >= 1 && han <= 4) {
+                if (han >= 1 && han <= 4 && row < 7) {
                     EXPECT_EQ(cell, printed[row][lead * 4 + han - 1]) << fu << " fu " << han << " han";
                 }
             }
@@ -61,7 +61,11 @@ TEST(ScoreTable, LookupsRoundFuAndCapHan) {
     const Case cases[] = {
         {4, 30, false, 7700},  // no rounding up to a mangan
         {3, 60, false, 7700},
-        {1, 90, false, 2300},  // 80 fu and more use the 70 fu row
+        {1, 90, false, 2900},  // 80 to 110 fu have rows of their own
+        {1, 110, false, 3600},
+        {1, 110, true, 5300},
+        {2, 80, false, 5200},
+        {1, 130, false, 3600},  // above 110 as 110
         {1, 22, false, 1000},  // rounded up to 30
         {2, 32, true, 3900},
         {2, 25, false, 2000},  // the ordinary lookup never uses the seven-pairs row
@@ -113,21 +117,21 @@ TEST_F(ScoreTest, ReadingsScoreByFuAndHan) {
         {"open tsumo, all runs", {"22m", simpleSets, {{"234m", kTi}}, ryanmen, Enums::Right, Tsumo}, -1, 1, 30, 1000},
         {"closed tsumo on a kanchan", {"22m", simpleSets, {}, WaitType::Kanchan, Enums::Right, Tsumo}, -1, 2, 22,
          2000},
-        // 20 + 8 for the 1m triplet + 4 for the pon + 2 for the tanki; the pon holds three dora
-        {"pon of 1m, tanki", {"55s", {"234p", "567p", "678s", "111m"}, {{"111m", kPon}}, WaitType::Tanki}, 8, 3, 34,
-         5200},
-        // the concealed kan of 9p: 8 as a triplet of the reading and 32 as a meld
+        // 20 + 4 for the pon of 1m (counted once) + 2 for the tanki; the pon holds three dora
+        {"pon of 1m, tanki", {"55s", {"234p", "567p", "678s", "111m"}, {{"111m", kPon}}, WaitType::Tanki}, 8, 3, 26,
+         3900},
+        // a closed ron with the concealed kan of 9p: 30 + 32 for the kan, counted once
         {"concealed kan of 9p", {"88s", {"234m", "567m", "345s", "999p"}, {{"9999p", kAnkan}}, ryanmen,
-          Enums::Right, Reach}, -1, 1, 60, 2000},
+          Enums::Right, Reach}, -1, 1, 62, 2300},
         {"a hand without yaku", {"55z", simpleSets, {}, ryanmen}, -1, 0, 0, 0},
         {"two yakuman, dealer", {"11z", {"222z", "555z", "666z", "777z"}, {{"777z", kPon}}, WaitType::Shabo,
-          Enums::Self}, -1, 26, 58, 48000},
+          Enums::Self}, -1, 26, 46, 48000},  // 20 + 2 + 8 + 8 + 4 for 666z won on a discard + 4 for the pon
     };
     for (const auto& c : cases) {
         setIndicators(c.dora >= 0 ? std::initializer_list<int>{c.dora} : std::initializer_list<int>{});
         const auto reading = scoring_test::readingOf(c.hand);
         ASSERT_EQ(reading.point, c.han) << c.name << ": " << roleNames(reading.roleList);
-        const auto score = PiCheckUtil::getScore(reading, c.hand.wait, reading.point, c.hand.seat,
+        const auto score = HandScore::getScore(reading, c.hand.wait, reading.point, c.hand.seat,
                                                  scoring_test::playerOf(c.hand), c.hand.flags & Tsumo);
         EXPECT_EQ(score.mark, c.fu) << c.name;
         EXPECT_EQ(score.point, c.han) << c.name;
@@ -138,13 +142,14 @@ TEST_F(ScoreTest, ReadingsScoreByFuAndHan) {
 TEST_F(ScoreTest, SevenPairsUseTheTwentyFiveFuRow) {
     Structs::PlayerData player;
     player.isReach = true;
+    player.isFirstTurn = false;
     const auto counts = HandNotation::counts("1144m55s77p22z66z99m");
     const auto reading = RoleManager::getSpecialRoleData(counts, true, player);
     ASSERT_EQ(reading.point, 4);
-    const auto child = PiCheckUtil::getScore(reading, WaitType::Tanki, reading.point, Enums::Right, player, true);
+    const auto child = HandScore::getScore(reading, WaitType::Tanki, reading.point, Enums::Right, player, true);
     EXPECT_EQ(child.score, 6400);
     EXPECT_EQ(child.mark, 25);
-    EXPECT_EQ(PiCheckUtil::getScore(reading, WaitType::Tanki, reading.point, Enums::Self, player, true).score, 9600);
+    EXPECT_EQ(HandScore::getScore(reading, WaitType::Tanki, reading.point, Enums::Self, player, true).score, 9600);
 }
 
 TEST_F(ScoreTest, PairAndTripletFu) {
@@ -169,7 +174,7 @@ TEST_F(ScoreTest, PairAndTripletFu) {
         Structs::CombinationData reading;
         reading.headList = scoring_test::ordersOf(c.pair);
         reading.setList = c.sets;
-        EXPECT_EQ(PiCheckUtil::getMarkFromCombination(reading, c.seat), c.fu) << c.pair << " seat " << c.seat;
+        EXPECT_EQ(HandScore::getMarkFromCombination(reading, c.seat), c.fu) << c.pair << " seat " << c.seat;
     }
 }
 
@@ -195,18 +200,18 @@ TEST(MeldAndWaitFu, ByKindAndFirstTile) {
     for (const auto& m : melds) {
         Structs::PlayerData player;
         player.squealList = {{HandNotation::tiles(m.tiles), m.type, Enums::Left}};
-        EXPECT_EQ(PiCheckUtil::getMarkFromSqueal(player), m.fu) << m.tiles;
+        EXPECT_EQ(HandScore::getMarkFromSqueal(player), m.fu) << m.tiles;
         all.squealList.push_back(player.squealList[0]);
         total += m.fu;
     }
-    EXPECT_EQ(PiCheckUtil::getMarkFromSqueal(all), total);
+    EXPECT_EQ(HandScore::getMarkFromSqueal(all), total);
 
-    EXPECT_EQ(PiCheckUtil::getMarkFromWaitType(WaitType::None), 0);
-    EXPECT_EQ(PiCheckUtil::getMarkFromWaitType(WaitType::Ryanmen), 0);
-    EXPECT_EQ(PiCheckUtil::getMarkFromWaitType(WaitType::Shabo), 0);
-    EXPECT_EQ(PiCheckUtil::getMarkFromWaitType(WaitType::Kanchan), 2);
-    EXPECT_EQ(PiCheckUtil::getMarkFromWaitType(WaitType::Penchan), 2);
-    EXPECT_EQ(PiCheckUtil::getMarkFromWaitType(WaitType::Tanki), 2);
+    EXPECT_EQ(HandScore::getMarkFromWaitType(WaitType::None), 0);
+    EXPECT_EQ(HandScore::getMarkFromWaitType(WaitType::Ryanmen), 0);
+    EXPECT_EQ(HandScore::getMarkFromWaitType(WaitType::Shabo), 0);
+    EXPECT_EQ(HandScore::getMarkFromWaitType(WaitType::Kanchan), 2);
+    EXPECT_EQ(HandScore::getMarkFromWaitType(WaitType::Penchan), 2);
+    EXPECT_EQ(HandScore::getMarkFromWaitType(WaitType::Tanki), 2);
 }
 
 // --- Payments ----------------------------------------------------------------------------
@@ -229,14 +234,14 @@ TEST_F(PaymentTest, RonAndTsumoWithHonbaAndRiichiSticks) {
     const Case cases[] = {
         {"ron with three honba and two sticks", false, E::Self, E::Right, E::Left, 3900, 3, 2, {0, 6800, 0, -4800}},
         {"dealer's ron", false, E::Self, E::Self, E::Front, 12000, 0, 0, {12000, 0, -12000, 0}},
-        {"non-dealer tsumo 1000", true, E::Self, E::Right, E::Self, 1000, 0, 0, {-500, 1000, -300, -300}},
-        {"non-dealer tsumo 1000, two honba", true, E::Self, E::Right, E::Self, 1000, 2, 0, {-700, 1600, -500, -500}},
-        {"pinfu tsumo 1300", true, E::Self, E::Front, E::Self, 1300, 0, 0, {-700, -400, 1300, -400}},
+        // a self-draw: the winner gains what the others pay, rounded shares and honba included
+        {"non-dealer tsumo 1000", true, E::Self, E::Right, E::Self, 1000, 0, 0, {-500, 1100, -300, -300}},
+        {"non-dealer tsumo 1000, two honba", true, E::Self, E::Right, E::Self, 1000, 2, 0, {-700, 1700, -500, -500}},
+        {"pinfu tsumo 1300", true, E::Self, E::Front, E::Self, 1300, 0, 0, {-700, -400, 1500, -400}},
         {"non-dealer tsumo, dealer opposite", true, E::Front, E::Left, E::Self, 8000, 0, 1, {-2000, -2000, -4000, 9000}},
-        {"dealer tsumo 2900", true, E::Self, E::Self, E::Self, 2900, 0, 0, {2900, -1000, -1000, -1000}},
-        // the winner gains the table value, not the sum of the rounded shares
+        {"dealer tsumo 2900", true, E::Self, E::Self, E::Self, 2900, 0, 0, {3000, -1000, -1000, -1000}},
         {"dealer tsumo 11600, one honba, one stick", true, E::Front, E::Front, E::Self, 11600, 1, 1,
-         {-4000, -4000, 12900, -4000}},
+         {-4000, -4000, 13000, -4000}},
     };
     GameManager* table = GameManager::getInstance();
     for (const auto& c : cases) {
@@ -252,13 +257,15 @@ TEST_F(PaymentTest, RonAndTsumoWithHonbaAndRiichiSticks) {
         EXPECT_EQ(change.right, c.expected[1]) << c.name;
         EXPECT_EQ(change.front, c.expected[2]) << c.name;
         EXPECT_EQ(change.left, c.expected[3]) << c.name;
+        // Nothing is made or lost: the payments and the sticks on the table add up.
+        EXPECT_EQ(change.self + change.right + change.front + change.left, 1000 * c.sticks) << c.name;
     }
 }
 
 TEST_F(PaymentTest, ChildFluctuationTakesTheSeatsGiven) {
     GameManager::getInstance()->hundredStick = 1;
     const auto change = ScoreTable::getInstance()->getChildFluctuation(3900, Enums::Left, Enums::Self);
-    EXPECT_EQ(change.self, 4200);
+    EXPECT_EQ(change.self, 4300);
     EXPECT_EQ(change.right, -1100);
     EXPECT_EQ(change.front, -1100);
     EXPECT_EQ(change.left, -2100);

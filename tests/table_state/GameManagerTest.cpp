@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 #include "records/Common.h"
 #include "support/TestSupport.h"
 #include "table_state/GameManager.h"

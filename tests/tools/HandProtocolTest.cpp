@@ -30,13 +30,13 @@ TEST_F(HandProtocolTest, WorkedExamples) {
     EXPECT_EQ(answer(R"({"hand":"123m456p789s23s55p4s","tsumo":true,"lead":1,)"
                      R"("lastTenpi":[{"waitType":1,"wait":["1s","4s"],"throw":["9m"]}]})"),
               R"({"handState":2, "roles":["MenzenTsumo","Pinfu"], "score":1300, "point":2, "mark":20, )"
-              R"("tenpi":[], "payments":[1300,-700,-400,-400]})");
+              R"("tenpi":[], "payments":[1500,-700,-400,-400]})");
     // The dealer's ron with a white dragon pon, two dora and a red five, one honba, one stick.
     EXPECT_EQ(answer(R"({"hand":"234m406p789s2s2s","melds":[{"type":1,"tiles":"555z","from":2}],)"
                      R"("discarder":2,"doraIndicators":["1s"],"honba":1,"sticks":1,)"
                      R"("lastTenpi":[{"waitType":5,"wait":["2s"],"throw":["1z"]}]})"),
-              R"({"handState":2, "roles":["YakuHaiHaku","Dora","Dora","Dora"], "score":12000, "point":4, )"
-              R"("mark":34, "tenpi":[], "payments":[13300,0,-12300,0]})");
+              R"({"handState":2, "roles":["YakuHaiHaku","Dora","Dora","Dora"], "score":11600, "point":4, )"
+              R"("mark":26, "tenpi":[], "payments":[12900,0,-11900,0]})");
     // Tenpai: the waits with tile names; nothing to pay.
     EXPECT_EQ(answer(R"({"hand":"123m456p789s23s55p1z"})"),
               R"({"handState":1, "roles":[], "score":0, "point":0, "mark":0, )"

@@ -5,15 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <fstream>
-#include <random>
 
-#include "analysis/PlayerManager.h"
-#include "services/Files.h"
+#include "seat/PlayerManager.h"
 #include "services/Json.h"
 #include "records/Common.h"
 #include "records/HandNotation.h"
+#include "scoring/RoleManager.h"
 #include "scoring/ScoreTable.h"
 #include "table_state/GameManager.h"
 
@@ -26,17 +23,6 @@ using picojson::object;
 using picojson::value;
 
 constexpr int kMaxSticks = 1000;  // far above any real table, far below an overflow
-
-const char* const kRoleNames[Enums::kRoleCount] = {
-    "Reach",        "Ippatsu",       "MenzenTsumo",   "Pinfu",      "Tanyao",      "IPeiko",
-    "YakuHaiHaku",  "YakuHaiHatsu",  "YakuHaiTyun",   "JikazeHai",  "BakazeHai",   "RinshanKaihou",
-    "Chankan",      "Haitei",        "Houtei",        "Dora",       "UraDora",     "DoubleReach",
-    "Chanta",       "Honroutou",     "SanshokuDojun", "IkkiThukan", "ToiToiHo",    "SanshokuDoko",
-    "SanAnko",      "SanKantsu",     "ShoSangen",     "ChiToitsu",  "RyanPeiko",   "JunChan",
-    "HonItsu",      "ChinItsu",      "SuAnko",        "DaiSangen",  "TsuIso",      "ShoSushi",
-    "DaiSushi",     "RyuIso",        "ChurenPoto",    "ChinRoto",   "SuKantsu",    "KokushiMuso",
-    "Tenho",        "Chiho",
-};
 
 /// A JSON string literal. Bytes outside printable ASCII that are not plain escapes
 /// become '?', so an echoed field name can never make the answer invalid JSON.
@@ -312,18 +298,6 @@ bool isWin(const Structs::PiStateData& state) {
     return false;
 }
 
-/// The 34 faces in the catalogue's format.
-std::string generatedCatalogue() {
-    std::string text = "{\"data\":[";
-    for (int o = 0; o < kPiKinds; ++o) {
-        if (o > 0) text += ',';
-        text += "{\"type\":" + std::to_string(Common::kPiTypeByOrder[o]) +
-                ",\"number\":" + std::to_string(Common::kPiNumberByOrder[o]) + ",\"order\":" + std::to_string(o) +
-                "}";
-    }
-    return text + "]}";
-}
-
 }  // namespace
 
 bool readLine(std::streambuf& in, std::string* line) {
@@ -336,10 +310,7 @@ bool readLine(std::streambuf& in, std::string* line) {
     }
 }
 
-const char* roleName(Enums::Role role) {
-    const int i = static_cast<int>(role);
-    return i >= 0 && i < Enums::kRoleCount ? kRoleNames[i] : "";
-}
+const char* roleName(Enums::Role role) { return Structs::RoleDirection::romanOf(role); }
 
 std::optional<Request> parseRequest(const std::string& line, std::string* error) {
     if (line.size() > kMaxLineBytes) {
@@ -489,42 +460,9 @@ LineResult handleLine(const std::string& line) {
     return result;
 }
 
-bool prepareTableState(std::string* error) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path base = fs::temp_directory_path(ec);
-    if (ec) {
-        *error = "no temporary folder: " + ec.message();
-        return false;
-    }
-    fs::path folder;
-    std::random_device device;
-    for (int attempt = 0; attempt < 16 && folder.empty(); ++attempt) {
-        const fs::path candidate = base / ("mahjong-hand-" + std::to_string(device()));
-        if (fs::create_directory(candidate, ec)) folder = candidate;
-    }
-    if (folder.empty()) {
-        *error = "cannot create a temporary folder in " + base.string();
-        return false;
-    }
-    {
-        std::ofstream out(folder / "pi.json", std::ios::binary);
-        out << generatedCatalogue();
-        if (!out) {
-            *error = "cannot write a temporary tile catalogue in " + folder.string();
-            fs::remove_all(folder, ec);
-            return false;
-        }
-    }
-    services::Files& files = services::Files::shared();
-    const fs::path root = files.root();
-    const auto paths = files.searchPaths();
-    files.setRoot(folder);
-    files.setSearchPaths({});
-    GameManager::getInstance();  // loads and caches the tile set
-    files.setRoot(root);
-    files.setSearchPaths(paths);
-    fs::remove_all(folder, ec);
+bool prepareTableState(std::string*) {
+    Common::useBuiltInPi();
+    GameManager::getInstance();  // builds the table state on the built-in tile set
     return true;
 }
 

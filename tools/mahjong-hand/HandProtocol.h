@@ -61,9 +61,9 @@ struct LineResult {
 /// Parses, checks, analyses and answers one line. Never throws and never aborts.
 LineResult handleLine(const std::string& line);
 
-/// Loads the tile set from a catalogue generated in code, so the tool runs without the
+/// Sets the table state up on the built-in tile tables, so the tool runs without the
 /// game's resource files (and a broken "pi.json" cannot stop it). Call once before the
-/// first line. False, with a message, when not even a temporary file can be written.
+/// first line. Always true; error is kept for callers that report a failure.
 bool prepareTableState(std::string* error);
 
 /// The name of a yaku value as written in the answer ("MenzenTsumo"); "" outside 0..43.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -217,6 +218,33 @@ TEST_F(Rendering, JapaneseLabelsDrawRealGlyphsAlignedInTheirBoxAndAreCachedOnce)
     EXPECT_FALSE(lost->hasFont());
     // The system font stands in for a name it does not know.
     EXPECT_TRUE(Label::createInSystemFont("☓0", "UnknownSans", 24)->hasFont());
+}
+
+TEST_F(Rendering, ACharacterTheFontLacksIsDrawnFromAFontThatHasIt) {
+    // The game font has no ☓ (the stick counters read "☓1"); without a stand-in it draws
+    // the box of a missing glyph, whose edges are inked all along. A saltire's edges are
+    // clear midway and its middle is inked.
+    const char* font = "label-test-font.otf";
+    services::Files::shared().setFallbacks(font, systemFontCandidates());
+    Label* cross = Label::createWithFont("☓", font, 200);
+    ASSERT_TRUE(cross->hasFont());
+    cross->setPosition(320, 568);
+    scene->addChild(cross);
+    frame();
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (float y = 368; y <= 768; y += 2) {
+        for (float x = 120; x <= 520; x += 2) {
+            if (at({x, y}).r < 128) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            bottom = std::min(bottom, y), top = std::max(top, y);
+        }
+    }
+    ASSERT_LT(left, right) << "the character draws nothing";
+    const float cx = (left + right) / 2, cy = (bottom + top) / 2;
+    EXPECT_GT(at({cx, cy}).r, 128);
+    for (Vec2 edge : {Vec2{cx, top - 2}, Vec2{cx, bottom + 2}, Vec2{left + 2, cy}, Vec2{right - 2, cy}}) {
+        EXPECT_LT(at(edge).r, 128) << "an inked edge at " << edge.x << ", " << edge.y;
+    }
 }
 
 TEST_F(Rendering, ScrollViewsShowOnlyWhatIsInsideThem) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 #include "records/HandNotation.h"
 
 namespace {

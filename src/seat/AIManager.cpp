@@ -1,9 +1,11 @@
 // The computer seats' discard choice.
-#include "scoring/AIManager.h"
+#include "seat/AIManager.h"
 
 #include <algorithm>
 #include <array>
 
+#include "analysis/BlockScan.h"
+#include "records/Common.h"
 #include "services/Random.h"
 
 namespace {
@@ -23,43 +25,16 @@ bool anyLeft(const PiCounts& counts) {
     return false;
 }
 
-/// The greedy sets of one block (a suit, or the honours: triplets only), exactly as
-/// PiCheckUtil::getCombination takes them there: c holds the block's counts and loses the
-/// tiles taken; start is the reading's start tile when it lies in this block, else -1.
-/// Returns how many sets were taken.
+/// The greedy sets of one block, as PiCheckUtil::getCombination takes them there: c holds
+/// the block's counts and loses the tiles taken; start is the reading's start tile when
+/// it lies in this block, else -1. Returns how many sets were taken.
 int blockSets(int* c, int block, bool tripletsFirst, int start) {
-    const int base = block * 9;
+    int total = 0;
+    for (int i = 0; i < BlockScan::sizeOf(block); ++i) total += c[i];
+    const int preferred = start >= 0 ? start - BlockScan::baseOf(block) : -1;
     int sets = 0;
-    const auto triplets = [&]() {
-        const int size = block < 3 ? 9 : kPiKinds - 27;
-        for (int i = 0; i < size; ++i) {
-            if (c[i] >= 3) {
-                c[i] -= 3;
-                ++sets;
-            }
-        }
-    };
-    const auto runs = [&]() {
-        if (block >= 3) return;
-        const auto take = [&](int i) {
-            if (c[i] < 1 || c[i + 1] < 1 || c[i + 2] < 1) return false;
-            --c[i], --c[i + 1], --c[i + 2];
-            ++sets;
-            return true;
-        };
-        // The run at the start tile once, then the suit's runs, identical runs while they fit.
-        if (start >= 0 && start % 9 <= 6) take(start - base);
-        for (int i = 0; i <= 6;) {
-            if (!take(i)) ++i;
-        }
-    };
-    if (tripletsFirst) {
-        triplets();
-        runs();
-    } else {
-        runs();
-        triplets();
-    }
+    BlockScan::scanBlock(
+        block, c, total, tripletsFirst, preferred, true, [&](int, bool) { ++sets; }, [&](int) { ++sets; });
     return sets;
 }
 
@@ -103,20 +78,20 @@ void AIManager::checkCombination(PiCounts& out, const Structs::PlayerData& playe
     int sharedTotal[2] = {};
     PiCounts sharedLeft[2] = {counts, counts};
     bool sameForBothOrders[4];
-    for (int b = 0; b < 4; ++b) {
-        const int size = b < 3 ? 9 : kPiKinds - 27;
+    for (int b = 0; b < BlockScan::kBlocks; ++b) {
+        const int size = BlockScan::sizeOf(b);
         int tiles = 0;
         bool tripletPossible = false;
-        for (int i = b * 9; i < b * 9 + size; ++i) {
+        for (int i = BlockScan::baseOf(b); i < BlockScan::baseOf(b) + size; ++i) {
             tiles += counts[static_cast<size_t>(i)];
             tripletPossible |= counts[static_cast<size_t>(i)] >= 3;
         }
         sameForBothOrders[b] = !tripletPossible;
         if (tiles < 3) continue;
         for (int order = 0; order < 2; ++order) {
-            int* block = sharedLeft[order].data() + b * 9;
+            int* block = sharedLeft[order].data() + BlockScan::baseOf(b);
             if (order == 1 && !tripletPossible) {
-                std::copy_n(sharedLeft[0].begin() + b * 9, size, block);
+                std::copy_n(sharedLeft[0].begin() + BlockScan::baseOf(b), size, block);
                 shared[1][b] = shared[0][b];
             } else {
                 shared[order][b] = blockSets(block, b, order == 1, -1);
@@ -129,20 +104,22 @@ void AIManager::checkCombination(PiCounts& out, const Structs::PlayerData& playe
     int bestOrder = -1;
     int bestStart = -1;
     bool bestMoved = false;  // the start's run changed its block
-    int movedSets[27];       // sets of the start's block with the start's run first, runs first
+    int movedSets[kEast];       // sets of the start's block with the start's run first, runs first
     for (int order = 0; order < 2; ++order) {
         for (int start = 0; start < kPiKinds; ++start) {
             if (counts[static_cast<size_t>(start)] < 1) continue;
-            const int own = start / 9;
+            const int own = BlockScan::blockOf(start);
             int size = sharedTotal[order];
-            const bool moved = own < 3 && start % 9 <= 6 && runFits(counts, start, order == 1);
+            const bool moved =
+                own < BlockScan::kHonourBlock && start % kSuitSize <= BlockScan::kLastRunStart &&
+                runFits(counts, start, order == 1);
             if (moved) {
                 int sets = 0;
                 if (order == 1 && sameForBothOrders[own]) {
                     sets = movedSets[start];
                 } else {
-                    int w[9];
-                    std::copy_n(counts.begin() + own * 9, 9, w);
+                    int w[kSuitSize];
+                    std::copy_n(counts.begin() + BlockScan::baseOf(own), kSuitSize, w);
                     sets = blockSets(w, own, order == 1, start);
                     if (order == 0) movedSets[start] = sets;
                 }
@@ -159,9 +136,9 @@ void AIManager::checkCombination(PiCounts& out, const Structs::PlayerData& playe
     if (bestStart < 0) return;
     out = sharedLeft[bestOrder];
     if (bestMoved) {
-        const int own = bestStart / 9;
-        std::copy_n(counts.begin() + own * 9, 9, out.begin() + own * 9);
-        blockSets(out.data() + own * 9, own, bestOrder == 1, bestStart);
+        const int own = BlockScan::blockOf(bestStart);
+        std::copy_n(counts.begin() + BlockScan::baseOf(own), kSuitSize, out.begin() + BlockScan::baseOf(own));
+        blockSets(out.data() + BlockScan::baseOf(own), own, bestOrder == 1, bestStart);
     }
 }
 
@@ -172,7 +149,7 @@ int AIManager::getRandomIndex(const PiCounts& counts) {
     size_t suitCount = 0;
     for (int i = 0; i < kPiKinds; ++i) {
         if (counts[static_cast<size_t>(i)] < 1) continue;
-        if (i >= 27) {
+        if (Common::isJihai(i)) {
             honours[honourCount++] = i;
         } else {
             suits[suitCount++] = i;
@@ -188,14 +165,14 @@ void AIManager::checkTatsuAndToitsu(PiCounts& counts) {
     for (int i = 0; i < kPiKinds; ++i) {
         auto& c = counts[static_cast<size_t>(i)];
         if (c >= 2) c -= 2;  // a pair is useful, honours too
-        if (i >= 27 || c < 1) continue;
+        if (Common::isJihai(i) || c < 1) continue;
         const int before = c;
-        if (i % 9 < 8 && counts[static_cast<size_t>(i + 1)] >= 1) {  // adjacent: 3-4
+        if (i % kSuitSize < kSuitSize - 1 && counts[static_cast<size_t>(i + 1)] >= 1) {  // adjacent: 3-4
             --c;
             --counts[static_cast<size_t>(i + 1)];
             if (before == 1) continue;
         }
-        if (i % 9 < 7 && counts[static_cast<size_t>(i + 2)] >= 1) {  // with a gap: 3-5
+        if (i % kSuitSize <= BlockScan::kLastRunStart && counts[static_cast<size_t>(i + 2)] >= 1) {  // with a gap: 3-5
             --c;
             --counts[static_cast<size_t>(i + 2)];
         }

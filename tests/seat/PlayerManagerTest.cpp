@@ -4,9 +4,10 @@
 #include <random>
 
 #include "analysis/PiCheckUtil.h"
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 #include "records/Common.h"
 #include "records/HandNotation.h"
+#include "scoring/HandScore.h"
 #include "scoring/RoleManager.h"
 #include "support/HandMaker.h"
 #include "support/TestSupport.h"
@@ -51,6 +52,14 @@ bool isStandardComplete(PiCounts c) {
         if (ok) return true;
     }
     return false;
+}
+
+/// The concealed tiles alone: melds stay sets, so a hand is complete (or waits) exactly
+/// when these are a pair and sets (or one tile from that).
+PiCounts concealedTiles(const Structs::PlayerData& player) {
+    PiCounts c{};
+    for (const auto& pi : player.piList) ++c[static_cast<size_t>(pi.order)];
+    return c;
 }
 
 bool isSevenPairs(const PiCounts& c) {
@@ -167,7 +176,7 @@ TEST_F(PiStateTest, TripletsAndRunsReadingsAreBothScoredTheBestWins) {
     EXPECT_TRUE(has({{0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {21, 22, 23}}));
     int best = 0;
     for (const auto& r : combos) {
-        best = std::max(best, PiCheckUtil::getScore(r, WaitType::None, r.point, Enums::Self, player, true).score);
+        best = std::max(best, HandScore::getScore(r, WaitType::None, r.point, Enums::Self, player, true).score);
     }
     const auto state = PlayerManager::getPiState(player, true);
     EXPECT_EQ(state.handState, 2);
@@ -185,6 +194,19 @@ TEST_F(PiStateTest, CompleteWithoutYakuScoresNothing) {
     EXPECT_EQ(state.score, 0);
     EXPECT_TRUE(state.roleList.empty());
     EXPECT_TRUE(state.tenpiList.empty());
+}
+
+TEST_F(PiStateTest, MeldsStaySetsOnTheTenpaiSide) {
+    // Counted with the pon, 3334m9m reads as 33m and 34m waiting on 2m 5m; the pon stays a
+    // triplet, so only the two singles 4m and 9m wait, on each other.
+    Structs::PlayerData player = closedHand("4m678p234s789s9m");
+    player.squealList = {Structs::SquealData{tiles("333m"), Structs::SquealType::Pon, Enums::Left}};
+    const auto state = PlayerManager::getPiState(player, true);
+    ASSERT_EQ(state.handState, 1);
+    ASSERT_EQ(state.tenpiList.size(), 1u);
+    EXPECT_EQ(state.tenpiList[0].waitType, WaitType::Tanki);
+    EXPECT_EQ(state.tenpiList[0].waitPiList, (std::vector<int>{3, 8}));
+
 }
 
 TEST_F(PiStateTest, SevenPairsAndThirteenOrphansAreClosedHandsOnly) {
@@ -229,7 +251,7 @@ TEST_F(PiStateTest, Hand333445556667m66pIsComplete) {
 /// What the analysis claims must hold of the counted tiles: complete means complete,
 /// and every listed wait is one discard and one draw away from complete.
 void expectClaimsHold(const Structs::PlayerData& player, const Structs::PiStateData& state) {
-    const PiCounts c = countedTiles(player);
+    const PiCounts c = concealedTiles(player);
     const bool closed = player.squealList.empty();
     const std::string hand = HandNotation::names(player.piList) + " with " +
                              std::to_string(player.squealList.size()) + " melds";
@@ -296,7 +318,7 @@ Structs::PiStateData referenceState(const Structs::PlayerData& player, bool isTs
     }
     int best = 0;
     for (const auto& combo : combos) {
-        const auto scored = PiCheckUtil::getScore(combo, w, combo.point, player.position, player, isTsumo);
+        const auto scored = HandScore::getScore(combo, w, combo.point, player.position, player, isTsumo);
         if (scored.score > best) {
             result.roleList = combo.roleList;
             result.score = best = scored.score;
@@ -334,7 +356,7 @@ TEST_F(PiStateTest, ShortcutsNeverChangeTheAnswer) {
         player.piState = PlayerManager::getPiState(maker.nearlyComplete(0), true);
         const auto fast = PlayerManager::getPiState(player, tsumo);
         const auto plain = referenceState(player, tsumo);
-        if (plain.handState < 2 && isStandardComplete(countedTiles(player))) continue;  // the full search's case
+        if (plain.handState < 2 && isStandardComplete(concealedTiles(player))) continue;  // the full search's case
         const std::string hand = HandNotation::names(player.piList);
         ASSERT_EQ(fast.handState, plain.handState) << hand;
         ASSERT_EQ(fast.roleList, plain.roleList) << hand;

@@ -1,13 +1,15 @@
 // The analysis of a hand: greedy readings, waits, and the best-scoring reading.
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iterator>
 
+#include "analysis/BlockScan.h"
 #include "analysis/PiCheckUtil.h"
 #include "records/Common.h"
+#include "scoring/HandScore.h"
 #include "scoring/RoleManager.h"
 
 namespace {
@@ -34,6 +36,60 @@ Scratch& scratch() {
     thread_local Scratch instance;
     return instance;
 }
+
+/// The sets a reading must hold for the seat's declared melds: a triplet of the face of
+/// every pon or kan, and the run of every chi (from its lowest tile, whatever order its
+/// tiles were written in). A reading that breaks a meld into other sets is no reading.
+class MeldSets {
+public:
+    explicit MeldSets(const std::vector<Structs::SquealData>& melds) {
+        for (const auto& meld : melds) {
+            if (meld.piList.size() < 3 || count_ == kMaxMelds) continue;
+            Set set;
+            set.isRun = meld.squealType == Structs::SquealType::Ti;
+            set.first = set.isRun ? std::min({meld.piList[0].order, meld.piList[1].order, meld.piList[2].order})
+                                  : meld.piList[0].order;
+            if (set.first < 0 || set.first >= kPiKinds) continue;
+            // Two chis of one run need that run twice.
+            for (int i = 0; i < count_; ++i) set.copies += sets_[i].isRun == set.isRun && sets_[i].first == set.first;
+            sets_[count_++] = set;
+        }
+    }
+
+    /// The seat has melds to hold.
+    bool any() const { return count_ > 0; }
+
+    /// Sets given as runs and triplets, three orders per set.
+    bool heldBy(const std::vector<int>& runs, const std::vector<int>& triplets) const {
+        for (int m = 0; m < count_; ++m) {
+            const Set& set = sets_[m];
+            const std::vector<int>& list = set.isRun ? runs : triplets;
+            int found = 0;
+            for (size_t i = 0; i + 2 < list.size(); i += 3) found += list[i] == set.first;
+            if (found <= set.copies) return false;
+        }
+        return true;
+    }
+
+    /// Sets counted by a callback: found(first, isRun) is how many sets of that kind start at first.
+    template <typename Found>
+    bool heldBy(Found found) const {
+        for (int m = 0; m < count_; ++m) {
+            if (found(sets_[m].first, sets_[m].isRun) <= sets_[m].copies) return false;
+        }
+        return true;
+    }
+
+private:
+    struct Set {
+        int first = 0;
+        bool isRun = false;
+        int copies = 0;  ///< earlier melds of the same set
+    };
+    static constexpr int kMaxMelds = 4;
+    Set sets_[kMaxMelds];
+    int count_ = 0;
+};
 
 /// The readings of one analysis already packed, so a reading found again by another
 /// attempt is not packed and scored a second time. Identical pair, runs and triplets
@@ -91,7 +147,7 @@ public:
 
     void offer(const Structs::CombinationData& combo) {
         const auto scored =
-            PiCheckUtil::getScore(combo, waitType_, combo.point, player_.position, player_, isTsumo_);
+            HandScore::getScore(combo, waitType_, combo.point, player_.position, player_, isTsumo_);
         if (scored.score > best_) {
             result_.roleList = combo.roleList;
             result_.score = scored.score;
@@ -198,6 +254,7 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
     const auto sets = [&](PiCounts& w, bool tripletsFirst) {
         return PiCheckUtil::getCombination(w, s.triplets, s.runs, tripletsFirst, a);
     };
+    const MeldSets meldSets(melds);
 
     int result = 0;
     for (int pass = 0; pass < 2; ++pass) {
@@ -213,7 +270,9 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
                 w[a] -= 2;
                 s.head.push_back(a);
                 s.head.push_back(a);
-                if (sets(w, tripletsFirst)) {
+                const bool empty = sets(w, tripletsFirst);
+                if (!meldSets.heldBy(s.runs, s.triplets)) continue;  // it broke a meld
+                if (empty) {
                     addReading();
                     result = 2;
                 } else if (result != 2 && PlayerManager::checkTenpai(w, tenpi)) {
@@ -224,6 +283,7 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
             // No pair taken first: sets, then look at what is left.
             if (w[a] < 1) continue;
             sets(w, tripletsFirst);
+            if (!meldSets.heldBy(s.runs, s.triplets)) continue;  // it broke a meld
             s.rest.clear();
             s.pairCandidates.clear();
             for (int q = 0; q < kPiKinds; ++q) {
@@ -284,7 +344,7 @@ struct BlockSets {
     std::array<int, 5> triplets;    // orders, ascending
     int tripletCount = 0;
     int preferred = -1;             // first order of the preferred run, when it was taken
-    std::array<int, 9> left;        // tiles left, by order within the block (the first size)
+    std::array<int, kSuitSize> left;        // tiles left, by order within the block (the first size)
     int leftTotal = 0;
     /// No order of the block could give a triplet: both set orders then read it alike
     /// (runs only lower the counts), so one result serves both.
@@ -298,9 +358,9 @@ struct BlockTotals {
     int residue[4][2] = {};     // tiles modulo 3, as they stand [0] and after a pair [1]
 
     explicit BlockTotals(const PiCounts& counts) {
-        for (int b = 0; b < 4; ++b) {
-            const int end = b < 3 ? b * 9 + 9 : kPiKinds;
-            for (int i = b * 9; i < end; ++i) {
+        for (int b = 0; b < BlockScan::kBlocks; ++b) {
+            const int end = BlockScan::baseOf(b) + BlockScan::sizeOf(b);
+            for (int i = BlockScan::baseOf(b); i < end; ++i) {
                 const int n = counts[static_cast<size_t>(i)];
                 tiles[b] += n;
                 tripletOrders[b] += n >= 3;
@@ -316,14 +376,14 @@ struct BlockTotals {
 template <bool kSuit>
 BlockSets blockSetsOf(const PiCounts& counts, const BlockTotals& totals, int base, bool tripletsFirst, int preferred,
                       int pairAt) {
-    constexpr int kSize = kSuit ? 9 : 7;
+    constexpr int kSize = kSuit ? kSuitSize : BlockScan::kHonourOrders;
     BlockSets r;
     r.base = base;
     r.size = kSize;
     int* c = r.left.data();
     std::copy_n(counts.begin() + base, kSize, c);
-    int total = totals.tiles[base / 9];
-    int tripletOrders = totals.tripletOrders[base / 9];
+    int total = totals.tiles[BlockScan::blockOf(base)];
+    int tripletOrders = totals.tripletOrders[BlockScan::blockOf(base)];
     if (pairAt >= 0) {
         const int before = c[pairAt - base];
         c[pairAt - base] -= 2;
@@ -332,54 +392,28 @@ BlockSets blockSetsOf(const PiCounts& counts, const BlockTotals& totals, int bas
     }
     const bool tripletPossible = tripletOrders > 0;
     r.sameForBothOrders = !tripletPossible;
-    // Every set takes three tiles, so fewer than three left means nothing more to take.
-    const auto takeTriplets = [&]() {
-        if (!tripletPossible || total < 3) return;
-        for (int i = 0; i < kSize; ++i) {
-            if (c[i] >= 3 && r.tripletCount < 5) {
-                c[i] -= 3;
-                total -= 3;
-                r.triplets[static_cast<size_t>(r.tripletCount++)] = base + i;
-            }
-        }
-    };
-    const auto takeRuns = [&]() {
-        if (!kSuit || total < 3) return;
-        if (preferred >= 0 && preferred <= 6 && c[preferred] >= 1 && c[preferred + 1] >= 1 && c[preferred + 2] >= 1) {
-            --c[preferred], --c[preferred + 1], --c[preferred + 2];
-            total -= 3;
-            r.preferred = base + preferred;
-        }
-        for (int i = 0; i <= 6 && r.runCount < 5 && total >= 3;) {
-            if (c[i] < 1) {
-                ++i;
-            } else if (c[i + 1] >= 1 && c[i + 2] >= 1) {
-                --c[i], --c[i + 1], --c[i + 2];  // i stays: identical runs
-                total -= 3;
+    BlockScan::scan<kSuit>(
+        c, total, tripletsFirst, preferred, tripletPossible,
+        [&](int i, bool isPreferred) {
+            if (isPreferred) {
+                r.preferred = base + i;
+            } else if (r.runCount < 5) {
                 r.runs[static_cast<size_t>(r.runCount++)] = base + i;
-            } else {
-                ++i;
             }
-        }
-    };
-    // One call site each, so both are inlined.
-    for (int step = 0; step < 2; ++step) {
-        if ((step == 0) == tripletsFirst) {
-            takeTriplets();
-        } else {
-            takeRuns();
-        }
-    }
+        },
+        [&](int i) {
+            if (r.tripletCount < 5) r.triplets[static_cast<size_t>(r.tripletCount++)] = base + i;
+        });
     r.leftTotal = total;
     return r;
 }
 
-/// The block starting at base (a suit when base < 27) after the greedy sets of one
+/// The block starting at base (a suit when base < kEast) after the greedy sets of one
 /// attempt; preferred is a run start within the block to try first, or -1; pairAt an
 /// order of the block whose pair is taken out first, or -1.
 BlockSets blockSets(const PiCounts& counts, const BlockTotals& totals, int base, bool tripletsFirst, int preferred,
                     int pairAt) {
-    return base < 27 ? blockSetsOf<true>(counts, totals, base, tripletsFirst, preferred, pairAt)
+    return base < kEast ? blockSetsOf<true>(counts, totals, base, tripletsFirst, preferred, pairAt)
                      : blockSetsOf<false>(counts, totals, base, tripletsFirst, preferred, pairAt);
 }
 
@@ -406,6 +440,20 @@ struct AttemptBlocks {
         for (const BlockSets* b : block) {
             for (int k = 0; k < b->tripletCount; ++k) triplets.insert(triplets.end(), 3, b->triplets[static_cast<size_t>(k)]);
         }
+    }
+    /// The sets of these blocks (and the preferred run) hold every meld's set.
+    bool hold(const MeldSets& melds, int preferred) const {
+        return melds.heldBy([&](int first, bool isRun) {
+            const BlockSets* b = block[BlockScan::blockOf(first)];
+            int found = 0;
+            if (isRun) {
+                found += preferred == first;
+                for (int k = 0; k < b->runCount; ++k) found += b->runs[static_cast<size_t>(k)] == first;
+            } else {
+                for (int k = 0; k < b->tripletCount; ++k) found += b->triplets[static_cast<size_t>(k)] == first;
+            }
+            return found;
+        });
     }
     /// The key of the reading these blocks give with the pair (the same as the lists').
     std::uint64_t key(int pair, int preferred) const {
@@ -452,11 +500,11 @@ bool plainTakesRunFirst(const BlockSets (&shared)[4], int own, int a) {
 /// checkAlignedPi for a hand of at most 14 counted tiles, block by block, with the memo;
 /// the readings go straight to best.
 int blockAttempts(const PiCounts& counts, const BlockTotals& totals, int a, const BlockSets (&shared)[2][4],
-                  BestReading& best, std::vector<Structs::TenpiData>& tenpi, Memo& memo) {
+                  const MeldSets& melds, BestReading& best, std::vector<Structs::TenpiData>& tenpi, Memo& memo) {
     Scratch& s = scratch();
-    const int own = a < 27 ? a / 9 : 3;
-    const int base = own * 9;
-    const int preferred = own < 3 ? a - base : -1;
+    const int own = BlockScan::blockOf(a);
+    const int base = BlockScan::baseOf(own);
+    const int preferred = own < BlockScan::kHonourBlock ? a - base : -1;
     const auto addReading = [&](const AttemptBlocks& blocks, int pair, int preferredRun) {
         if (!memo.readings.insert(blocks.key(pair, preferredRun))) return;
         s.head.assign(2, pair);
@@ -497,6 +545,8 @@ int blockAttempts(const PiCounts& counts, const BlockTotals& totals, int a, cons
             }
             blocks.block[own] = &mine;
             const int left = othersLeft + mine.leftTotal;
+            // An attempt that broke a meld into other sets reads nothing, nor any wait.
+            if (melds.any() && !blocks.hold(melds, mine.preferred)) continue;
 
             if (pass == 0) {
                 if (left == 0) {
@@ -568,7 +618,7 @@ bool formsSets(PiCounts& c, int from, int end) {
         c[u] += 3;
         if (ok) return true;
     }
-    if (i < 27 && i % 9 <= 6 && c[u + 1] > 0 && c[u + 2] > 0) {
+    if (i < kEast && i % kSuitSize <= BlockScan::kLastRunStart && c[u + 1] > 0 && c[u + 2] > 0) {
         --c[u], --c[u + 1], --c[u + 2];
         const bool ok = formsSets(c, i, end);
         ++c[u], ++c[u + 1], ++c[u + 2];
@@ -583,18 +633,18 @@ bool isCompleteHand(PiCounts c, const BlockTotals& totals) {
     // one block whose tile count is 2 more than a multiple of 3, and every other block's
     // count is a multiple of 3 and forms sets on its own.
     int pairBlock = -1;
-    for (int b = 0; b < 4; ++b) {
+    for (int b = 0; b < BlockScan::kBlocks; ++b) {
         const int residue = totals.residue[b][0];
         if (residue == 0) continue;
         if (residue == 1 || pairBlock >= 0) return false;
         pairBlock = b;
     }
     if (pairBlock < 0) return false;
-    for (int b = 0; b < 4; ++b) {
-        if (b != pairBlock && !formsSets(c, b * 9, std::min(b * 9 + 9, kPiKinds))) return false;
+    for (int b = 0; b < BlockScan::kBlocks; ++b) {
+        if (b != pairBlock && !formsSets(c, BlockScan::baseOf(b), BlockScan::baseOf(b) + BlockScan::sizeOf(b))) return false;
     }
-    const int first = pairBlock * 9;
-    const int last = std::min(first + 9, kPiKinds);
+    const int first = BlockScan::baseOf(pairBlock);
+    const int last = first + BlockScan::sizeOf(pairBlock);
     for (int p = first; p < last; ++p) {
         const auto u = static_cast<size_t>(p);
         if (c[u] < 2) continue;
@@ -611,7 +661,7 @@ bool isCompleteHand(PiCounts c, const BlockTotals& totals) {
 /// miss a complete hand.
 class ExhaustiveSearch {
 public:
-    explicit ExhaustiveSearch(BestReading& best) : best_(best) {}
+    ExhaustiveSearch(BestReading& best, const MeldSets& melds) : best_(best), melds_(melds) {}
 
     int run(PiCounts counts) {
         int found = 0;
@@ -632,6 +682,7 @@ private:
         int i = from;
         while (i < kPiKinds && counts[i] == 0) ++i;
         if (i == kPiKinds) {
+            if (!melds_.heldBy(runs_, triplets_)) return 0;  // it broke a meld
             best_.offer(head_, runs_, triplets_);
             return 1;
         }
@@ -643,7 +694,7 @@ private:
             triplets_.resize(triplets_.size() - 3);
             counts[i] += 3;
         }
-        if (i < 27 && i % 9 <= 6 && counts[i + 1] > 0 && counts[i + 2] > 0) {
+        if (i < kEast && i % kSuitSize <= BlockScan::kLastRunStart && counts[i + 1] > 0 && counts[i + 2] > 0) {
             --counts[i];
             --counts[i + 1];
             --counts[i + 2];
@@ -658,6 +709,7 @@ private:
     }
 
     BestReading& best_;
+    const MeldSets& melds_;
     std::vector<int> head_;
     std::vector<int> runs_;
     std::vector<int> triplets_;
@@ -696,8 +748,22 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
 
     // A hand of a pair and four sets ends complete: by a greedy reading, or else by the
     // full search below. Knowing it up front spares every wait of the attempts.
+    // Readings must hold the melds as sets, so the hand is complete when its concealed
+    // tiles are a pair and sets.
     const BlockTotals totals(counts);
-    const bool complete = total == 14 && isCompleteHand(counts, totals);
+    const MeldSets meldSets(player.squealList);
+    bool complete = false;
+    if (total == 14) {
+        if (meldSets.any()) {
+            PiCounts concealed{};
+            for (const auto& pi : player.piList) {
+                if (pi.order >= 0 && pi.order < kPiKinds) ++concealed[static_cast<size_t>(pi.order)];
+            }
+            complete = isCompleteHand(concealed, BlockTotals(concealed));
+        } else {
+            complete = isCompleteHand(counts, totals);
+        }
+    }
 
     // Every reading is scored as soon as it is found (the special one first).
     BestReading best(result, waitType, player, isTsumo);
@@ -726,15 +792,15 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
     if (byBlocks) {
         BlockSets shared[2][4];
         for (int setOrder = 0; setOrder < 2; ++setOrder) {
-            for (int b = 0; b < 4; ++b) {
+            for (int b = 0; b < BlockScan::kBlocks; ++b) {
                 shared[setOrder][b] = setOrder == 1 && shared[0][b].sameForBothOrders
                                           ? shared[0][b]
-                                          : blockSets(counts, totals, b * 9, setOrder == 0, -1, -1);
+                                          : blockSets(counts, totals, BlockScan::baseOf(b), setOrder == 0, -1, -1);
             }
         }
         for (int a = 0; a < kPiKinds; ++a) {
             if (counts[static_cast<size_t>(a)] == 0) continue;  // no attempt runs without a tile at a
-            const int r = blockAttempts(counts, totals, a, shared, best, tenpi, memo);
+            const int r = blockAttempts(counts, totals, a, shared, meldSets, best, tenpi, memo);
             if (r != 0 && result.handState != 2) result.handState = r;
         }
     } else {
@@ -750,7 +816,7 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
     // The greedy attempts miss a few complete hands (333445556667m66p is 333m 456m
     // 456m 567m 66p but reads as tenpai); a player holding one must still be able to win.
     if (result.handState < 2 && complete) {
-        ExhaustiveSearch search(best);
+        ExhaustiveSearch search(best, meldSets);
         if (search.run(counts) > 0) result.handState = 2;
     }
 

@@ -1,11 +1,14 @@
 // Fu and points of one reading.
-#include "analysis/PiCheckUtil.h"
+#include "scoring/HandScore.h"
+
+#include <algorithm>
+
 #include "records/Common.h"
 #include "scoring/RoleManager.h"
 #include "scoring/ScoreTable.h"
 #include "table_state/GameManager.h"
 
-PiCheckUtil::ScoreResult PiCheckUtil::getScore(const Structs::CombinationData& combination, Enums::WaitType waitType,
+HandScore::ScoreResult HandScore::getScore(const Structs::CombinationData& combination, Enums::WaitType waitType,
                                                int point, Enums::PlayerPosition position,
                                                const Structs::PlayerData& player, bool isTsumo) {
     ScoreResult result;
@@ -19,8 +22,8 @@ PiCheckUtil::ScoreResult PiCheckUtil::getScore(const Structs::CombinationData& c
         return result;
     }
 
-    // No extra fu for tsumo; a closed hand won on a discard starts at 30.
-    int mark = (isTsumo || !player.squealList.empty()) ? 20 : 30;
+    // No extra fu for tsumo; a closed hand (concealed kans allowed) won on a discard starts at 30.
+    int mark = (isTsumo || !Common::isClosedHand(player.squealList)) ? 20 : 30;
     mark += getMarkFromCombination(combination, position);
     mark += getMarkFromSqueal(player);
     mark += getMarkFromWaitType(waitType);
@@ -33,22 +36,34 @@ PiCheckUtil::ScoreResult PiCheckUtil::getScore(const Structs::CombinationData& c
     return result;
 }
 
-int PiCheckUtil::getMarkFromCombination(const Structs::CombinationData& combination,
+int HandScore::getMarkFromCombination(const Structs::CombinationData& combination,
                                         Enums::PlayerPosition position) {
     int mark = 0;
     if (!combination.headList.empty()) {
         const int pair = combination.headList[0];
         // A dragon, East or the seat wind; the dealer's East pair is still 2.
-        if (pair >= 31 || pair == 27 || pair == GameManager::getInstance()->getJikazeOrder(position)) mark += 2;
+        if (pair >= kWhite || pair == kEast || pair == GameManager::getInstance()->getJikazeOrder(position)) mark += 2;
     }
     for (const auto& set : combination.setList) {
-        if (set.size() >= 3 && set[0] == set[1] && set[1] == set[2]) mark += Common::isYaochu(set[0]) ? 8 : 4;
+        if (set.size() < 3 || set[0] != set[1] || set[1] != set[2]) continue;  // triplets only
+        // A melded triplet or kan scores once, as a meld (getMarkFromSqueal).
+        const bool isMeld = std::any_of(
+            combination.squealList.begin(), combination.squealList.end(), [&](const Structs::SquealData& meld) {
+                return meld.squealType != Structs::SquealType::Ti && !meld.piList.empty() &&
+                       meld.piList[0].order == set[0];
+            });
+        if (isMeld) continue;
+        const bool yaochu = Common::isYaochu(set[0]);
+        if (set[0] == combination.ronTriplet) {
+            mark += yaochu ? 4 : 2;  // completed by a discard: a pon's fu
+        } else {
+            mark += yaochu ? 8 : 4;
+        }
     }
     return mark;
 }
 
-int PiCheckUtil::getMarkFromSqueal(const Structs::PlayerData& player) {
-    // Melds are also triplets of the reading, so their fu here come on top of those.
+int HandScore::getMarkFromSqueal(const Structs::PlayerData& player) {
     int mark = 0;
     for (const auto& meld : player.squealList) {
         if (meld.piList.empty()) continue;
@@ -64,7 +79,7 @@ int PiCheckUtil::getMarkFromSqueal(const Structs::PlayerData& player) {
     return mark;
 }
 
-int PiCheckUtil::getMarkFromWaitType(Enums::WaitType waitType) {
+int HandScore::getMarkFromWaitType(Enums::WaitType waitType) {
     switch (waitType) {
         case Enums::WaitType::Kanchan:
         case Enums::WaitType::Penchan:

@@ -1,7 +1,7 @@
 // Dealing and discarding.
 #include <algorithm>
 
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 #include "table_state/GameManager.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "analysis/PiCheckUtil.h"
 #include "services/Random.h"
 #include "records/HandNotation.h"
-#include "scoring/AIManager.h"
+#include "seat/AIManager.h"
 #include "support/HandMaker.h"
 
 namespace {

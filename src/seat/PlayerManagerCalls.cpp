@@ -1,7 +1,7 @@
 // Discard options and call options.
 #include <algorithm>
 
-#include "analysis/PlayerManager.h"
+#include "seat/PlayerManager.h"
 #include "records/Common.h"
 #include "table_state/GameManager.h"
 
