@@ -83,6 +83,7 @@ void GameManager::initializeStackPi() {
     doraList.clear();
     uraDoraList.clear();
     rinshanList.clear();
+    setAsideList.clear();
     for (int i = 0; i < 5; ++i) doraList.push_back(takeRandom(stackPiList));
     for (int i = 0; i < 5; ++i) uraDoraList.push_back(takeRandom(stackPiList));
     for (int i = 0; i < kMaxRinshan; ++i) rinshanList.push_back(takeRandom(stackPiList));
@@ -108,7 +109,7 @@ Structs::PiData GameManager::getRinshanHai() {
     if (!canDrawRinshan()) return Structs::PiData{};
     const Structs::PiData tile = rinshanList.front();
     rinshanList.erase(rinshanList.begin());
-    if (!stackPiList.empty()) takeRandom(stackPiList);  // the dead wall stays at 14 tiles
+    if (!stackPiList.empty()) setAsideList.push_back(takeRandom(stackPiList));  // the dead wall stays at 14 tiles
     ++rinshanCount;
     return tile;
 }

@@ -20,6 +20,7 @@ public:
     std::vector<Structs::PiData> doraList;     ///< five dora indicators; i is face up when i <= rinshanCount
     std::vector<Structs::PiData> uraDoraList;  ///< five ura-dora indicators, read for riichi wins
     std::vector<Structs::PiData> rinshanList;  ///< replacement tiles for kans, used from the front
+    std::vector<Structs::PiData> setAsideList;  ///< live-wall tiles a kan moved out of play, one per replacement tile
 
     int hundredStick = 0;   ///< honba counter
     int thousandStick = 0;  ///< riichi sticks on the table

@@ -1,0 +1,411 @@
+#include "match/MatchLog.h"
+
+#include <picojson.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <regex>
+#include <unistd.h>
+
+#include "records/Common.h"
+#include "scoring/RoleManager.h"
+#include "services/SettingsStore.h"
+#include "table_state/GameManager.h"
+
+namespace {
+
+using Enums::PlayerPosition;
+using Structs::PiData;
+
+std::string jsonString(const std::string& text) { return picojson::value(text).serialize(); }
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ",";
+        out += items[i];
+    }
+    return out + "]";
+}
+
+std::string joined(const std::vector<int>& items) {
+    std::vector<std::string> text;
+    text.reserve(items.size());
+    for (int v : items) text.push_back(std::to_string(v));
+    return joined(text);
+}
+
+std::string code2(const PiData& pi) { return std::to_string(MatchLog::tileCode(pi)); }
+
+/// The seat the called tile came from, seen from the caller: 3 the player before (left),
+/// 2 opposite, 1 the player after (right).
+int relativeSource(PlayerPosition caller, PlayerPosition source) { return (source - caller + 4) % 4; }
+
+bool isYakuman(Enums::Role role) { return Structs::RoleDirection::hanOf(role, false) >= 13; }
+
+}  // namespace
+
+int MatchLog::tileCode(const PiData& pi) {
+    const int o = pi.order;
+    if (o >= 27) return 41 + (o - 27);
+    const int number = o % 9 + 1;
+    // Our suits run characters, bamboo, circles; the log's run characters, circles, bamboo.
+    static constexpr int kSuitDigit[3] = {1, 3, 2};
+    const int suit = kSuitDigit[o / 9];
+    if (pi.isRed && number == 5) return 50 + suit;
+    return suit * 10 + number;
+}
+
+MatchLog::MatchLog(PlayerPosition firstLead, std::string title, std::string subtitle)
+    : firstLead_(static_cast<int>(firstLead) & 3), title_(std::move(title)), subtitle_(std::move(subtitle)) {}
+
+void MatchLog::fail(const std::string& what) {
+    if (error_.empty()) error_ = "hand " + std::to_string(hands_.size() + 1) + ": " + what;
+}
+
+bool MatchLog::inHand(const char* event) {
+    if (finished_) {
+        fail(std::string(event) + " after the match ended");
+        return false;
+    }
+    if (!current_) {
+        fail(std::string(event) + " outside a hand");
+        return false;
+    }
+    return true;
+}
+
+void MatchLog::startHand(const LogHandStart& start) {
+    if (finished_) return fail("a hand starts after the match ended");
+    if (current_) fail("a hand starts before the last one ended");
+    Hand hand;
+    hand.kyoku = logIndex(start.lead);
+    hand.honba = start.honba;
+    hand.sticks = start.sticks;
+    for (int seat = 0; seat < 4; ++seat) {
+        const auto p = static_cast<PlayerPosition>(seat);
+        hand.scores[logIndex(p)] = start.scores.at(p).score;
+        for (const auto& pi : start.hands[seat]) hand.haipai[logIndex(p)].push_back(tileCode(pi));
+        if (start.hands[seat].size() != 13) fail("seat " + std::to_string(seat) + " is dealt " +
+                                                 std::to_string(start.hands[seat].size()) + " tiles");
+    }
+    for (const auto& pi : start.doraIndicators) hand.dora.push_back(tileCode(pi));
+    current_ = std::move(hand);
+}
+
+void MatchLog::draw(PlayerPosition seat, const PiData& tile) {
+    if (!inHand("a draw")) return;
+    current_->draws[logIndex(seat)].items.push_back(code2(tile));
+}
+
+void MatchLog::discard(PlayerPosition seat, const PiData& tile, bool tsumogiri, bool riichi) {
+    if (!inHand("a discard")) return;
+    const std::string code = tsumogiri ? "60" : code2(tile);
+    current_->discards[logIndex(seat)].items.push_back(riichi ? jsonString("r" + code) : code);
+    if (riichi) current_->riichiBy[logIndex(seat)] = true;
+}
+
+void MatchLog::call(PlayerPosition seat, const Structs::SquealData& meld, const std::vector<PiData>& ownTiles) {
+    if (!inHand("a call")) return;
+    Hand& hand = *current_;
+    const int index = logIndex(seat);
+    const auto& tiles = meld.piList;
+    const int rel = relativeSource(seat, meld.position);
+    auto own = [&](size_t from, size_t count) {
+        if (!ownTiles.empty()) return ownTiles;
+        std::vector<PiData> out;
+        for (size_t i = from; i < from + count && i < tiles.size(); ++i) out.push_back(tiles[i]);
+        return out;
+    };
+    std::string text;
+    switch (meld.squealType) {
+        case Structs::SquealType::Ti: {
+            const auto mine = own(1, 2);
+            if (tiles.size() != 3 || mine.size() != 2) return fail("a chi of " + std::to_string(tiles.size()) + " tiles");
+            if (rel != 3) fail("a chi from a seat other than the one before");
+            text = "c" + code2(tiles[0]) + code2(mine[0]) + code2(mine[1]);
+            hand.draws[index].items.push_back(jsonString(text));
+            return;
+        }
+        case Structs::SquealType::Pon: {
+            const auto mine = own(1, 2);
+            if (tiles.size() != 3 || mine.size() != 2 || rel == 0) return fail("a pon that cannot be written");
+            const size_t slot = rel == 3 ? 0 : rel == 2 ? 1 : 2;
+            std::vector<std::string> parts = {code2(mine[0]), code2(mine[1])};
+            parts.insert(parts.begin() + static_cast<long>(slot), "p" + code2(tiles[0]));
+            for (const auto& part : parts) text += part;
+            hand.draws[index].items.push_back(jsonString(text));
+            hand.pons[index].push_back({tiles[0].order, text});
+            return;
+        }
+        case Structs::SquealType::Minkan: {
+            const auto mine = own(1, 3);
+            if (tiles.size() != 4 || mine.size() != 3 || rel == 0) return fail("an open kan that cannot be written");
+            // The called tile stands first from the left, second from opposite, last from the right.
+            const size_t slot = rel == 3 ? 0 : rel == 2 ? 1 : 3;
+            std::vector<std::string> parts = {code2(mine[0]), code2(mine[1]), code2(mine[2])};
+            parts.insert(parts.begin() + static_cast<long>(slot), "m" + code2(tiles[0]));
+            for (const auto& part : parts) text += part;
+            hand.draws[index].items.push_back(jsonString(text));
+            hand.discards[index].items.push_back("0");
+            return;
+        }
+        case Structs::SquealType::Ankan: {
+            const auto mine = own(0, 4);
+            if (mine.size() != 4) return fail("a concealed kan of " + std::to_string(mine.size()) + " tiles");
+            text = code2(mine[0]) + code2(mine[1]) + code2(mine[2]) + "a" + code2(mine[3]);
+            hand.discards[index].items.push_back(jsonString(text));
+            return;
+        }
+        case Structs::SquealType::Chakan: {
+            std::vector<PiData> added = ownTiles;
+            if (added.empty() && tiles.size() == 4) added.push_back(tiles[3]);
+            if (added.size() != 1 || tiles.empty()) return fail("an added kan without its fourth tile");
+            auto& pons = hand.pons[index];
+            const auto pon = std::find_if(pons.begin(), pons.end(),
+                                          [&](const PonRecord& r) { return r.order == tiles[0].order; });
+            if (pon == pons.end()) return fail("an added kan without its pon");
+            text = pon->text;
+            text.replace(text.find('p'), 1, "k" + code2(added[0]));
+            pons.erase(pon);
+            hand.discards[index].items.push_back(jsonString(text));
+            return;
+        }
+        default:
+            fail("a meld of kind " + std::to_string(meld.squealType));
+    }
+}
+
+void MatchLog::newDora(const PiData& indicator) {
+    if (!inHand("a dora indicator")) return;
+    current_->dora.push_back(tileCode(indicator));
+}
+
+std::string MatchLog::winText(const LogWin& win) const {
+    const auto& state = win.winner.piState;
+    const int han = state.point;
+    const bool yakuman = std::any_of(state.roleList.begin(), state.roleList.end(), isYakuman);
+    const bool dealer = logIndex(win.winner.position) == current_->kyoku;
+    const int h = current_->honba;
+    std::string amount;
+    if (!win.tsumo) {
+        amount = std::to_string(-win.payments.at(win.from) - 300 * h) + "点";
+    } else if (dealer) {
+        const auto payer = Enums::nextPosition(win.winner.position);
+        amount = std::to_string(-win.payments.at(payer) - 100 * h) + "点∀";
+    } else {
+        const auto lead = static_cast<PlayerPosition>((firstLead_ + current_->kyoku) % 4);
+        PlayerPosition child = Enums::nextPosition(win.winner.position);
+        if (child == lead) child = Enums::nextPosition(child);
+        amount = std::to_string(-win.payments.at(child) - 100 * h) + "-" +
+                 std::to_string(-win.payments.at(lead) - 100 * h) + "点";
+    }
+    const int mangan = dealer ? 12000 : 8000;
+    if (yakuman || han >= 13) return "役満" + amount;
+    if (han >= 11) return "三倍満" + amount;
+    if (han >= 8) return "倍満" + amount;
+    if (han >= 6) return "跳満" + amount;
+    if (han >= 5 || state.score >= mangan) return "満貫" + amount;
+    // Seven pairs keeps its 25 fu; every other hand shows its fu rounded up to ten.
+    const int fu = state.mark == 25 ? 25 : (state.mark + 9) / 10 * 10;
+    return std::to_string(fu) + "符" + std::to_string(han) + "飜" + amount;
+}
+
+void MatchLog::win(const LogWin& win) {
+    if (!inHand("a win")) return;
+    Hand& hand = *current_;
+    const auto& player = win.winner;
+    const bool open = !player.isPossibleReach();
+    int dora = 0, ura = 0, red = 0;
+    std::vector<std::string> entries = {std::to_string(logIndex(player.position)), std::to_string(logIndex(win.from)),
+                                        std::to_string(logIndex(player.position)), jsonString(winText(win))};
+    for (Enums::Role role : player.piState.roleList) {
+        if (role == Enums::Role::Dora) {
+            ++dora;
+        } else if (role == Enums::Role::UraDora) {
+            ++ura;
+        } else {
+            const Structs::RoleDirection direction(role, open);
+            const std::string han = isYakuman(role) ? "役満" : std::to_string(direction.point) + "飜";
+            entries.push_back(jsonString(direction.name + "(" + han + ")"));
+        }
+    }
+    // The game counts a red five as one more dora; the log names red fives apart.
+    for (const auto& pi : player.piList) red += pi.isRed ? 1 : 0;
+    for (const auto& meld : player.squealList) {
+        for (const auto& pi : meld.piList) red += pi.isRed ? 1 : 0;
+    }
+    red = std::min(red, dora);
+    if (dora - red > 0) entries.push_back(jsonString("ドラ(" + std::to_string(dora - red) + "飜)"));
+    if (red > 0) entries.push_back(jsonString("赤ドラ(" + std::to_string(red) + "飜)"));
+    if (ura > 0) entries.push_back(jsonString("裏ドラ(" + std::to_string(ura) + "飜)"));
+
+    if (player.isReach) {
+        for (const auto& pi : win.uraIndicators) hand.ura.push_back(tileCode(pi));
+    }
+    std::array<int, 4>& deltas = hand.deltas;
+    for (int seat = 0; seat < 4; ++seat) {
+        const auto p = static_cast<PlayerPosition>(seat);
+        deltas[logIndex(p)] = win.payments.at(p);
+    }
+    hand.result = "[" + jsonString("和了") + "," + joined(std::vector<int>(deltas.begin(), deltas.end())) + "," +
+                  joined(entries) + "]";
+    hands_.push_back(std::move(hand));
+    current_.reset();
+}
+
+void MatchLog::exhaustiveDraw(const Structs::ScoreFluctuation& payments) {
+    if (!inHand("an exhaustive draw")) return;
+    Hand& hand = *current_;
+    for (int seat = 0; seat < 4; ++seat) {
+        const auto p = static_cast<PlayerPosition>(seat);
+        hand.deltas[logIndex(p)] = payments.at(p);
+    }
+    hand.result = "[" + jsonString("流局") + "," + joined(std::vector<int>(hand.deltas.begin(), hand.deltas.end())) + "]";
+    hands_.push_back(std::move(hand));
+    current_.reset();
+}
+
+void MatchLog::endMatch(const Structs::AllScore& finalScores) {
+    if (finished_) return fail("the match ends twice");
+    if (current_) fail("the match ends in the middle of a hand");
+    current_.reset();
+    final_ = finalScores;
+    finished_ = true;
+    if (hands_.empty()) return;
+    // The last hand's points, its payments and its riichi deposits give the final points.
+    const Hand& last = hands_.back();
+    for (int seat = 0; seat < 4; ++seat) {
+        const auto p = static_cast<PlayerPosition>(seat);
+        const int i = logIndex(p);
+        const int expected = last.scores[i] + last.deltas[i] - (last.riichiBy[i] ? 1000 : 0);
+        if (finalScores.at(p).score != expected) {
+            fail("seat " + std::to_string(seat) + " ends with " + std::to_string(finalScores.at(p).score) +
+                 " points, but the last hand leaves it " + std::to_string(expected));
+            return;
+        }
+    }
+}
+
+std::string MatchLog::toJson() const {
+    std::vector<std::string> names(4);
+    for (int i = 0; i < 4; ++i) names[i] = jsonString(Common::getPlayerName(static_cast<PlayerPosition>((firstLead_ + i) % 4)));
+    std::string out = "{\"title\":" + joined(std::vector<std::string>{jsonString(title_), jsonString(subtitle_)}) +
+                      ",\"name\":" + joined(names) + ",\"rule\":{\"disp\":" + jsonString("東風戦喰赤") +
+                      ",\"aka\":1},\"log\":[";
+    for (size_t h = 0; h < hands_.size(); ++h) {
+        const Hand& hand = hands_[h];
+        if (h) out += ",\n";
+        out += "[" + joined(std::vector<int>{hand.kyoku, hand.honba, hand.sticks}) + "," +
+               joined(std::vector<int>(hand.scores.begin(), hand.scores.end())) + "," + joined(hand.dora) + "," +
+               joined(hand.ura);
+        for (int i = 0; i < 4; ++i) {
+            out += "," + joined(hand.haipai[i]) + "," + joined(hand.draws[i].items) + "," +
+                   joined(hand.discards[i].items);
+        }
+        out += "," + hand.result + "]";
+    }
+    return out + "]}\n";
+}
+
+LogHandStart handStartOf(const GameManager& table, const std::array<std::vector<PiData>, 4>& dealt) {
+    LogHandStart start;
+    start.lead = table.lead;
+    start.honba = table.hundredStick;
+    start.sticks = table.thousandStick;
+    start.scores = table.allScore;
+    const size_t shown = std::min(table.doraList.size(), static_cast<size_t>(table.rinshanCount) + 1);
+    start.doraIndicators.assign(table.doraList.begin(), table.doraList.begin() + static_cast<long>(shown));
+    start.hands = dealt;
+    return start;
+}
+
+std::vector<PiData> countedUraIndicators(const GameManager& table) {
+    const size_t counted = std::min(table.uraDoraList.size(), static_cast<size_t>(table.rinshanCount) + 1);
+    return {table.uraDoraList.begin(), table.uraDoraList.begin() + static_cast<long>(counted)};
+}
+
+// --- Saving ---------------------------------------------------------------------------------
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A saved log's name: the UTC time stamp and a counter, "20261223-185736-0001.json".
+const std::regex& logNamePattern() {
+    static const std::regex pattern(R"((\d{8}-\d{6})-(\d{4,9})\.json)");
+    return pattern;
+}
+
+std::string stampOf(std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+std::string writeWhole(const fs::path& path, const std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return "cannot create " + path.string() + ": " + std::strerror(errno);
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 &&
+                         fsync(fileno(file)) == 0;
+    const int fault = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) return "cannot write " + path.string() + ": " + std::strerror(written ? errno : fault);
+    return "";
+}
+
+void pruneLogs(const fs::path& folder, int keepNewest) {
+    std::vector<std::pair<std::pair<std::string, long long>, fs::path>> logs;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        std::smatch match;
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file(ec) || !std::regex_match(name, match, logNamePattern())) continue;
+        logs.push_back({{match[1].str(), std::stoll(match[2].str())}, entry.path()});
+    }
+    if (static_cast<int>(logs.size()) <= keepNewest) return;
+    std::sort(logs.begin(), logs.end());
+    for (size_t i = 0; i + keepNewest < logs.size(); ++i) fs::remove(logs[i].second, ec);
+}
+
+}  // namespace
+
+fs::path defaultLogFolder() { return services::SettingsStore::defaultPath().parent_path() / "logs"; }
+
+SavedLog saveMatchLog(const MatchLog& log, const fs::path& folder, std::chrono::system_clock::time_point when,
+                      int keepNewest) {
+    SavedLog saved;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        saved.error = "cannot make the log folder " + folder.string() + ": " + ec.message();
+        return saved;
+    }
+    const std::string stamp = stampOf(when);
+    fs::path target;
+    for (int counter = 1;; ++counter) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, "-%04d.json", counter);
+        target = folder / (stamp + suffix);
+        if (!fs::exists(target, ec)) break;
+    }
+    const fs::path temp = folder / ("." + target.filename().string() + ".tmp");
+    saved.error = writeWhole(temp, log.toJson());
+    if (saved.error.empty()) {
+        fs::rename(temp, target, ec);
+        if (ec) saved.error = "cannot move the log into place as " + target.string() + ": " + ec.message();
+    }
+    if (!saved.error.empty()) {
+        fs::remove(temp, ec);
+        return saved;
+    }
+    saved.path = target;
+    if (keepNewest > 0) pruneLogs(folder, keepNewest);
+    return saved;
+}

@@ -1,0 +1,725 @@
+#include "match/MatchLogCheck.h"
+
+#include <picojson.h>
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <regex>
+
+#include "seat/PlayerManager.h"
+#include "match/MatchRules.h"
+#include "records/Common.h"
+#include "records/Structs.h"
+#include "services/Json.h"
+
+namespace {
+
+using picojson::array;
+using picojson::object;
+using picojson::value;
+
+// --- Tiles -------------------------------------------------------------------------------
+
+bool isTileCode(int code) {
+    return (code >= 11 && code <= 19) || (code >= 21 && code <= 29) || (code >= 31 && code <= 39) ||
+           (code >= 41 && code <= 47) || (code >= 51 && code <= 53);
+}
+
+/// The face of a code: a red five reads as its plain five.
+int faceOf(int code) { return code >= 51 ? (code - 50) * 10 + 5 : code; }
+
+/// How many tiles of a code the set holds.
+int copiesOf(int code) {
+    if (code >= 51) return 1;
+    if (code < 41 && code % 10 == 5) return 3;
+    return 4;
+}
+
+/// The game's tile for a log code.
+Structs::PiData pieceOf(int code) {
+    const int face = faceOf(code);
+    int order;
+    if (face >= 41) {
+        order = 27 + face - 41;
+    } else {
+        static constexpr int kSuitStart[4] = {0, 0, 18, 9};  // log suit 1 characters, 2 circles, 3 bamboo
+        order = kSuitStart[face / 10] + face % 10 - 1;
+    }
+    Structs::PiData pi = Common::makePi(order);
+    pi.isRed = code >= 51;
+    return pi;
+}
+
+bool isSuit(int face) { return face < 41; }
+
+// --- Reading JSON ----------------------------------------------------------------------------
+
+bool asInt(const value& v, int* out) {
+    if (!v.is<double>()) return false;
+    const double d = v.get<double>();
+    if (d != static_cast<double>(static_cast<long long>(d)) || d < -1e9 || d > 1e9) return false;
+    *out = static_cast<int>(d);
+    return true;
+}
+
+/// A list of tile codes; false on anything else.
+bool asTiles(const value& v, std::vector<int>* out) {
+    if (!v.is<array>()) return false;
+    out->clear();
+    for (const auto& item : v.get<array>()) {
+        int code;
+        if (!asInt(item, &code) || !isTileCode(code)) return false;
+        out->push_back(code);
+    }
+    return true;
+}
+
+bool asInts(const value& v, size_t size, std::vector<int>* out) {
+    if (!v.is<array>() || v.get<array>().size() != size) return false;
+    out->clear();
+    for (const auto& item : v.get<array>()) {
+        int n;
+        if (!asInt(item, &n)) return false;
+        out->push_back(n);
+    }
+    return true;
+}
+
+// --- Calls ------------------------------------------------------------------------------------
+
+enum class CallKind { Chi, Pon, Minkan, Ankan, Chakan };
+
+struct Call {
+    CallKind kind = CallKind::Chi;
+    std::vector<int> tiles;  ///< every tile in the string, in order
+    int marked = 0;          ///< the tile after the letter: the called, added or fourth tile
+    int source = 0;          ///< the seat it came from, seen from the caller: 3 before, 2 opposite, 1 after
+};
+
+/// Parses a call string: two digits per tile and one letter before the marked tile.
+std::optional<Call> parseCall(const std::string& text, std::string* why) {
+    size_t letterAt = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            if (letterAt != std::string::npos) return *why = "two letters", std::nullopt;
+            letterAt = i;
+        }
+    }
+    if (letterAt == std::string::npos || letterAt % 2 != 0) return *why = "no letter between tiles", std::nullopt;
+    const std::string digits = text.substr(0, letterAt) + text.substr(letterAt + 1);
+    if (digits.size() % 2 != 0) return *why = "an odd number of digits", std::nullopt;
+    Call call;
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        const int code = std::stoi(digits.substr(i, 2));
+        if (!isTileCode(code)) return *why = "tile " + digits.substr(i, 2) + " is no tile", std::nullopt;
+        call.tiles.push_back(code);
+    }
+    const size_t slot = letterAt / 2;
+    if (slot >= call.tiles.size()) return *why = "no tile after the letter", std::nullopt;
+    call.marked = call.tiles[slot];
+    const char letter = text[letterAt];
+    const size_t n = call.tiles.size();
+    auto fromSlot = [&](size_t s) { return s == 0 ? 3 : s == 1 ? 2 : 1; };
+    switch (letter) {
+        case 'c':
+            if (n != 3 || slot != 0) return *why = "a chi is c and three tiles", std::nullopt;
+            call.kind = CallKind::Chi;
+            call.source = 3;
+            break;
+        case 'p':
+            if (n != 3 || slot > 2) return *why = "a pon is three tiles", std::nullopt;
+            call.kind = CallKind::Pon;
+            call.source = fromSlot(slot);
+            break;
+        case 'm':
+            if (n != 4 || slot == 2) return *why = "an open kan is four tiles, the letter first, second or last", std::nullopt;
+            call.kind = CallKind::Minkan;
+            call.source = slot == 3 ? 1 : fromSlot(slot);
+            break;
+        case 'k':
+            if (n != 4 || slot > 2) return *why = "an added kan is four tiles, the letter in the first three places", std::nullopt;
+            call.kind = CallKind::Chakan;
+            call.source = fromSlot(slot);
+            break;
+        case 'a':
+            if (n != 4 || slot != 3) return *why = "a concealed kan is three tiles, a, one tile", std::nullopt;
+            call.kind = CallKind::Ankan;
+            break;
+        default:
+            return *why = std::string("unknown letter ") + letter, std::nullopt;
+    }
+    const int face = faceOf(call.tiles[0]);
+    if (call.kind == CallKind::Chi) {
+        std::vector<int> faces;
+        for (int t : call.tiles) faces.push_back(faceOf(t));
+        std::sort(faces.begin(), faces.end());
+        if (!isSuit(faces[0]) || faces[0] / 10 != faces[2] / 10 || faces[1] != faces[0] + 1 || faces[2] != faces[0] + 2) {
+            return *why = "a chi that is no run of one suit", std::nullopt;
+        }
+    } else {
+        for (int t : call.tiles) {
+            if (faceOf(t) != face) return *why = "tiles of different faces", std::nullopt;
+        }
+    }
+    return call;
+}
+
+// --- Replaying a hand ---------------------------------------------------------------------------
+
+struct Meld {
+    CallKind kind;
+    std::vector<int> tiles;
+    int source = 0;
+};
+
+struct Player {
+    std::vector<int> haipai;
+    array draws, discards;
+    size_t nextDraw = 0, nextDiscard = 0;
+    std::vector<int> hand;
+    std::vector<Meld> melds;
+    int justDrawn = 0;  ///< the tile drawn this turn, 0 after a call or a discard
+    bool riichi = false;
+};
+
+bool takeFrom(std::vector<int>& hand, int code) {
+    const auto it = std::find(hand.begin(), hand.end(), code);
+    if (it == hand.end()) return false;
+    hand.erase(it);
+    return true;
+}
+
+std::string tileName(int code) { return std::to_string(code); }
+
+class HandReplay {
+public:
+    HandReplay(const array& entries, int number, const std::optional<ReadHand>& previous, bool previousWin,
+               std::vector<std::string>& problems)
+        : entries_(entries), number_(number), previous_(previous), previousWin_(previousWin), problems_(problems) {}
+
+    std::optional<ReadHand> run();
+
+private:
+    void problem(const std::string& what) { problems_.push_back("hand " + std::to_string(number_) + ": " + what); }
+    bool readHeader();
+    bool countPhysical(int code);
+    bool replayTurns();
+    bool drawTile(int p);
+    /// Plays player p's next discard entry; sets discardTile_ when a tile went out.
+    bool playDiscard(int p, bool* kanDrawNext);
+    /// After p discarded discardTile_: who calls it, or -1.
+    int findCaller(int p);
+    bool applyCall(int q, int discarder, const Call& call);
+    void checkResult();
+    void checkContinuity();
+    bool isComplete(const Player& player, int extra) const;
+    static Structs::PlayerData recordOf(const Player& player, int extra);
+
+    const array& entries_;
+    int number_;
+    const std::optional<ReadHand>& previous_;
+    bool previousWin_;
+    std::vector<std::string>& problems_;
+
+    ReadHand read_;
+    std::vector<int> dora_, ura_;
+    std::array<Player, 4> players_;
+    std::map<int, int> seen_;
+    int normalDraws_ = 0;
+    int lastDiscarder_ = -1;   ///< the player whose discard was the last action, else -1
+    int discardTile_ = 0;
+    int lastDrawer_ = -1;      ///< the player whose draw was the last action, else -1
+};
+
+bool HandReplay::countPhysical(int code) {
+    if (++seen_[code] > copiesOf(code)) {
+        problem("tile " + tileName(code) + " appears " + std::to_string(seen_[code]) + " times, the set has " +
+                std::to_string(copiesOf(code)));
+        return false;
+    }
+    return true;
+}
+
+bool HandReplay::readHeader() {
+    if (entries_.size() != 17) {
+        problem("has " + std::to_string(entries_.size()) + " entries, not 17");
+        return false;
+    }
+    std::vector<int> round, scores;
+    if (!asInts(entries_[0], 3, &round)) return problem("the first entry is not [kyoku, honba, sticks]"), false;
+    read_.kyoku = round[0];
+    read_.honba = round[1];
+    read_.sticks = round[2];
+    if (read_.kyoku < 0 || read_.kyoku > 3 || read_.honba < 0 || read_.sticks < 0) {
+        return problem("kyoku, honba or sticks out of range"), false;
+    }
+    if (!asInts(entries_[1], 4, &scores)) return problem("the points are not four numbers"), false;
+    std::copy(scores.begin(), scores.end(), read_.scores.begin());
+    if (!asTiles(entries_[2], &dora_) || dora_.empty() || dora_.size() > 5) {
+        return problem("the dora indicators are not one to five tiles"), false;
+    }
+    if (!asTiles(entries_[3], &ura_) || ura_.size() > 5) return problem("the ura indicators are not a tile list"), false;
+    for (int i = 0; i < 4; ++i) {
+        Player& player = players_[i];
+        if (!asTiles(entries_[4 + 3 * i], &player.haipai) || player.haipai.size() != 13) {
+            return problem("player " + std::to_string(i) + " is not dealt 13 tiles"), false;
+        }
+        if (!entries_[5 + 3 * i].is<array>() || !entries_[6 + 3 * i].is<array>()) {
+            return problem("player " + std::to_string(i) + "'s draws or discards are not lists"), false;
+        }
+        player.draws = entries_[5 + 3 * i].get<array>();
+        player.discards = entries_[6 + 3 * i].get<array>();
+        player.hand = player.haipai;
+        for (int code : player.haipai) {
+            if (!countPhysical(code)) return false;
+        }
+    }
+    for (int code : dora_) {
+        if (!countPhysical(code)) return false;
+    }
+    for (int code : ura_) {
+        if (!countPhysical(code)) return false;
+    }
+    return true;
+}
+
+bool HandReplay::drawTile(int p) {
+    Player& player = players_[p];
+    const value& item = player.draws[player.nextDraw++];
+    int code;
+    if (!asInt(item, &code) || !isTileCode(code)) {
+        std::string why = "a call with no discard to call";
+        if (item.is<std::string>()) parseCall(item.get<std::string>(), &why);
+        problem("player " + std::to_string(p) + " draw " + std::to_string(player.nextDraw) + " is " + item.serialize() +
+                ", no tile to draw: " + why);
+        return false;
+    }
+    if (!countPhysical(code)) return false;
+    player.hand.push_back(code);
+    player.justDrawn = code;
+    ++read_.draws;
+    lastDrawer_ = p;
+    lastDiscarder_ = -1;
+    return true;
+}
+
+bool HandReplay::playDiscard(int p, bool* kanDrawNext) {
+    Player& player = players_[p];
+    const value& item = player.discards[player.nextDiscard++];
+    const std::string where = "player " + std::to_string(p) + " discard " + std::to_string(player.nextDiscard);
+    *kanDrawNext = false;
+    std::string text;
+    int code = 0;
+    bool riichi = false;
+    if (item.is<std::string>()) {
+        text = item.get<std::string>();
+        if (!text.empty() && text[0] == 'r') {
+            riichi = true;
+            const std::string rest = text.substr(1);
+            if (rest.size() != 2 || !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                return problem(where + " \"" + text + "\" is no riichi discard"), false;
+            }
+            code = std::stoi(rest);
+            text.clear();
+        }
+    } else if (!asInt(item, &code)) {
+        return problem(where + " is neither a tile nor a string"), false;
+    }
+    if (!text.empty()) {
+        // A concealed or an added kan in place of the discard.
+        std::string why;
+        const auto call = parseCall(text, &why);
+        if (!call || (call->kind != CallKind::Ankan && call->kind != CallKind::Chakan)) {
+            return problem(where + " \"" + text + "\": " + (call ? "only a concealed or added kan stands here" : why)),
+                   false;
+        }
+        if (player.justDrawn == 0 && player.hand.size() % 3 != 2) return problem(where + ": a kan out of turn"), false;
+        if (call->kind == CallKind::Ankan) {
+            for (int t : call->tiles) {
+                if (!takeFrom(player.hand, t)) return problem(where + ": concealed kan tile " + tileName(t) + " not in hand"), false;
+            }
+            player.melds.push_back({CallKind::Ankan, call->tiles, 0});
+        } else {
+            const auto pon = std::find_if(player.melds.begin(), player.melds.end(), [&](const Meld& m) {
+                return m.kind == CallKind::Pon && faceOf(m.tiles[0]) == faceOf(call->marked);
+            });
+            if (pon == player.melds.end()) return problem(where + ": an added kan without a pon"), false;
+            std::vector<int> rest = call->tiles, ponTiles = pon->tiles;
+            rest.erase(std::find(rest.begin(), rest.end(), call->marked));
+            std::sort(rest.begin(), rest.end());
+            std::sort(ponTiles.begin(), ponTiles.end());
+            if (rest != ponTiles || pon->source != call->source) {
+                return problem(where + ": the added kan \"" + text + "\" is not its pon with one tile more"), false;
+            }
+            if (!takeFrom(player.hand, call->marked)) return problem(where + ": added tile not in hand"), false;
+            pon->kind = CallKind::Chakan;
+            pon->tiles = call->tiles;
+        }
+        ++read_.kans;
+        player.justDrawn = 0;
+        lastDrawer_ = lastDiscarder_ = -1;
+        *kanDrawNext = true;
+        return true;
+    }
+    if (code == 60) {
+        if (player.justDrawn == 0) return problem(where + ": 60 with no tile just drawn"), false;
+        code = player.justDrawn;
+    } else if (!isTileCode(code)) {
+        return problem(where + " is " + std::to_string(code) + ", no tile"), false;
+    }
+    if (player.hand.size() % 3 != 2) return problem(where + ": a discard out of turn"), false;
+    if (!takeFrom(player.hand, code)) return problem(where + ": " + tileName(code) + " is not in the hand"), false;
+    if (riichi) {
+        if (player.riichi) return problem(where + ": riichi declared twice"), false;
+        if (std::any_of(player.melds.begin(), player.melds.end(), [](const Meld& m) { return m.kind != CallKind::Ankan; })) {
+            return problem(where + ": riichi with an open hand"), false;
+        }
+        player.riichi = true;
+        read_.riichiBy[p] = true;
+        ++read_.riichi;
+    }
+    player.justDrawn = 0;
+    discardTile_ = code;
+    lastDiscarder_ = p;
+    lastDrawer_ = -1;
+    return true;
+}
+
+int HandReplay::findCaller(int p) {
+    for (int step = 1; step <= 3; ++step) {
+        const int q = (p + step) % 4;
+        const Player& player = players_[q];
+        if (player.nextDraw >= player.draws.size() || !player.draws[player.nextDraw].is<std::string>()) continue;
+        std::string why;
+        const auto call = parseCall(player.draws[player.nextDraw].get<std::string>(), &why);
+        if (!call) continue;  // reported when it comes up as a draw
+                // The discarder seen from the caller: one step before it is the player before (3).
+        if (call->marked == discardTile_ && call->source == 4 - step) return q;
+    }
+    return -1;
+}
+
+bool HandReplay::applyCall(int q, int discarder, const Call& call) {
+    Player& player = players_[q];
+    const std::string where = "player " + std::to_string(q) + " call " + std::to_string(player.nextDraw + 1);
+    if (call.kind == CallKind::Ankan || call.kind == CallKind::Chakan) {
+        return problem(where + ": a concealed or added kan stands in the discards, not the draws"), false;
+    }
+    if (player.riichi) return problem(where + ": a call in riichi"), false;
+    std::vector<int> own = call.tiles;
+    own.erase(std::find(own.begin(), own.end(), call.marked));
+    for (int t : own) {
+        if (!takeFrom(player.hand, t)) return problem(where + ": tile " + tileName(t) + " is not in the hand"), false;
+    }
+    (void)discarder;
+    player.melds.push_back({call.kind, call.tiles, call.source});
+    ++player.nextDraw;
+    player.justDrawn = 0;
+    if (call.kind == CallKind::Minkan) {
+        ++read_.kans;
+        int zero = -1;
+        if (player.nextDiscard >= player.discards.size() || !asInt(player.discards[player.nextDiscard], &zero) ||
+            zero != 0) {
+            return problem(where + ": an open kan is not followed by a 0 discard"), false;
+        }
+        ++player.nextDiscard;
+    }
+    return true;
+}
+
+bool HandReplay::replayTurns() {
+    int p = read_.kyoku;
+    bool mustDraw = true;
+    bool replacement = false;  // the next draw is a kan's replacement tile
+    for (int guard = 0; guard < 1000; ++guard) {
+        Player& player = players_[p];
+        if (mustDraw) {
+            if (player.nextDraw >= player.draws.size()) return true;
+            if (!drawTile(p)) return false;
+            if (!replacement) ++normalDraws_;
+            mustDraw = replacement = false;
+            continue;
+        }
+        if (player.nextDiscard >= player.discards.size()) return true;
+        bool kanDraw = false;
+        if (!playDiscard(p, &kanDraw)) return false;
+        if (kanDraw) {
+            mustDraw = replacement = true;
+            continue;
+        }
+        const int q = findCaller(p);
+        if (q < 0) {
+            p = (p + 1) % 4;
+            mustDraw = true;
+            continue;
+        }
+        std::string why;
+        const Call call = *parseCall(players_[q].draws[players_[q].nextDraw].get<std::string>(), &why);
+        if (!applyCall(q, p, call)) return false;
+        lastDiscarder_ = -1;
+        p = q;
+        mustDraw = replacement = call.kind == CallKind::Minkan;
+        lastDrawer_ = -1;
+    }
+    problem("does not come to an end");
+    return false;
+}
+
+bool HandReplay::isComplete(const Player& player, int extra) const {
+    return PlayerManager::getPiState(recordOf(player, extra), extra == 0).handState == 2;
+}
+
+Structs::PlayerData HandReplay::recordOf(const Player& player, int extra) {
+    Structs::PlayerData data;
+    for (int code : player.hand) data.piList.push_back(pieceOf(code));
+    if (extra) data.piList.push_back(pieceOf(extra));
+    static constexpr int kTypeOf[] = {Structs::SquealType::Ti, Structs::SquealType::Pon, Structs::SquealType::Minkan,
+                                      Structs::SquealType::Ankan, Structs::SquealType::Chakan};
+    for (const Meld& meld : player.melds) {
+        Structs::SquealData squeal;
+        squeal.squealType = kTypeOf[static_cast<int>(meld.kind)];
+        for (int code : meld.tiles) squeal.piList.push_back(pieceOf(code));
+        data.squealList.push_back(squeal);
+    }
+    return data;
+}
+
+void HandReplay::checkResult() {
+    const value& result = entries_[16];
+    if (!result.is<array>() || result.get<array>().size() < 2 || !result.get<array>()[0].is<std::string>()) {
+        return problem("the result is not [\"和了\" or \"流局\", deltas, ...]");
+    }
+    const array& parts = result.get<array>();
+    const std::string kind = parts[0].get<std::string>();
+    std::vector<int> deltas;
+    if (!asInts(parts[1], 4, &deltas)) return problem("the result's deltas are not four numbers");
+    std::copy(deltas.begin(), deltas.end(), read_.deltas.begin());
+    const int sum = std::accumulate(deltas.begin(), deltas.end(), 0);
+    const int onTable = read_.sticks + read_.riichi;
+
+    for (int i = 0; i < 4; ++i) {
+        if (players_[i].nextDraw != players_[i].draws.size() || players_[i].nextDiscard != players_[i].discards.size()) {
+            problem("player " + std::to_string(i) + "'s streams do not all play out (draw " +
+                    std::to_string(players_[i].nextDraw) + " of " + std::to_string(players_[i].draws.size()) +
+                    ", discard " + std::to_string(players_[i].nextDiscard) + " of " +
+                    std::to_string(players_[i].discards.size()) + ")");
+        }
+    }
+    if (dora_.size() != static_cast<size_t>(std::min(5, 1 + read_.kans))) {
+        problem(std::to_string(dora_.size()) + " dora indicators after " + std::to_string(read_.kans) + " kans");
+    }
+    if (normalDraws_ > 70) problem(std::to_string(normalDraws_) + " tiles drawn from a wall of 70");
+
+    if (kind == "流局") {
+        if (parts.size() != 2) problem("an exhaustive draw with more than its deltas");
+        if (sum != 0) problem("the tenpai payments add up to " + std::to_string(sum));
+        for (int d : deltas) {
+            if (d != 0 && d != 1000 && d != -1000 && d != 1500 && d != -1500 && d != 3000 && d != -3000) {
+                problem("a tenpai payment of " + std::to_string(d));
+            }
+        }
+        if (!ura_.empty()) problem("ura indicators without a win");
+        if (normalDraws_ + read_.kans < 70) problem("an exhaustive draw with tiles left in the wall");
+        if (lastDiscarder_ < 0) problem("an exhaustive draw that does not end on a discard");
+        // The payments follow from the hands as they stand.
+        std::array<bool, 4> tenpai{};
+        for (int i = 0; i < 4; ++i) tenpai[i] = MatchRules::isTenpai(recordOf(players_[i], 0));
+        const Structs::ScoreFluctuation expected = MatchRules::getRykyokuFluctuation(tenpai);
+        for (int i = 0; i < 4; ++i) {
+            if (deltas[i] != expected.at(static_cast<Enums::PlayerPosition>(i))) {
+                problem("player " + std::to_string(i) + (tenpai[i] ? " is tenpai" : " is noten") + " but the draw pays " +
+                        std::to_string(deltas[i]));
+                break;
+            }
+        }
+        return;
+    }
+    if (kind != "和了") return problem("unknown result \"" + kind + "\"");
+    read_.win = true;
+    if (parts.size() != 3 || !parts[2].is<array>() || parts[2].get<array>().size() < 5) {
+        return problem("the win entry is not [winner, from, winner, text, yaku...]");
+    }
+    const array& info = parts[2].get<array>();
+    int winner, from, again;
+    if (!asInt(info[0], &winner) || !asInt(info[1], &from) || !asInt(info[2], &again) || winner < 0 || winner > 3 ||
+        from < 0 || from > 3 || again != winner) {
+        return problem("the win names no winner and discarder");
+    }
+    read_.winner = winner;
+    read_.from = from;
+    const bool tsumo = winner == from;
+    const Player& champion = players_[winner];
+    if (tsumo) {
+        if (lastDrawer_ != winner) problem("a tsumo whose winner did not draw last");
+        else if (!isComplete(champion, 0)) problem("the tsumo hand is not complete");
+    } else {
+        if (lastDiscarder_ != from) problem("a ron on a tile that was not the last discard");
+        else if (!isComplete(champion, discardTile_)) problem("the ron hand is not complete with " + tileName(discardTile_));
+    }
+    if (sum != 1000 * onTable) {
+        problem("the win's deltas add up to " + std::to_string(sum) + ", not the " + std::to_string(onTable) +
+                " riichi sticks on the table");
+    }
+    if (deltas[winner] <= 0) problem("the winner gains nothing");
+    for (int i = 0; i < 4; ++i) {
+        if (i == winner) continue;
+        if (deltas[i] > 0) problem("player " + std::to_string(i) + " gains from another's win");
+        if (!tsumo && i != from && deltas[i] != 0) problem("player " + std::to_string(i) + " pays for another's ron");
+    }
+    if (champion.riichi ? ura_.size() != dora_.size() : !ura_.empty()) {
+        problem(std::to_string(ura_.size()) + " ura indicators for a winner " + (champion.riichi ? "in" : "not in") +
+                " riichi with " + std::to_string(dora_.size()) + " dora indicators");
+    }
+
+    // The text: fu and han or a limit, then the points: one sum for a ron, the two
+    // shares of a non-dealer's tsumo, or the dealer's share with ∀.
+    if (!info[3].is<std::string>()) return problem("the win's text is not a string");
+    const std::string text = info[3].get<std::string>();
+    static const std::regex textPattern(R"(^(?:(\d+)符(\d+)飜|満貫|跳満|倍満|三倍満|役満)(\d+)(?:-(\d+))?点(∀)?$)");
+    std::smatch m;
+    if (!std::regex_match(text, m, textPattern)) return problem("the win's text \"" + text + "\" is not fu, han and points");
+    const int h = read_.honba;
+    const int first = std::stoi(m[3].str());
+    const bool dealerWin = winner == read_.kyoku;
+    if (!tsumo) {
+        if (m[4].matched || m[5].matched) problem("a ron's text with tsumo shares");
+        if (-deltas[from] != first + 300 * h) problem("the ron's text says " + std::to_string(first) + " but the discarder pays " + std::to_string(-deltas[from]));
+    } else if (dealerWin) {
+        if (!m[5].matched || m[4].matched) problem("a dealer's tsumo text without ∀");
+        for (int i = 0; i < 4; ++i) {
+            if (i != winner && -deltas[i] != first + 100 * h) problem("a dealer's tsumo share does not match the text");
+        }
+    } else {
+        if (!m[4].matched || m[5].matched) problem("a non-dealer's tsumo text without its two shares");
+        const int second = m[4].matched ? std::stoi(m[4].str()) : 0;
+        for (int i = 0; i < 4; ++i) {
+            if (i == winner) continue;
+            const int share = i == read_.kyoku ? second : first;
+            if (-deltas[i] != share + 100 * h) problem("a tsumo share of player " + std::to_string(i) + " does not match the text");
+        }
+    }
+    static const std::regex yakuPattern(R"(^(.+)\((?:(\d+)飜|役満)\)$)");
+    int han = 0;
+    bool realYaku = false;
+    for (size_t i = 4; i < info.size(); ++i) {
+        std::smatch y;
+        const std::string entry = info[i].is<std::string>() ? info[i].get<std::string>() : std::string();
+        if (!std::regex_match(entry, y, yakuPattern)) {
+            problem("the yaku entry " + info[i].serialize() + " is not name(han)");
+            continue;
+        }
+        read_.yaku.push_back(entry);
+        han += y[2].matched ? std::stoi(y[2].str()) : 13;
+        const std::string name = y[1].str();
+        if (name != "ドラ" && name != "赤ドラ" && name != "裏ドラ") realYaku = true;
+    }
+    if (!realYaku) problem("a win with no yaku but dora");
+    if (m[2].matched && std::stoi(m[2].str()) != han) {
+        problem("the text says " + m[2].str() + " han, the yaku add up to " + std::to_string(han));
+    }
+}
+
+void HandReplay::checkContinuity() {
+    if (!previous_) {
+        if (read_.honba != 0 || read_.sticks != 0) problem("the first hand starts with sticks on the table");
+        for (int s : read_.scores) {
+            if (s != 25000) return problem("the first hand does not start at 25000 each");
+        }
+        return;
+    }
+    const ReadHand& prev = *previous_;
+    // Riichi deposits leave the standings and lie on the table until a win takes them.
+    const std::array<int, 4> riichiPaid = [&] {
+        std::array<int, 4> paid{};
+        for (int i = 0; i < 4; ++i) paid[i] = prev.riichiBy[i] ? 1000 : 0;
+        return paid;
+    }();
+    for (int i = 0; i < 4; ++i) {
+        const int expected = prev.scores[i] + prev.deltas[i] - riichiPaid[i];
+        if (read_.scores[i] != expected) {
+            problem("player " + std::to_string(i) + " starts with " + std::to_string(read_.scores[i]) + ", not " +
+                    std::to_string(expected));
+        }
+    }
+    const int sticks = previousWin_ ? 0 : prev.sticks + prev.riichi;
+    if (read_.sticks != sticks) problem(std::to_string(read_.sticks) + " riichi sticks on the table, not " + std::to_string(sticks));
+    const bool kept = read_.kyoku == prev.kyoku;
+    if (kept ? read_.honba != prev.honba + 1 : (read_.kyoku != prev.kyoku + 1 || read_.honba != 0)) {
+        problem("kyoku " + std::to_string(read_.kyoku) + " honba " + std::to_string(read_.honba) + " does not follow kyoku " +
+                std::to_string(prev.kyoku) + " honba " + std::to_string(prev.honba));
+    }
+    if (previousWin_ && kept != (prev.winner == prev.kyoku)) problem("the deal moves against the last win");
+    if (!previousWin_ && prev.deltas[prev.kyoku] != 0 && kept != (prev.deltas[prev.kyoku] > 0)) {
+        problem("the deal moves against the dealer's tenpai");
+    }
+}
+
+std::optional<ReadHand> HandReplay::run() {
+    if (!readHeader()) return std::nullopt;
+    checkContinuity();
+    if (replayTurns()) checkResult();
+    return read_;
+}
+
+}  // namespace
+
+std::string LogCheck::report() const {
+    std::string out;
+    for (const auto& p : problems) out += p + "\n";
+    return out;
+}
+
+LogCheck checkMatchLog(const std::string& json) {
+    LogCheck check;
+    std::string error;
+    const std::optional<value> parsed = services::parseJson(json, &error);
+    if (!parsed) {
+        check.problems.push_back("not JSON: " + error);
+        return check;
+    }
+    const value& root = *parsed;
+    if (!root.is<object>()) {
+        check.problems.push_back("not a JSON object");
+        return check;
+    }
+    const object& top = root.get<object>();
+    auto field = [&](const char* name) -> const value* {
+        const auto it = top.find(name);
+        return it == top.end() ? nullptr : &it->second;
+    };
+    auto strings = [](const value* v, size_t n) {
+        if (!v || !v->is<array>() || v->get<array>().size() != n) return false;
+        return std::all_of(v->get<array>().begin(), v->get<array>().end(), [](const value& s) { return s.is<std::string>(); });
+    };
+    if (!strings(field("title"), 2)) check.problems.push_back("\"title\" is not two strings");
+    if (!strings(field("name"), 4)) check.problems.push_back("\"name\" is not four strings");
+    const value* rule = field("rule");
+    if (!rule || !rule->is<object>() || !rule->get("disp").is<std::string>() || !rule->get("aka").is<double>() ||
+        rule->get("aka").get<double>() != 1) {
+        check.problems.push_back("\"rule\" is not {\"disp\": ..., \"aka\": 1}");
+    }
+    const value* log = field("log");
+    if (!log || !log->is<array>()) {
+        check.problems.push_back("\"log\" is not a list of hands");
+        return check;
+    }
+    std::optional<ReadHand> previous;
+    bool previousWin = false;
+    int number = 0;
+    for (const auto& hand : log->get<array>()) {
+        ++number;
+        if (!hand.is<array>()) {
+            check.problems.push_back("hand " + std::to_string(number) + ": not a list");
+            return check;
+        }
+        HandReplay replay(hand.get<array>(), number, previous, previousWin, check.problems);
+        auto read = replay.run();
+        if (!read) return check;  // later hands cannot be followed without this one
+        previousWin = read->win;
+        check.hands.push_back(*read);
+        previous = std::move(read);
+    }
+    return check;
+}

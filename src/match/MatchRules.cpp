@@ -1,0 +1,154 @@
+#include "match/MatchRules.h"
+
+#include <algorithm>
+
+#include "seat/PlayerManager.h"
+#include "records/Common.h"
+#include "table_state/GameManager.h"
+
+namespace MatchRules {
+namespace {
+
+using Structs::PiData;
+using Structs::PlayerData;
+
+/// The counted tiles of a seat: its concealed tiles and the first three of every meld.
+PiCounts countedTiles(const PlayerData& player) {
+    PiCounts counts{};
+    for (const auto& pi : player.piList) ++counts[pi.order];
+    for (const auto& meld : player.squealList) {
+        for (size_t i = 0; i < meld.piList.size() && i < 3; ++i) ++counts[meld.piList[i].order];
+    }
+    return counts;
+}
+
+/// Every tile the seat owns, a kan's fourth tile included.
+PiCounts ownedTiles(const PlayerData& player) {
+    PiCounts counts{};
+    for (const auto& pi : player.piList) ++counts[pi.order];
+    for (const auto& meld : player.squealList) {
+        for (const auto& pi : meld.piList) ++counts[pi.order];
+    }
+    return counts;
+}
+
+/// Only a face the hand holds or touches can complete it: a pair or triplet needs the
+/// face itself, a run a tile at most two away in the same suit, thirteen orphans any
+/// terminal or honour.
+bool couldComplete(const PiCounts& counts, int order, bool closed) {
+    if (counts[order] > 0) return true;
+    if (closed && Common::isYaochu(order)) return true;
+    if (Common::isJihai(order)) return false;
+    const int suitStart = order / 9 * 9;
+    for (int near = std::max(suitStart, order - 2); near <= std::min(suitStart + 8, order + 2); ++near) {
+        if (counts[near] > 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool isWin(const Structs::PiStateData& state) {
+    if (state.handState != 2) return false;
+    return std::any_of(state.roleList.begin(), state.roleList.end(), [](Enums::Role role) {
+        return role != Enums::Role::Dora && role != Enums::Role::UraDora;
+    });
+}
+
+Structs::PiStateData analyseWith(const PlayerData& player, const PiData& tile, bool isTsumo) {
+    PlayerData copy = player;
+    copy.piList.push_back(tile);
+    return PlayerManager::getPiState(copy, isTsumo);
+}
+
+PlayerData withWinningTile(const PlayerData& player, const PiData& tile, bool isTsumo) {
+    PlayerData copy = player;
+    copy.piList.push_back(tile);
+    copy.piState = PlayerManager::getPiState(copy, isTsumo);
+    return copy;
+}
+
+std::vector<int> getWaits(const PlayerData& player) {
+    std::vector<int> waits;
+    const PiCounts counted = countedTiles(player);
+    int total = 0;
+    for (int c : counted) total += c;
+    if (total != 13) return waits;
+    const PiCounts owned = ownedTiles(player);
+    const bool closed = player.squealList.empty();
+    PlayerData probe = player;
+    probe.piState = {};  // the wait shape of the newest tile plays no part in completeness
+    probe.piList.push_back(PiData{});
+    for (int order = 0; order < kPiKinds; ++order) {
+        if (owned[order] >= 4 || !couldComplete(counted, order, closed)) continue;
+        probe.piList.back() = Common::makePi(order);
+        if (PlayerManager::getPiState(probe, false).handState == 2) waits.push_back(order);
+    }
+    return waits;
+}
+
+bool isTenpai(const PlayerData& player) { return !getWaits(player).empty(); }
+
+bool isRiverFuriten(const std::vector<int>& waits, const std::vector<PiData>& river) {
+    return std::any_of(river.begin(), river.end(), [&](const PiData& pi) {
+        return std::find(waits.begin(), waits.end(), pi.order) != waits.end();
+    });
+}
+
+bool isFuriten(const PlayerData& player, const std::vector<PiData>& river) {
+    if (player.isFuriten) return true;
+    if (river.empty()) return false;
+    return isRiverFuriten(getWaits(player), river);
+}
+
+PlayerData passRon(PlayerData player) {
+    player.isFuriten = true;
+    return player;
+}
+
+PlayerData afterOwnDiscard(PlayerData player) {
+    // In riichi the hand can no longer change, so a passed win binds for the rest of it.
+    if (!player.isReach) player.isFuriten = false;
+    return player;
+}
+
+Structs::ScoreFluctuation getRykyokuFluctuation(const std::array<bool, 4>& tenpai) {
+    Structs::ScoreFluctuation change;
+    const int n = static_cast<int>(std::count(tenpai.begin(), tenpai.end(), true));
+    if (n == 0 || n == 4) return change;
+    for (int seat = 0; seat < 4; ++seat) {
+        change.at(static_cast<Enums::PlayerPosition>(seat)) = tenpai[seat] ? 3000 / n : -(3000 / (4 - n));
+    }
+    return change;
+}
+
+NextStageDecision decideNextStage(bool keepDeal, const Structs::AllScore& scores, Enums::PlayerPosition lead,
+                                  int stageNumber) {
+    Structs::AllScore ranked = scores;
+    ranked.setRank();
+    bool someoneAtZero = false;
+    for (int seat = 0; seat < 4; ++seat) {
+        if (ranked.at(static_cast<Enums::PlayerPosition>(seat)).score <= 0) someoneAtZero = true;
+    }
+    if (someoneAtZero) return {NextStage::EndMatch, MatchEnd::SeatAtZero};
+    if (keepDeal) {
+        if (stageNumber >= 4 && ranked.at(lead).rank == 1) return {NextStage::EndMatch, MatchEnd::LastDealerFirst};
+        return {NextStage::KeepDeal, MatchEnd::None};
+    }
+    if (stageNumber >= 4) return {NextStage::EndMatch, MatchEnd::LastHandPassed};
+    return {NextStage::PassDeal, MatchEnd::None};
+}
+
+void applyNextStage(GameManager& table, NextStage next) {
+    table.initializeStackPi();
+    ++table.playCount;
+    if (next == NextStage::KeepDeal) {
+        ++table.hundredStick;
+    } else if (next == NextStage::PassDeal) {
+        table.hundredStick = 0;
+        table.changeLead();
+        table.nextStage();
+    }
+}
+
+}  // namespace MatchRules
