@@ -12,7 +12,7 @@ cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure -j"$jobs"
 
 # The benchmarks are measured by hand; here they only have to run.
-for bench in rules_bench engine_bench; do
+for bench in rules_bench engine_bench match_bench; do
   if [[ -x build/release/bin/$bench ]]; then
     SDL_AUDIODRIVER=dummy build/release/bin/$bench --benchmark_min_time=0.01 > /dev/null
   fi

@@ -212,7 +212,7 @@ void App::step(float dt) {
         fadeElapsed_ += dt;
         if (fadeElapsed_ >= fadeDuration_) detail::returnToPool(std::move(outgoing_));
     }
-    drawFrame();
+    if (drawing_) drawFrame();
 
     endDispatch();
 }

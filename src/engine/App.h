@@ -98,6 +98,10 @@ public:
     /// Steps `frames` frames of the frame interval each.
     void stepFrames(int frames);
     std::uint64_t frameCount() const { return frames_; }
+    /// Whether step() draws the frame (on by default). A simulation stepping the clock as
+    /// fast as it can turns it off: the views are still built, updated and touched.
+    void setDrawingEnabled(bool on) { drawing_ = on; }
+    bool isDrawingEnabled() const { return drawing_; }
 
     // --- Input (the window's events, or injected by tests) ----------------------------
     void touchBegan(Vec2 design, int id = 0);
@@ -176,6 +180,7 @@ private:
     float frameInterval_ = 1.0f / 60.0f;
     bool animating_ = true;
     bool quitRequested_ = false;
+    bool drawing_ = true;
     bool inBackground_ = false;
     std::uint64_t frames_ = 0;
 

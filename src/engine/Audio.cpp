@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "engine/Texture.h"
 #include "services/Files.h"
 
 namespace engine {
@@ -45,7 +46,7 @@ bool Audio::hasDevice() { return open(); }
 Mix_Chunk* Audio::effect(const std::string& name) {
     if (!open()) return nullptr;
     if (auto it = effects_.find(name); it != effects_.end()) return it->second;
-    const auto path = services::Files::shared().fullPathFor(name);
+    const auto path = cachedPathFor(name);
     if (!path) return nullptr;
     Mix_Chunk* chunk = Mix_LoadWAV(path->c_str());
     if (chunk != nullptr) effects_[name] = chunk;
@@ -55,7 +56,7 @@ Mix_Chunk* Audio::effect(const std::string& name) {
 Mix_Music* Audio::music(const std::string& name) {
     if (!open()) return nullptr;
     if (auto it = music_.find(name); it != music_.end()) return it->second;
-    const auto path = services::Files::shared().fullPathFor(name);
+    const auto path = cachedPathFor(name);
     if (!path) return nullptr;
     Mix_Music* m = Mix_LoadMUS(path->c_str());
     if (m != nullptr) music_[name] = m;

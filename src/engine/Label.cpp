@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/Texture.h"
 #include "services/Files.h"
 #include "services/Log.h"
 #include "engine/Render.h"
@@ -240,7 +241,7 @@ void Label::rebuild() {
     frame_ = {};
     std::string path;
     if (!def_.font.empty()) {
-        if (auto found = services::Files::shared().fullPathFor(def_.font)) path = found->string();
+        if (auto found = cachedPathFor(def_.font)) path = found->string();
     }
     if (path.empty() && systemFont_) path = systemFontPath();
     // On a dense output the text is drawn with twice the pixels and shown at its size.

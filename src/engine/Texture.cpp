@@ -1,5 +1,7 @@
 #include "engine/Texture.h"
 
+#include <unordered_map>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -164,16 +166,31 @@ TextureStore& TextureStore::shared() {
     return cache;
 }
 
+std::optional<std::filesystem::path> cachedPathFor(const std::string& name) {
+    static std::unordered_map<std::string, std::optional<std::filesystem::path>> found;
+    static const services::Files* foundIn = nullptr;
+    static std::uint64_t foundAt = 0;
+    const services::Files& files = services::Files::shared();
+    if (name.find('/') != std::string::npos) return files.fullPathFor(name);
+    if (foundIn != &files || foundAt != files.revision()) {
+        found.clear();
+        foundIn = &files;
+        foundAt = files.revision();
+    }
+    if (auto it = found.find(name); it != found.end()) return it->second;
+    return found[name] = files.fullPathFor(name);
+}
+
 std::shared_ptr<Texture> TextureStore::get(const std::string& name) {
     if (density >= 2.0f) {
-        if (const auto dense = services::Files::shared().fullPathFor(denseName(name))) {
+        if (const auto dense = cachedPathFor(denseName(name))) {
             if (auto texture = getPath(*dense)) {
                 texture->setDensity(2);
                 return texture;
             }
         }
     }
-    const auto path = services::Files::shared().fullPathFor(name);
+    const auto path = cachedPathFor(name);
     if (!path) return nullptr;
     return getPath(*path);
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,13 @@ struct SpriteFrame {
     Vec2 offset;          ///< centre of the trimmed rect from the centre of the original, y up
     Size originalSize;    ///< the untrimmed size: the sprite's content size
 };
+
+/// Files::shared().fullPathFor, remembered by name (found or not) for as long as the
+/// resources folder and the search paths stay as they are. Pictures, fonts and sounds
+/// are asked for by name many times a second (a sheet frame is tried as a file first at
+/// every tile laid out), and each fresh lookup tries every search path on the disk. A
+/// name with a folder part, or an absolute path, is looked up afresh each time.
+std::optional<std::filesystem::path> cachedPathFor(const std::string& name);
 
 /// Loaded pictures by full path, found through the resource search paths. On a dense
 /// output (see setPictureDensity) a name "x.png" is looked up as "x@2x.png" first.

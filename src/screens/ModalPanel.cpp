@@ -6,6 +6,7 @@
 #include "table_state/GameManager.h"
 
 ModalPanel::ModalPanel() {
+    initColor({0, 0, 0, 178});
     const engine::App& app = engine::App::shared();
     const engine::Size size = app.visibleSize();
     setContentSize(size);
@@ -16,7 +17,7 @@ ModalPanel::ModalPanel() {
 void ModalPanel::open(engine::Scene& scene, int level) {
     scene_ = &scene;
     level_ = level;
-    scene.panels().push(this, level);
+    scene.panels().push(this, level, engine::Veil::Clear);
 }
 
 void ModalPanel::close() {

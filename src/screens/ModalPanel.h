@@ -8,18 +8,20 @@
 #include "records/Enums.h"
 
 /// The base of the full-screen panels the title and the match open (settings, rules,
-/// yaku list): a layer the size of the visible area, positioned by its centre, shown on
-/// its scene's panel stack. The stack veils the screen (black at alpha 178) and swallows
-/// every touch the panel's own buttons do not take, so nothing beneath reacts while the
-/// panel is shown. A panel keeps no state between openings: each is created when opened
-/// and released when closed.
-class ModalPanel : public engine::Layer {
+/// yaku list): black at alpha 178, the size of the visible area, positioned by its
+/// centre, shown on its scene's panel stack, whose veil swallows every touch the panel's
+/// own buttons do not take, so nothing beneath reacts while the panel is shown. The
+/// panel dims the screen itself, so it looks the same pushed on a clear veil by the
+/// match. A panel keeps no state between openings: each is created when opened and
+/// released when closed.
+class ModalPanel : public engine::ColorLayer {
 public:
     /// Shows the panel on scene's panel stack at level (its drawing level among the
     /// scene's children). Shown when the current dispatch ends.
     void open(engine::Scene& scene, int level);
     /// Takes the panel off the screen; it is released when the current dispatch ends.
-    /// A panel added to a parent by hand is removed from it.
+    /// A panel pushed by someone else (the match) or added by hand is removed from its
+    /// parent, which takes it off the stack too.
     void close();
     /// The scene and level it was opened at (null before open).
     engine::Scene* openedIn() const { return scene_; }

@@ -54,18 +54,3 @@ void RoleListLayer::dismiss() {
     if (closed_) closed_();
 }
 
-RoleListLayer* RoleListLayer::findIn(engine::Scene& scene) {
-    // A panel sits on its veil, a direct child of the scene; one added by hand is a child.
-    for (engine::Node* child : scene.getChildren()) {
-        if (child->getName() == kName) return dynamic_cast<RoleListLayer*>(child);
-        if (engine::Node* inner = child->getChildByName(kName)) return dynamic_cast<RoleListLayer*>(inner);
-    }
-    return nullptr;
-}
-
-bool RoleListLayer::closeIn(engine::Scene& scene) {
-    RoleListLayer* panel = findIn(scene);
-    if (panel == nullptr || panel->closing_) return false;
-    panel->dismiss();
-    return true;
-}

@@ -73,6 +73,7 @@ fs::path Files::findResourceRoot() {
 Files::Files(fs::path root) : root_(std::move(root)) {}
 
 void Files::setFallbacks(const std::string& name, std::vector<fs::path> candidates) {
+    ++revision_;
     for (auto& entry : fallbacks_) {
         if (entry.first == name) {
             entry.second = std::move(candidates);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,15 +29,25 @@ public:
     explicit Files(std::filesystem::path root);
 
     const std::filesystem::path& root() const { return root_; }
-    void setRoot(std::filesystem::path root) { root_ = std::move(root); }
+    void setRoot(std::filesystem::path root) {
+        root_ = std::move(root);
+        ++revision_;
+    }
 
     /// Replaces the search paths (folders relative to the root, tried in order).
-    void setSearchPaths(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
+    void setSearchPaths(std::vector<std::string> paths) {
+        searchPaths_ = std::move(paths);
+        ++revision_;
+    }
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
 
     /// Where a name is looked for when no search path holds it: absolute paths tried in
     /// order (used to map a font the game names to one installed on the system).
     void setFallbacks(const std::string& name, std::vector<std::filesystem::path> candidates);
+
+    /// Changes with every change of the root, the search paths or the fallbacks, so that a
+    /// caller may remember where names were found until then.
+    std::uint64_t revision() const { return revision_; }
 
     /// The full path of a regular file of that name, or nullopt when none is found.
     std::optional<std::filesystem::path> fullPathFor(const std::string& name) const;
@@ -50,6 +61,7 @@ public:
 private:
     std::filesystem::path root_;
     std::vector<std::string> searchPaths_;
+    std::uint64_t revision_ = 0;
     std::vector<std::pair<std::string, std::vector<std::filesystem::path>>> fallbacks_;
 };
 

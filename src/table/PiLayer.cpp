@@ -185,8 +185,7 @@ engine::Node* PiLayer::addToScene(const std::string& file, engine::Vec2 at, engi
     return picture;
 }
 
-void PiLayer::showState() {
-    const bool tenpai = data.piState.handState == 1;
+void PiLayer::showState(bool tenpai) {
     const engine::Vec2 p = getPosition();
     const engine::Size s = getContentSize();
     const engine::SpriteFrame frame = engine::frameForPicture(tenpai ? "tenpai.png" : "noten.png");

@@ -69,7 +69,9 @@ public:
     void openPi();
     /// The tenpai or noten mark beside the hand at the exhaustive draw; a tenpai hand is
     /// also revealed. The mark grows in over 1 s, stays 1 s and goes.
-    void showState();
+    void showState() { showState(data.piState.handState == 1); }
+    /// The same, with tenpai decided by the flow (from the hand as it stands).
+    void showState(bool tenpai);
 
     /// Discards hand tile `index`: it goes to the river (turned when `sideways`), leaves
     /// the hand, and the hand is laid out again. Returns the tile. An index outside the

@@ -39,6 +39,16 @@ void popBalloon(PiLayer& view, Enums::BalloonType type, engine::Vec2 anchor, flo
 
 }  // namespace
 
+PiLayer* createSeatLayer(Enums::PlayerPosition position) {
+    switch (position) {
+        case Enums::Self: return SelfPiLayer::create();
+        case Enums::Right: return RightPiLayer::create();
+        case Enums::Front: return FrontPiLayer::create();
+        case Enums::Left: return LeftPiLayer::create();
+    }
+    return nullptr;
+}
+
 engine::Size seatLayerSize(Enums::PlayerPosition position) {
     switch (position) {
         case Enums::Self: return {620, 144};

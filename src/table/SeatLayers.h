@@ -63,5 +63,9 @@ public:
     void showBalloon(Enums::BalloonType type) override;
 };
 
+/// The view of a seat: a SelfPiLayer, RightPiLayer, FrontPiLayer or LeftPiLayer, holding
+/// its 13 dealt tiles; null for a value outside 0..3.
+PiLayer* createSeatLayer(Enums::PlayerPosition position);
+
 /// The size of a seat's view: 620 × 144, 22 × 650, 590 × 62, 22 × 650.
 engine::Size seatLayerSize(Enums::PlayerPosition position);

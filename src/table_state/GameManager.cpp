@@ -170,11 +170,16 @@ void GameManager::reachChangeScore(Enums::PlayerPosition p) {
 bool GameManager::getSoundEnable(Enums::SoundType t) const {
     const char* key = soundKey(t);
     if (key == nullptr) return true;
-    return services::SettingsStore::shared().getBool(key, true);
+    // Read from the store once, then remembered: only this class writes the switches, and
+    // every sound effect asks for one.
+    std::optional<bool>& known = soundSwitches_[static_cast<std::size_t>(t)];
+    if (!known) known = services::SettingsStore::shared().getBool(key, true);
+    return *known;
 }
 
 void GameManager::setSoundEnable(bool on, Enums::SoundType t) {
     const char* key = soundKey(t);
     if (key == nullptr) return;
+    soundSwitches_[static_cast<std::size_t>(t)] = on;
     services::SettingsStore::shared().setBool(key, on);
 }

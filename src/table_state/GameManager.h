@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "records/Enums.h"
@@ -96,4 +98,5 @@ public:
 
 private:
     GameManager();
+    mutable std::array<std::optional<bool>, 2> soundSwitches_;  ///< Bgm, Se as last read or set
 };

@@ -266,26 +266,36 @@ TEST_F(ScreensPanels, TheYakuListShowsThePageFromItsFirstHeadingInsideTheFrame) 
     EXPECT_EQ(view->paintCount(), 1);
 }
 
-TEST_F(ScreensPanels, TheMatchClosesTheYakuListByItsNameAndItOpensAgainAtItsTop) {
+TEST_F(ScreensPanels, TheYakuListClosesByItsButtonOrByTheMatchAndOpensAgainAtItsTop) {
+    tableButton();
     int closed = 0;
+    // The match pushes it on a clear veil and names it; the panel dims the screen itself.
     RoleListLayer* first = RoleListLayer::create([&] { ++closed; });
     EXPECT_EQ(first->getName(), "role_list_layer");
-    first->open(*scene, 5);
+    scene->panels().push(first, 2, Veil::Clear);
     frame();
+    EXPECT_NEAR(app().pixelAt({5, 5})->r, 30 * 77 / 255, 1) << "the table dimmed to 30% by black at 178";
     first->webView()->scrollBy(400);
-    EXPECT_EQ(RoleListLayer::findIn(*scene), first);
-    EXPECT_TRUE(RoleListLayer::closeIn(*scene));
-    EXPECT_FALSE(RoleListLayer::closeIn(*scene)) << "closing twice in one dispatch closes once";
+    EXPECT_GT(first->webView()->getScrollOffset(), 0);
+    app().tap(centreOf(first->closeButton()));
+    app().tap(centreOf(first->closeButton()));  // a second press finds it gone
     frame();
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(RoleListLayer::findIn(*scene), nullptr);
     EXPECT_EQ(scene->panels().size(), 0u);
+    EXPECT_EQ(sounds, Log{"play cancel.mp3"});
 
-    RoleListLayer* second = RoleListLayer::create();
-    second->open(*scene, 5);
+    // A hand ends while the list is up: the match takes it out of its parent.
+    RoleListLayer* second = RoleListLayer::create([&] { ++closed; });
+    scene->panels().push(second, 2, Veil::Clear);
     frame();
-    EXPECT_EQ(second->webView()->getScrollOffset(), 0);
+    EXPECT_EQ(second->webView()->getScrollOffset(), 0) << "a new opening starts at the top";
     EXPECT_EQ(second->webView()->findElement("h1")->text, "役一覧");
+    second->removeFromParent();
+    frame();
+    EXPECT_EQ(scene->panels().size(), 0u);
+    tableTaps.clear();
+    app().tap({5, 5});
+    EXPECT_EQ(tableTaps, Log{"table"});
 }
 
 }  // namespace

@@ -95,16 +95,6 @@ const Page* findPage(const std::string& name) {
     return nullptr;
 }
 
-PiLayer* makeSeat(Enums::PlayerPosition seat) {
-    switch (seat) {
-        case Enums::Self: return SelfPiLayer::create();
-        case Enums::Right: return RightPiLayer::create();
-        case Enums::Front: return FrontPiLayer::create();
-        case Enums::Left: return LeftPiLayer::create();
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 int loadResources() {
@@ -156,7 +146,7 @@ bool build(engine::Node* scene, const std::string& name, Table& table) {
     PiLayerFlow flow;
     flow.matchState = [&table] { return table.state; };
     for (Enums::PlayerPosition seat : {Enums::Front, Enums::Right, Enums::Left, Enums::Self}) {
-        PiLayer* view = makeSeat(seat);
+        PiLayer* view = createSeatLayer(seat);
         if (view == nullptr) return false;
         view->setFlow(flow);
         view->setPosition(TableLayout::handPosition(seat, view->getContentSize(), visible, *table.info));

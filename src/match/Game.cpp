@@ -1,0 +1,383 @@
+// The match scene: set-up, the seats of a hand, the per-frame driver and the turn cycle
+// of draws and discards. Wins are in GameWins.cpp, the end of a hand in GameEnd.cpp.
+#include "match/Game.h"
+
+#include "engine/Action.h"
+#include "engine/App.h"
+#include "engine/DelayCall.h"
+#include "engine/Panels.h"
+#include "engine/Sprite.h"
+#include "engine/Widgets.h"
+#include "host/GATrackingManager.h"
+#include "host/NativeManager.h"
+#include "match/ReplacementWin.h"
+#include "seat/AIManager.h"
+#include "scoring/ScoreTable.h"
+#include "seat/PlayerManager.h"
+#include "services/Log.h"
+#include "sound/SoundManager.h"
+#include "table/GameInfoLayer.h"
+#include "table/SeatLayers.h"
+#include "table/TableLayout.h"
+#include "table/ThrowPiLayer.h"
+#include "table_state/GameManager.h"
+
+namespace {
+
+constexpr float kAutoThrowSeconds = 0.5f;
+/// Riichi needs at least this many tiles left in the live wall.
+constexpr std::size_t kReachWallMinimum = 4;
+
+}  // namespace
+
+void Game::resetTable() {
+    GameManager* table = GameManager::getInstance();
+    table->initializeStackPi();
+    table->initializePointStick();
+    table->initializeStage();
+    table->squealEnable = true;
+}
+
+engine::Scene* Game::createScene(GameDef def) {
+    engine::Scene* scene = engine::Scene::create();
+    if (Game* game = create(std::move(def))) scene->addChild(game);
+    return scene;
+}
+
+Game* Game::create(GameDef def) {
+    auto* game = engine::makeNode<Game>();
+    return game->init(std::move(def)) ? game : nullptr;
+}
+
+bool Game::init(GameDef def) {
+    def_ = std::move(def);
+    screens_ = def_.screens ? def_.screens : std::shared_ptr<MatchScreens>(makePlaceholderScreens());
+    const engine::Size v = visible();
+    setContentSize(v);
+
+    setBackground();
+    gameInfoLayer = GameInfoLayer::create();
+    if (gameInfoLayer == nullptr) return false;
+    gameInfoLayer->setPosition(TableLayout::infoLayerPosition(v));
+    gameInfoLayer->listCallback = [this] {
+        if (roleList_ != nullptr) return;
+        roleList_ = screens_->createRoleList([this] { roleList_ = nullptr; });
+        if (roleList_ != nullptr) {
+            roleList_->setName("role_list_layer");
+            showOverlay(roleList_, {visible().width / 2, visible().height / 2});
+        }
+    };
+    addChild(gameInfoLayer, kTableLevel);
+
+    headerLayer = screens_->createHeader();
+    if (headerLayer != nullptr) {
+        headerLayer->setPosition(v.width / 2, v.height - headerLayer->getContentSize().height / 2);
+        addChild(headerLayer, kHeaderLevel);
+    }
+
+    gameInfoLayer->startLeadSelect([this] { startMatch(); });
+
+    screens_->savePlayCountForAnalytics();
+    GATrackingManager::sendEvent(services::format("play_start_%d", screens_->loadPlayCountForAnalytics()));
+
+    setState(MatchRules::LeadSelect);
+    enableUpdate();
+
+    SoundManager::getInstance()->startBgm();
+    NativeManager::sendRanking();
+    NativeManager::getRanking();
+    return true;
+}
+
+engine::Size Game::visible() { return engine::App::shared().visibleSize(); }
+
+void Game::startMatch() {
+    const auto now = def_.clock ? def_.clock() : std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M UTC", &utc);
+    std::string subtitle = stamp;
+    if (!def_.logNote.empty()) subtitle += ", " + def_.logNote;
+    log_ = std::make_unique<MatchLog>(GameManager::getInstance()->lead, "Riichi Mahjong", subtitle);
+    setPlayerLayer();
+    setState(MatchRules::Draw);
+}
+
+void Game::setBackground() {
+    if (auto* background = engine::Sprite::create("bg_main.png")) {
+        const engine::Size v = visible();
+        background->setPosition(v.width / 2, v.height / 2);
+        addChild(background, kTableLevel);
+    }
+}
+
+void Game::setState(int next) {
+    const int previous = state;
+    state = next;
+    if (def_.events.stateChanged) def_.events.stateChanged(previous, next);
+}
+
+void Game::afterTurn(float seconds, std::function<void()> step) {
+    const int hand = hand_;
+    run(Common::delayCallFunc(
+        [this, hand, step = std::move(step)] {
+            if (hand != hand_ || resultPending_) return;
+            step();
+        },
+        seconds));
+}
+
+void Game::afterHand(float seconds, std::function<void()> step) {
+    const int hand = hand_;
+    run(Common::delayCallFunc(
+        [this, hand, step = std::move(step)] {
+            if (hand == hand_) step();
+        },
+        seconds));
+}
+
+// --- The seats of a hand -----------------------------------------------------------------
+
+void Game::setPlayerLayer() {
+    ++hand_;
+    resultPending_ = false;
+    declarationPanel_ = nullptr;
+    setTableButtonsEnabled(true);
+    rivers_ = {};
+    lastDrawn_ = {};
+    GameManager* table = GameManager::getInstance();
+    const engine::Size v = visible();
+
+    PiLayerFlow flow;
+    flow.matchState = [this] { return state; };
+    flow.isActive = [this](const PiLayer& seat) { return &seat == activePiLayer; };
+    flow.drawn = [this](PiLayer& seat) { seatDrawn(seat, false); };
+    flow.discarded = [this](PiLayer& seat, const Structs::PiData& tile) { humanDiscarded(seat, tile); };
+
+    // Each seat deals its own 13 tiles as it is made, in this order.
+    for (Enums::PlayerPosition position : {Enums::Front, Enums::Right, Enums::Left, Enums::Self}) {
+        PiLayer* layer = createSeatLayer(position);
+        if (layer == nullptr) continue;
+        layer->setFlow(flow);
+        layer->setPosition(TableLayout::handPosition(position, layer->getContentSize(), v, *gameInfoLayer));
+        addChild(layer, kTableLevel);
+        layer->updatePiImages();
+        if (ThrowPiLayer* river = ThrowPiLayer::create(position)) {
+            river->setPosition(TableLayout::riverPosition(position, *gameInfoLayer));
+            addChild(river, kTableLevel);
+            layer->throwPiLayer = river;
+        }
+        switch (position) {
+            case Enums::Self: selfPiLayer = layer; break;
+            case Enums::Right: rightPiLayer = layer; break;
+            case Enums::Front: frontPiLayer = layer; break;
+            case Enums::Left: leftPiLayer = layer; break;
+        }
+        if (position == table->lead) activePiLayer = layer;
+    }
+
+    if (log_) {
+        LogHandStart start;
+        start.lead = table->lead;
+        start.honba = table->hundredStick;
+        start.sticks = table->thousandStick;
+        start.scores = table->allScore;
+        if (!table->doraList.empty()) start.doraIndicators = {table->doraList.front()};
+        for (int p = 0; p < 4; ++p) {
+            if (PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p))) start.hands[static_cast<std::size_t>(p)] = s->data.piList;
+        }
+        log_->startHand(start);
+    }
+}
+
+void Game::removeAllPlayerLayer() {
+    for (PiLayer** layer : {&selfPiLayer, &rightPiLayer, &frontPiLayer, &leftPiLayer}) {
+        if (*layer == nullptr) continue;
+        if ((*layer)->throwPiLayer != nullptr) (*layer)->throwPiLayer->removeFromParent();
+        (*layer)->removeFromParent();
+        *layer = nullptr;
+    }
+    activePiLayer = nullptr;
+}
+
+PiLayer* Game::seat(Enums::PlayerPosition position) const {
+    switch (position) {
+        case Enums::Self: return selfPiLayer;
+        case Enums::Right: return rightPiLayer;
+        case Enums::Front: return frontPiLayer;
+        case Enums::Left: return leftPiLayer;
+    }
+    return nullptr;
+}
+
+PiLayer* Game::seatAfter(const PiLayer& seat) const { return this->seat(Enums::nextPosition(seat.data.position)); }
+
+std::array<MatchInvariants::SeatTiles, 4> Game::seatTiles() const {
+    std::array<MatchInvariants::SeatTiles, 4> tiles;
+    for (int p = 0; p < 4; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        if (PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p))) {
+            tiles[i].hand = s->data.piList;
+            tiles[i].melds = s->data.squealList;
+        }
+        tiles[i].river = rivers_[i];
+    }
+    return tiles;
+}
+
+void Game::updateStackLabel() {
+    gameInfoLayer->updateRestLabel(static_cast<int>(GameManager::getInstance()->stackPiList.size()));
+    gameInfoLayer->setDora();
+}
+
+void Game::switchActivePlayer() {
+    if (activePiLayer != nullptr) activePiLayer = seatAfter(*activePiLayer);
+}
+
+// --- The per-frame driver ---------------------------------------------------------------------
+
+void Game::update(float) {
+    if (state == MatchRules::RyuKyoku) {
+        ryuKyoku();
+    } else if (state == MatchRules::Draw) {
+        if (GameManager::getInstance()->stackPiList.empty()) {
+            setState(MatchRules::RyuKyoku);
+            return;
+        }
+        if (activePiLayer == nullptr) return;
+        activePiLayer->drawPi();
+        // A panel (Select) or a computer's win (Result) keeps its state.
+        if (state == MatchRules::Draw) setState(MatchRules::Wait);
+    }
+}
+
+// --- The draw and the discards ------------------------------------------------------------------
+
+void Game::seatDrawn(PiLayer& seat, bool replacement) {
+    updateStackLabel();
+    const auto p = static_cast<std::size_t>(seat.data.position);
+    const Structs::PiData drawn = seat.data.piList.back();
+    lastDrawn_[p] = drawn;
+    if (log_) log_->draw(seat.data.position, drawn);
+
+    if (replacement) seat.data.piState = MatchRules::withRinshanKaihou(seat.data);
+    if (MatchRules::isWin(seat.data.piState)) {
+        Structs::PlayerData winner = seat.data.copyData();
+        if (&seat == selfPiLayer) {
+            showTsumo(std::move(winner));
+            return;
+        }
+        declareWin();
+        seat.showBalloon(Enums::BalloonType::Tumo);
+        seat.openPi();
+        winFrom_ = seat.data.position;
+        winTsumo_ = true;
+        afterHand(2.0f, [this, winner] { showResult(winner, ScoreTable::getInstance()->getFructurationTsumo(winner)); });
+        return;
+    }
+    // After a kan the seat goes straight on to its discard: no riichi offer, no second kan.
+    if (!replacement) {
+        const bool human = &seat == selfPiLayer;
+        if (human && seat.data.piState.handState == 1 && !seat.data.isReach && seat.data.isPossibleReach() &&
+            GameManager::getInstance()->stackPiList.size() >= kReachWallMinimum) {
+            showReach();
+        }
+        if (checkSqueal(drawn, true)) return;
+    }
+    if (&seat != selfPiLayer || seat.data.isReach) autoThrowPi(seat);
+}
+
+void Game::drawReplacementPi(PiLayer& seat) {
+    GameManager* table = GameManager::getInstance();
+    if (!table->canDrawRinshan()) return;
+    seat.data.piList.push_back(table->getRinshanHai());
+    seat.updatePiImages();
+    seat.data.piState = PlayerManager::getPiState(seat.data.copyData(), true);
+    if (log_ && table->rinshanCount >= 0 && static_cast<std::size_t>(table->rinshanCount) < table->doraList.size()) {
+        log_->newDora(table->doraList[static_cast<std::size_t>(table->rinshanCount)]);
+    }
+    seatDrawn(seat, true);
+}
+
+void Game::autoThrowPi(PiLayer& seat) {
+    PiLayer* target = &seat;
+    afterTurn(kAutoThrowSeconds, [this, target] { throwAuto(*target); });
+}
+
+void Game::throwAuto(PiLayer& seat) {
+    Structs::PlayerData& data = seat.data;
+    if (data.piList.empty()) return;
+    int index = 0;
+    bool reach = false;
+    if (data.isReach) {
+        index = static_cast<int>(data.piList.size()) - 1;  // the tile just drawn
+        data.isIppatsu = false;
+    } else if (data.piState.handState == 1 &&
+               GameManager::getInstance()->stackPiList.size() >= kReachWallMinimum) {
+        index = AIManager::getReachThrowPiIndex(data);
+        // Riichi comes with the calls and riichi work; until then nobody declares it.
+        reach = false;
+    } else {
+        index = AIManager::getThrowPiIndex(data);
+    }
+    const Structs::PiData tile = seat.throwPi(index, reach);
+    data.isFirstTurn = false;
+    logDiscard(seat, tile, reach);
+    discarded(seat, tile, false);
+}
+
+void Game::humanDiscarded(PiLayer& seat, const Structs::PiData& tile) {
+    // The view has laid the tile in the river and taken it out of the hand.
+    removeReach();
+    const bool reach = seat.isReachSelect;
+    // A seat's first turn ends with its first discard, called or not.
+    seat.data.isFirstTurn = false;
+    logDiscard(seat, tile, reach);
+    discarded(seat, tile, true);
+}
+
+void Game::logDiscard(PiLayer& seat, const Structs::PiData& tile, bool riichi) {
+    const auto p = static_cast<std::size_t>(seat.data.position);
+    rivers_[p].push_back({tile, false});
+    const Structs::PiData& drawn = lastDrawn_[p];
+    const bool tsumogiri = drawn.order == tile.order && drawn.isRed == tile.isRed;
+    lastDrawn_[p] = Structs::PiData{-1};
+    if (log_) log_->discard(seat.data.position, tile, tsumogiri, riichi);
+}
+
+void Game::discarded(PiLayer& seat, const Structs::PiData& tile, bool human) {
+    if (human ? checkSelfThrowRon(tile) : checkRon(tile)) return;
+    if (checkSqueal(tile, false)) return;
+    (void)seat;
+    if (GameManager::getInstance()->stackPiList.empty()) {
+        setState(MatchRules::RyuKyoku);
+    } else {
+        switchActivePlayer();
+        setState(MatchRules::Draw);
+    }
+}
+
+void Game::callMade(bool endsIppatsu) {
+    for (int p = 0; p < 4; ++p) {
+        PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p));
+        if (s == nullptr) continue;
+        s->data.isFirstTurn = false;
+        if (endsIppatsu) s->data.isIppatsu = false;
+    }
+    if (auto* self = dynamic_cast<SelfPiLayer*>(selfPiLayer)) self->confirmedIndex.reset();
+}
+
+// --- Calls and riichi ------------------------------------------------------------------------------
+
+bool Game::checkSqueal(const Structs::PiData&, bool) { return false; }
+
+void Game::showReach() {}
+
+void Game::removeReach() {
+    for (engine::Button** button : {&reachButton, &reachCancelButton}) {
+        if (*button != nullptr) (*button)->removeFromParent();
+        *button = nullptr;
+    }
+}

@@ -1,0 +1,147 @@
+// The end of a hand: the exhaustive draw with its tenpai display and payments, the move
+// to the next hand, and the end of the match.
+#include <memory>
+
+#include "engine/App.h"
+#include "host/CommonAds.h"
+#include "host/GATrackingManager.h"
+#include "host/NativeManager.h"
+#include "host/RemoteConfigManager.h"
+#include "match/Game.h"
+#include "services/Log.h"
+#include "table/GameInfoLayer.h"
+#include "table/PiLayer.h"
+#include "table_state/GameManager.h"
+
+namespace {
+
+constexpr float kBannerDelaySeconds = 1.0f;
+constexpr float kRevealStepSeconds = 1.0f;
+constexpr float kPaymentsSeconds = 6.0f;
+
+}  // namespace
+
+std::array<bool, 4> Game::tenpaiSeats() const {
+    // From each hand as it stands after its last discard, not from an analysis of the
+    // fourteen tiles before it.
+    std::array<bool, 4> tenpai{};
+    for (int p = 0; p < 4; ++p) {
+        if (PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p))) tenpai[static_cast<std::size_t>(p)] = MatchRules::isTenpai(s->data);
+    }
+    return tenpai;
+}
+
+Structs::ScoreFluctuation Game::getRykyokuFluctuation() { return MatchRules::getRykyokuFluctuation(tenpaiSeats()); }
+
+void Game::ryuKyoku() {
+    closeRoleList();
+    // Once per hand: the mark is the hand's own number, so the next drawn hand starts again.
+    if (drawSequenceHand_ == hand_) return;
+    drawSequenceHand_ = hand_;
+    afterHand(kBannerDelaySeconds, [this] {
+        auto bannerRef = std::make_shared<engine::NodeRef>();
+        engine::Node* banner = screens_->createDrawBanner([this, bannerRef] {
+            if (engine::Node* b = bannerRef->get()) b->removeFromParent();
+            showState();
+        });
+        setState(MatchRules::Result);
+        if (banner == nullptr) {
+            showState();
+            return;
+        }
+        *bannerRef = banner->ref();
+        banner->setPosition(visible().width / 2, visible().height / 2 + 50);
+        addChild(banner, kOverlayLevel);
+    });
+}
+
+void Game::showState() {
+    tenpaiAtDraw_ = tenpaiSeats();
+    const std::array<PiLayer*, 4> order = {selfPiLayer, rightPiLayer, frontPiLayer, leftPiLayer};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        PiLayer* s = order[i];
+        if (s == nullptr) continue;
+        const bool tenpai = tenpaiAtDraw_[static_cast<std::size_t>(s->data.position)];
+        if (i == 0) {
+            s->showState(tenpai);
+        } else {
+            afterHand(kRevealStepSeconds * static_cast<float>(i), [s, tenpai] { s->showState(tenpai); });
+        }
+    }
+    afterHand(kPaymentsSeconds, [this] {
+        const Structs::ScoreFluctuation payments = MatchRules::getRykyokuFluctuation(tenpaiAtDraw_);
+        if (log_) log_->exhaustiveDraw(payments);
+        if (def_.events.drawnOut) def_.events.drawnOut(payments);
+        const bool dealerTenpai = tenpaiAtDraw_[static_cast<std::size_t>(GameManager::getInstance()->lead)];
+        auto scoreRef = std::make_shared<engine::NodeRef>();
+        engine::Node* score = screens_->createScoreChange(payments, [this, scoreRef, dealerTenpai] {
+            nextStage(dealerTenpai);
+            if (engine::Node* s = scoreRef->get()) s->removeFromParent();
+        });
+        setState(MatchRules::Wait);
+        if (score == nullptr) {
+            nextStage(dealerTenpai);
+            return;
+        }
+        *scoreRef = score->ref();
+        showOverlay(score, {visible().width / 2, visible().height / 2 + 50});
+    });
+}
+
+void Game::nextStage(bool keepDeal) {
+    screens_->savePlayCountForAnalytics();
+    GATrackingManager::sendEvent(services::format("play_start_%d", screens_->loadPlayCountForAnalytics()));
+    GameManager* table = GameManager::getInstance();
+    table->initializeStackPi();
+    ++table->playCount;
+
+    const MatchRules::NextStageDecision decision =
+        MatchRules::decideNextStage(keepDeal, table->allScore, table->lead, table->stageNumber);
+    switch (decision.next) {
+        case MatchRules::NextStage::EndMatch:
+            // No further hand is prepared: nobody draws behind the final standings.
+            showLastResult();
+            return;
+        case MatchRules::NextStage::KeepDeal:
+            gameInfoLayer->hundredStickIncriment();
+            break;
+        case MatchRules::NextStage::PassDeal:
+            gameInfoLayer->clearHundredStick();
+            table->changeLead();
+            table->nextStage();
+            break;
+    }
+
+    const int every = RemoteConfigManager::getInterstitialCount();
+    if (every >= 1 && table->playCount % every == 0) Common::showInterStitial();
+
+    gameInfoLayer->updateStage();
+    removeAllPlayerLayer();
+    setPlayerLayer();
+    setState(MatchRules::Draw);
+}
+
+void Game::showLastResult() {
+    closeRoleList();
+    matchOver_ = true;
+    resultPending_ = true;
+    setTableButtonsEnabled(false);
+    GameManager* table = GameManager::getInstance();
+    if (log_) {
+        log_->endMatch(table->allScore);
+        if (def_.logFolder) {
+            const auto now = def_.clock ? def_.clock() : std::chrono::system_clock::now();
+            const SavedLog saved = saveMatchLog(*log_, *def_.logFolder, now, def_.keepLogs);
+            if (!saved.error.empty()) services::debugLog("the match log was not saved: %s", saved.error.c_str());
+        }
+        if (def_.events.matchEnded) def_.events.matchEnded(*log_);
+    }
+    engine::Node* standings = screens_->createFinalStandings([this] {
+        Common::showInterStitial();
+        NativeManager::sendRanking();
+        NativeManager::getRanking();
+        // The shell may replace this scene now; nothing of the match runs after it.
+        if (def_.leave) def_.leave();
+    });
+    showOverlay(standings, {visible().width / 2, visible().height / 2});
+}

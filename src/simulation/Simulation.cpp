@@ -1,0 +1,229 @@
+#include "simulation/Simulation.h"
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "engine/App.h"
+#include "engine/Panels.h"
+#include "engine/Widgets.h"
+#include "match/Game.h"
+#include "match/MatchInvariants.h"
+#include "match/MatchLogCheck.h"
+#include "records/Common.h"
+#include "scoring/RoleManager.h"
+#include "seat/AIManager.h"
+#include "services/Log.h"
+#include "services/Random.h"
+#include "table/PiLayer.h"
+#include "table/PiSprite.h"
+#include "table_state/GameManager.h"
+
+namespace simulation {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+engine::Button* findButton(engine::Node* root, const std::string& name) {
+    if (root == nullptr || !root->isVisible()) return nullptr;
+    if (auto* button = dynamic_cast<engine::Button*>(root); button && button->getName() == name && button->isEnabled()) {
+        return button;
+    }
+    for (engine::Node* child : root->getChildren()) {
+        if (engine::Button* found = findButton(child, name)) return found;
+    }
+    return nullptr;
+}
+
+void press(engine::Button* button) {
+    const engine::Size s = button->getContentSize();
+    engine::App::shared().tap(button->nodeToWorld({s.width / 2, s.height / 2}));
+}
+
+/// Match k of a seed draws from its own stream.
+std::uint32_t matchSeed(std::uint32_t seed, int match) {
+    std::uint64_t x = (static_cast<std::uint64_t>(seed) << 32) ^ static_cast<std::uint64_t>(match) * 0x9E3779B97F4A7C15ull;
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    return static_cast<std::uint32_t>(x);
+}
+
+Game* gameOf(engine::Scene* scene) {
+    if (scene == nullptr) return nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* game = dynamic_cast<Game*>(child)) return game;
+    }
+    return nullptr;
+}
+
+// What the invariants watch between steps.
+struct Progress {
+    int state = -1, hand = 0;
+    std::size_t wall = 0, discards = 0;
+    bool operator==(const Progress&) const = default;
+};
+
+Progress progressOf(const Game& game) {
+    Progress p;
+    p.state = game.state;
+    p.hand = game.handNumber();
+    p.wall = GameManager::getInstance()->stackPiList.size();
+    for (const auto& seat : game.seatTiles()) p.discards += seat.river.size() + seat.hand.size();
+    return p;
+}
+
+}  // namespace
+
+bool autoplay(Game& game) {
+    auto* scene = dynamic_cast<engine::Scene*>(game.getParent());
+    if (scene == nullptr) return false;
+    if (engine::Node* top = scene->panels().top()) {
+        for (const char* name : {"tsumo", "ron", "next", "close", "title"}) {
+            if (engine::Button* button = findButton(top, name)) {
+                press(button);
+                return true;
+            }
+        }
+        return false;
+    }
+    PiLayer* self = game.selfPiLayer;
+    if (self == nullptr || game.state != MatchRules::Wait || game.activePiLayer != self || game.isResultPending() ||
+        self->data.isReach || self->piSpriteList.empty()) {
+        return false;
+    }
+    const Structs::PlayerData& data = self->data;
+    const bool tenpai = data.piState.handState == 1 && GameManager::getInstance()->stackPiList.size() >= 4;
+    const int index = tenpai ? AIManager::getReachThrowPiIndex(data) : AIManager::getThrowPiIndex(data);
+    if (index < 0 || index >= static_cast<int>(self->piSpriteList.size())) return false;
+    PiSprite* tile = self->piSpriteList[static_cast<std::size_t>(index)];
+    // Tap once to lift and remember the tile, once more to discard it.
+    const engine::Vec2 at = self->nodeToWorld(tile->getPosition());
+    engine::App::shared().tap(at);
+    engine::App::shared().tap(at);
+    return true;
+}
+
+Summary run(const Options& options, int firstMatch) {
+    Summary summary;
+    engine::App& app = engine::App::shared();
+    const auto started = Clock::now();
+    const auto logTime = std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 20454);  // 2026-01-01
+
+    // Made before any match's source goes in: making it deals a wall of its own.
+    GameManager::getInstance();
+    for (int match = firstMatch; match < firstMatch + options.matches && summary.failure.empty(); ++match) {
+        services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(matchSeed(options.seed, match)));
+        Game::resetTable();
+        std::string failure;
+        auto fail = [&](const std::string& what) {
+            if (failure.empty()) {
+                failure = what + " (match " + std::to_string(match) + ", seed " + std::to_string(options.seed) + ")";
+            }
+        };
+        bool left = false;
+        std::optional<Structs::AllScore> finalScores;
+        std::string logJson;
+
+        GameDef def;
+        def.logFolder = options.logFolder;
+        def.keepLogs = 0;
+        def.logNote = "seed " + std::to_string(options.seed) + ", match " + std::to_string(match);
+        def.clock = [logTime] { return logTime; };
+        def.leave = [&left] { left = true; };
+        def.events.stateChanged = [&](int from, int to) {
+            if (!MatchInvariants::isAllowedTransition(from, to)) {
+                fail("the match state moved from " + std::to_string(from) + " to " + std::to_string(to));
+            }
+        };
+        def.events.won = [&](const LogWin& win) {
+            ++summary.hands;
+            ++summary.wins[static_cast<std::size_t>(win.winner.position)];
+            ++(win.tsumo ? summary.tsumo : summary.ron);
+            for (Enums::Role role : win.winner.piState.roleList) ++summary.yaku[role];
+        };
+        def.events.drawnOut = [&](const Structs::ScoreFluctuation&) {
+            ++summary.hands;
+            ++summary.draws;
+        };
+        def.events.matchEnded = [&](const MatchLog& log) {
+            finalScores = log.finalScores();
+            if (!log.error().empty()) fail("the match log refused an event: " + log.error());
+            logJson = log.toJson();
+        };
+
+        app.switchScene(Game::createScene(def));
+        Game* game = gameOf(app.currentScene());
+        if (game == nullptr) {
+            fail("the match scene could not be made");
+            summary.failure = failure;
+            break;
+        }
+        Progress last = progressOf(*game);
+        float still = 0;
+        while (!left && failure.empty()) {
+            const auto before = Clock::now();
+            app.step(options.frameSeconds);
+            const double took = std::chrono::duration<double>(Clock::now() - before).count();
+            if (took > summary.slowestFrame) summary.slowestFrame = took;
+            ++summary.frames;
+
+            const GameManager& table = *GameManager::getInstance();
+            if (!game->isMatchOver() && game->selfPiLayer != nullptr) {
+                const std::string tiles =
+                    MatchInvariants::checkTiles(MatchInvariants::tableTilesOf(table, game->seatTiles()));
+                if (!tiles.empty()) fail("tiles: " + tiles);
+            }
+            const std::string points = MatchInvariants::checkPoints(table.allScore, table.thousandStick);
+            if (!points.empty()) fail("points: " + points);
+
+            if (failure.empty()) autoplay(*game);
+            const Progress now = progressOf(*game);
+            still = now == last ? still + options.frameSeconds : 0;
+            last = now;
+            if (still > options.stallSeconds) {
+                fail("the match stood still for " + std::to_string(static_cast<int>(still)) + " s in state " +
+                     std::to_string(game->state));
+            }
+        }
+        if (failure.empty()) {
+            const LogCheck check = checkMatchLog(logJson);
+            if (!check.ok()) fail("the match log does not replay: " + check.report());
+        }
+        if (failure.empty() && finalScores) {
+            ++summary.matches;
+            for (int p = 0; p < 4; ++p) {
+                summary.finalPoints[static_cast<std::size_t>(p)] += finalScores->at(static_cast<Enums::PlayerPosition>(p)).score;
+            }
+        }
+        summary.failure = failure;
+    }
+    summary.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    return summary;
+}
+
+std::string format(const Summary& s) {
+    std::ostringstream out;
+    out << "matches " << s.matches << ", hands " << s.hands << " (" << s.wins[0] + s.wins[1] + s.wins[2] + s.wins[3]
+        << " wins: " << s.tsumo << " tsumo, " << s.ron << " ron; " << s.draws << " exhaustive draws)\n";
+    out << "wins by seat:";
+    for (int p = 0; p < 4; ++p) {
+        out << " " << Common::getPlayerName(static_cast<Enums::PlayerPosition>(p)) << " " << s.wins[static_cast<std::size_t>(p)];
+    }
+    out << "\naverage final points:";
+    for (int p = 0; p < 4; ++p) {
+        const long long total = s.finalPoints[static_cast<std::size_t>(p)];
+        out << " " << Common::getPlayerName(static_cast<Enums::PlayerPosition>(p)) << " "
+            << (s.matches > 0 ? total / s.matches : 0);
+    }
+    out << "\nyaku:";
+    for (const auto& [role, count] : s.yaku) out << " " << Structs::RoleDirection::romanOf(role) << " " << count << ";";
+    out << "\n";
+    out << services::format("%.1f hands per second (%.2f s, %llu steps, slowest step %.2f ms)\n", s.handsPerSecond(),
+                            s.seconds, static_cast<unsigned long long>(s.frames), s.slowestFrame * 1000.0);
+    if (!s.failure.empty()) out << "broken invariant: " << s.failure << "\n";
+    return out.str();
+}
+
+}  // namespace simulation

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "records/Enums.h"
+
+class Game;
+
+// Whole matches played by themselves through the real match scene, table views and
+// screens, as fast as the machine allows: the clock is stepped, nothing is drawn. The
+// human's seat is played by an autoplayer that uses the touches and buttons a person
+// would: it takes every win it is offered, and discards what the computer seats would.
+// After every step it checks that every tile is in exactly one place, that the points
+// and the sticks on the table add up, that the match state moves only along its table,
+// and that the match never stands still; at the end of a match, that its log replays.
+//
+// The engine's app must be running (headless) before a simulation starts; it runs on
+// the main thread and leaves the last match's scene running.
+namespace simulation {
+
+struct Options {
+    int matches = 1;
+    std::uint32_t seed = 1;
+    /// One tenhou.net/6 log per match goes here; nullopt: none is written.
+    std::optional<std::filesystem::path> logFolder;
+    /// Seconds of match time per step.
+    float frameSeconds = 0.5f;
+    /// Seconds of match time in which something must happen.
+    float stallSeconds = 120.0f;
+};
+
+struct Summary {
+    int matches = 0;
+    int hands = 0;
+    std::array<int, 4> wins{};  ///< by seat
+    int tsumo = 0;
+    int ron = 0;
+    int draws = 0;
+    std::array<long long, 4> finalPoints{};  ///< summed over the matches, by seat
+    std::map<Enums::Role, int> yaku;         ///< in winning hands
+    std::uint64_t frames = 0;
+    double seconds = 0;         ///< wall-clock time of the run
+    double slowestFrame = 0;    ///< wall-clock seconds of the slowest step
+    /// The first broken invariant, naming it, the match (1-based) and the seed; "" when
+    /// every check held.
+    std::string failure;
+
+    double handsPerSecond() const { return seconds > 0 ? hands / seconds : 0; }
+};
+
+/// Plays the matches. Match k (1-based) draws from its own seeded source, so the same
+/// seed gives the same matches, and one match can be played again alone (firstMatch).
+Summary run(const Options& options, int firstMatch = 1);
+
+/// The summary as the command prints it.
+std::string format(const Summary& summary);
+
+/// One move of the autoplayer, from the table as it stands: presses the first of the
+/// win, next, close and title buttons of the panel on top, or discards by touch when the
+/// human may. False when there is nothing to do.
+bool autoplay(Game& game);
+
+}  // namespace simulation

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/App.h"
+#include "shell/StartUp.h"
+#include "engine/Texture.h"
+#include "engine/layer/EngineFixture.h"
+#include "match/MatchLogCheck.h"
+#include "simulation/Simulation.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class Simulation : public engine_testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_EQ(StartUp::applyResourceSettings(), 4);
+        app().setDrawingEnabled(false);
+    }
+    void TearDown() override {
+        app().setDrawingEnabled(true);
+        EngineTest::TearDown();
+    }
+    int outputWidth() const override { return 640; }
+    int outputHeight() const override { return 1136; }
+};
+
+TEST_F(Simulation, SeededWholeMatchesKeepEveryInvariant) {
+    simulation::Options options;
+    options.matches = 30;
+    options.seed = 20261223;
+    const simulation::Summary summary = simulation::run(options);
+    EXPECT_EQ(summary.failure, "");
+    EXPECT_EQ(summary.matches, 30);
+    EXPECT_GE(summary.hands, 4 * 30) << "a match has at least its four East hands, or ends early at 0 points";
+    EXPECT_EQ(summary.hands, summary.tsumo + summary.ron + summary.draws);
+    long long points = 0;
+    for (long long p : summary.finalPoints) points += p;
+    // What stays on the table as riichi sticks at the end is lost to the standings.
+    EXPECT_LE(points, 30LL * 100000);
+}
+
+TEST_F(Simulation, TheSameSeedPlaysTheSameMatches) {
+    testing_support::TempDir first, second;
+    simulation::Options options;
+    options.matches = 2;
+    options.seed = 5;
+    options.logFolder = first.path();
+    const simulation::Summary a = simulation::run(options);
+    options.logFolder = second.path();
+    const simulation::Summary b = simulation::run(options);
+    ASSERT_EQ(a.failure, "");
+    EXPECT_EQ(a.hands, b.hands);
+    EXPECT_EQ(a.finalPoints, b.finalPoints);
+    // Match 2 alone plays as it did second in the run.
+    options.matches = 1;
+    testing_support::TempDir third;
+    options.logFolder = third.path();
+    simulation::run(options, 2);
+    auto read = [](const std::filesystem::path& folder, std::size_t n) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        std::ostringstream text;
+        if (n < files.size()) text << std::ifstream(files[n]).rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(read(first.path(), 0), read(second.path(), 0));
+    EXPECT_EQ(read(first.path(), 1), read(third.path(), 0));
+    EXPECT_FALSE(read(first.path(), 1).empty());
+}
+
+TEST_F(Simulation, TheLogsOfSimulatedMatchesReplay) {
+    testing_support::TempDir logs;
+    simulation::Options options;
+    options.matches = 6;
+    options.seed = 99;
+    options.logFolder = logs.path();
+    const simulation::Summary summary = simulation::run(options);
+    ASSERT_EQ(summary.failure, "");
+    int files = 0, hands = 0, wins = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(logs.path())) {
+        std::ostringstream text;
+        text << std::ifstream(entry.path()).rdbuf();
+        const LogCheck check = checkMatchLog(text.str());
+        EXPECT_TRUE(check.ok()) << entry.path() << "\n" << check.report();
+        ++files;
+        hands += static_cast<int>(check.hands.size());
+        for (const ReadHand& h : check.hands) wins += h.win;
+    }
+    EXPECT_EQ(files, 6);
+    EXPECT_EQ(hands, summary.hands);
+    EXPECT_EQ(wins, summary.tsumo + summary.ron);
+}
+
+TEST_F(Simulation, ABrokenInvariantStopsTheRunNamingItTheMatchAndTheSeed) {
+    simulation::Options options;
+    options.matches = 3;
+    options.seed = 11;
+    options.stallSeconds = 0.5f;  // a win shown, or the tenpai display, takes longer
+    const simulation::Summary summary = simulation::run(options);
+    EXPECT_EQ(summary.failure.rfind("the match stood still for 1 s in state ", 0), 0u) << summary.failure;
+    EXPECT_NE(summary.failure.find("(match 1, seed 11)"), std::string::npos) << summary.failure;
+    EXPECT_EQ(summary.matches, 0);
+    EXPECT_NE(simulation::format(summary).find("broken invariant: the match stood still"), std::string::npos);
+}
+
+}  // namespace
