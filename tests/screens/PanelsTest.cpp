@@ -277,8 +277,9 @@ TEST_F(ScreensPanels, TheYakuListClosesByItsButtonOrByTheMatchAndOpensAgainAtIts
     EXPECT_NEAR(app().pixelAt({5, 5})->r, 30 * 77 / 255, 1) << "the table dimmed to 30% by black at 178";
     first->webView()->scrollBy(400);
     EXPECT_GT(first->webView()->getScrollOffset(), 0);
-    app().tap(centreOf(first->closeButton()));
-    app().tap(centreOf(first->closeButton()));  // a second press finds it gone
+    const Vec2 closeAt = centreOf(first->closeButton());
+    app().tap(closeAt);
+    app().tap(closeAt);  // a second press finds it gone
     frame();
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(scene->panels().size(), 0u);
