@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 
 #include "analysis/BlockScan.h"
 #include "analysis/PiCheckUtil.h"
@@ -141,8 +142,8 @@ private:
 class BestReading {
 public:
     BestReading(Structs::PiStateData& result, Enums::WaitType waitType, const Structs::PlayerData& player,
-                bool isTsumo)
-        : result_(result), waitType_(waitType), player_(player), isTsumo_(isTsumo) {}
+                bool isTsumo, PlayerManager::WinningReading* keep)
+        : result_(result), waitType_(waitType), player_(player), isTsumo_(isTsumo), keep_(keep) {}
 
 
     void offer(const Structs::CombinationData& combo) {
@@ -154,6 +155,10 @@ public:
             result_.point = scored.point;
             result_.mark = scored.mark;
             best_ = scored.score;
+            if (keep_ != nullptr) {
+                keep_->combination = combo;
+                keep_->waitType = waitType_;
+            }
         }
     }
 
@@ -173,6 +178,7 @@ private:
     Enums::WaitType waitType_;
     const Structs::PlayerData& player_;
     bool isTsumo_;
+    PlayerManager::WinningReading* keep_;  // also keeps the best reading itself, when asked
     int best_ = 0;
     RoleManager::DoraMemo dora_;  // the seat's dora, counted once for all its readings
 };
@@ -718,6 +724,18 @@ private:
 }  // namespace
 
 Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player, bool isTsumo) {
+    return analyse(player, isTsumo, nullptr);
+}
+
+std::optional<PlayerManager::WinningReading> PlayerManager::getWinningReading(const Structs::PlayerData& player,
+                                                                              bool isTsumo) {
+    WinningReading reading;
+    const Structs::PiStateData state = analyse(player, isTsumo, &reading);
+    if (state.handState != 2 || state.roleList.empty()) return std::nullopt;
+    return reading;
+}
+
+Structs::PiStateData PlayerManager::analyse(const Structs::PlayerData& player, bool isTsumo, WinningReading* keep) {
     Structs::PiStateData result;
 
     // The 14 counted tiles: the concealed tiles and the first three of every meld.
@@ -766,7 +784,7 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
     }
 
     // Every reading is scored as soon as it is found (the special one first).
-    BestReading best(result, waitType, player, isTsumo);
+    BestReading best(result, waitType, player, isTsumo, keep);
     // The waits are gathered in a list kept between analyses (most hands wait on nothing,
     // and then nothing is allocated); a tenpai hand's waits are moved into the answer.
     thread_local std::vector<Structs::TenpiData> waits;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "records/Enums.h"
@@ -29,6 +30,15 @@ public:
     /// neither. isTsumo is true on the seat's own turn, false for a discard tested for ron.
     static Structs::PiStateData getPiState(const Structs::PlayerData& player, bool isTsumo);
 
+    /// The reading a complete hand is paid by: the one getPiState scores best, with the
+    /// wait type it is scored on (taken, as there, from the seat's stored waits).
+    struct WinningReading {
+        Structs::CombinationData combination;
+        Enums::WaitType waitType = Enums::WaitType::None;
+    };
+    /// That reading of the hand; nullopt when getPiState finds no complete hand with yaku.
+    static std::optional<WinningReading> getWinningReading(const Structs::PlayerData& player, bool isTsumo);
+
     /// One set of four greedy attempts centred on tile order a; appends readings to
     /// combos and waits to tenpi. Returns 2 for a complete reading, else 1 for a wait, else 0.
     static int checkAlignedPi(const PiCounts& counts, int a, std::vector<Structs::CombinationData>& combos,
@@ -39,6 +49,10 @@ public:
     /// Whether the (at most three) tiles left in counts form a wait; empties counts.
     static bool checkTenpai(PiCounts& counts, std::vector<Structs::TenpiData>& tenpi);
 
+private:
+    static Structs::PiStateData analyse(const Structs::PlayerData& player, bool isTsumo, WinningReading* keep);
+
+public:
     // --- Call options -----------------------------------------------------------------
 
     /// discarder is player's left-hand neighbour, whose discards player may chi.

@@ -5,7 +5,12 @@
 #include "match/Game.h"
 #include "records/Structs.h"
 #include "screens/HeaderLayer.h"
+#include "screens/HistoryLayer.h"
+#include "screens/LastResultLayer.h"
+#include "screens/ResultLayer.h"
 #include "screens/RoleListLayer.h"
+#include "screens/RyuKyokuLayer.h"
+#include "screens/ScoreLayer.h"
 #include "screens/SettingLayer.h"
 #include "shell/Shell.h"
 
@@ -19,23 +24,21 @@ engine::Scene* sceneOf(engine::Node* node) {
     return nullptr;
 }
 
-// The result screens come from the screens floor as they are built; until then the
-// match's own stand-ins show them.
 class GameScreens final : public MatchScreens {
 public:
-    GameScreens() : results_(makePlaceholderScreens()) {}
-
     engine::Node* createResult(const Structs::PlayerData& winner, std::function<void()> closed) override {
-        return results_->createResult(winner, std::move(closed));
+        return ResultLayer::create(winner, std::move(closed));
     }
     engine::Node* createScoreChange(const Structs::ScoreFluctuation& change, std::function<void()> closed) override {
-        return results_->createScoreChange(change, std::move(closed));
+        return ScoreLayer::create(change, std::move(closed));
     }
     engine::Node* createDrawBanner(std::function<void()> faded) override {
-        return results_->createDrawBanner(std::move(faded));
+        RyuKyokuLayer* banner = RyuKyokuLayer::create(false);
+        banner->startFade(std::move(faded));
+        return banner;
     }
     engine::Node* createFinalStandings(std::function<void()> closed) override {
-        return results_->createFinalStandings(std::move(closed));
+        return LastResultLayer::create(std::move(closed));
     }
 
     engine::Node* createHeader() override {
@@ -56,25 +59,22 @@ public:
     engine::Node* createRoleList(std::function<void()> closed) override { return RoleListLayer::create(std::move(closed)); }
 
 private:
-    // The header's standings: the score screen with no change, closed by its button.
+    // The header's standings: the score screen as the standings are, closed by its button.
     void showStandings(engine::Node* header) {
         engine::Scene* scene = sceneOf(header);
-        if (scene == nullptr || standingsShown_) return;
+        if (scene == nullptr || standings_.get() != nullptr) return;
         auto holder = std::make_shared<engine::NodeRef>();
-        engine::Node* standings = results_->createScoreChange(Structs::ScoreFluctuation{}, [this, holder] {
-            standingsShown_ = false;
+        ScoreLayer* standings = ScoreLayer::create([holder] {
             if (engine::Node* node = holder->get()) node->removeFromParent();
         });
-        if (standings == nullptr) return;
         *holder = standings->ref();
-        standingsShown_ = true;
+        standings_ = standings->ref();
         const engine::Size visible = engine::App::shared().visibleSize();
         standings->setPosition(visible.width / 2, visible.height / 2);
         scene->panels().push(standings, Game::kOverlayLevel, engine::Veil::Clear);
     }
 
-    std::unique_ptr<MatchScreens> results_;
-    bool standingsShown_ = false;
+    engine::NodeRef standings_;
 };
 
 }  // namespace
@@ -92,6 +92,7 @@ engine::Scene* makeMatchScene() {
 void installGameScreens() {
     Screens screens;
     screens.match = makeMatchScene;
+    screens.records = [] { return HistoryLayer::create(); };
     setScreens(std::move(screens));
 }
 

@@ -15,8 +15,9 @@ namespace Shell {
 struct Screens {
     /// A new match scene, its way out leading to goToTitle. Null makes start do nothing.
     std::function<engine::Scene*()> match;
-    /// The records screen the title's records button opens (a full-screen panel,
-    /// positioned by its centre). Null: the button only plays its tap.
+    /// The records screen the title's records button opens (a full-screen panel that
+    /// dims what is beneath itself, positioned by its centre). Null: the button only
+    /// plays its tap.
     std::function<engine::Node*()> records;
 };
 

@@ -139,6 +139,7 @@ void Title::openRecords() {
     if (engine::Node* records = Shell::screens().records()) {
         const engine::Size size = getContentSize();
         records->setPosition(size.width / 2, size.height / 2);
-        scene->panels().push(records, kPanelLevel);
+        // The records screen dims the title itself, as every full-screen panel does.
+        scene->panels().push(records, kPanelLevel, engine::Veil::Clear);
     }
 }

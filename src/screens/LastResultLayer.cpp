@@ -1,0 +1,152 @@
+#include "screens/LastResultLayer.h"
+
+#include <system_error>
+
+#include "engine/App.h"
+#include "engine/Label.h"
+#include "host/GATrackingManager.h"
+#include "host/NativeManager.h"
+#include "records/Common.h"
+#include "screens/HistoryManager.h"
+#include "screens/ScreenParts.h"
+#include "services/Log.h"
+#include "table_state/GameManager.h"
+
+using services::format;
+
+namespace {
+
+// A path broken at its separators into lines of at most width characters, so that a
+// long folder name wraps where a reader expects it to.
+std::string wrapPath(const std::string& path, size_t width) {
+    std::string out;
+    std::string line;
+    size_t start = 0;
+    while (start < path.size()) {
+        size_t end = path.find('/', start + 1);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (!line.empty() && line.size() + part.size() > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += part;
+        start = end;
+    }
+    return out + line;
+}
+
+}  // namespace
+
+LastResultLayer* LastResultLayer::create(std::function<void()> closeCallback, std::filesystem::path logPath) {
+    auto* layer = engine::makeNode<LastResultLayer>();
+    layer->closeCallback = std::move(closeCallback);
+    layer->logPath_ = std::move(logPath);
+    layer->build();
+    return layer;
+}
+
+void LastResultLayer::build() {
+    const engine::Size v = engine::App::shared().visibleSize();
+    ScreenParts::makeModal(this);
+
+    plate_ = getResultSprite();
+    float plateBottom = v.height - 195;
+    if (plate_ != nullptr) {
+        const engine::Size p = plate_->getContentSize();
+        plate_->setPosition(v.width / 2, v.height - 195 - p.height / 2);
+        addChild(plate_, 1);
+        plateBottom = v.height - 195 - p.height;
+    }
+
+    engine::Button* title =
+        engine::Button::create("btn_move_title_off.png", "btn_move_title_on.png");
+    if (title != nullptr) {
+        title->addTouchEventListener([this](engine::Button*, engine::TouchPhase phase) {
+            if (phase == engine::TouchPhase::Ended) leave();  // no sound for this button
+        });
+        title->setPosition(v.width / 2, plateBottom - 30 - title->getContentSize().height);
+        addChild(title, 1);
+    }
+    titleButton_ = title;
+
+    if (!logPath_.empty()) {
+        const float y = (title != nullptr ? title->getPositionY() - title->getContentSize().height / 2 : plateBottom) - 60;
+        logButton_ = ScreenParts::TextButton::create("牌譜", 30, {200, 64}, [this] { showLogNote(); });
+        logButton_->setPosition(v.width / 2, y);
+        addChild(logButton_, 1);
+    }
+
+    GATrackingManager::sendScreen("LastResultView");
+    NativeManager::showRectangleBanner();
+    NativeManager::sendRanking();
+    NativeManager::getRanking();
+}
+
+engine::Sprite* LastResultLayer::getResultSprite() {
+    const Structs::PlayerScore self = GameManager::getInstance()->allScore.self;
+    record(self.rank, self.score);
+
+    engine::Sprite* plate = engine::Sprite::create("final_result.png");
+    if (plate == nullptr) return nullptr;
+    const engine::Size p = plate->getContentSize();
+    engine::Sprite* icon = ScreenParts::picture(plate, format("icon_rank%d.png", self.rank), {p.width / 2, 0});
+    float iconBottom = p.height - 75;
+    if (icon != nullptr) {
+        const engine::Size i = icon->getContentSize();
+        icon->setPosition(p.width / 2, p.height - 75 - i.height / 2);
+        iconBottom = p.height - 75 - i.height;
+    }
+    engine::Label* points = ScreenParts::label(format("%s点", Common::getIntForStringWithComma(self.score).c_str()), 48);
+    points->setPosition(p.width / 2, iconBottom - 15 - points->getContentSize().height / 2);
+    plate->addChild(points);
+    return plate;
+}
+
+void LastResultLayer::record(int rank, int score) {
+    // Once per match, however often the plate is built.
+    if (recorded_) return;
+    recorded_ = true;
+    HistoryManager::saveHistoryData(rank, score);
+    GATrackingManager::sendRankEvent(rank);
+    HistoryManager::addTotalPoint(score);
+}
+
+void LastResultLayer::leave() {
+    if (left_) return;  // a second press (or a press in the same frame) does nothing
+    left_ = true;
+    if (closeCallback) closeCallback();
+    GameManager* table = GameManager::getInstance();
+    table->initializeStackPi();
+    table->initializePointStick();
+    table->initializeStage();
+    table->squealEnable = true;
+    NativeManager::show50Banner();
+    removeFromParent();
+}
+
+void LastResultLayer::showLogNote() {
+    if (logNote_ != nullptr) return;
+    const engine::Size v = engine::App::shared().visibleSize();
+    std::error_code error;
+    const bool there = std::filesystem::is_regular_file(logPath_, error);
+
+    auto* note = engine::ColorLayer::create({0, 0, 0, 200}, v.width - 40, 190);
+    note->setPosition(20, logButton_->getPositionY() - 32 - 20 - 190);
+    addChild(note, 1);
+    logNote_ = note;
+
+    const float w = v.width - 40;
+    engine::Label* head = ScreenParts::label(there ? "牌譜はここに保存されています" : "牌譜が見つかりません", 24);
+    head->setPosition(w / 2, 190 - 12 - head->getContentSize().height / 2);
+    note->addChild(head);
+
+    engine::Label* where = ScreenParts::label(wrapPath(logPath_.string(), 44), 20, {255, 236, 160, 255});
+    where->setPosition(w / 2, 190 / 2.0f + 4);
+    note->addChild(where);
+
+    engine::Label* hint =
+        ScreenParts::label("tenhou.net/6 形式: その形式の牌譜ビューアや検討ツールで開けます", 19, {200, 200, 200, 255});
+    hint->setPosition(w / 2, 12 + hint->getContentSize().height / 2);
+    note->addChild(hint);
+}

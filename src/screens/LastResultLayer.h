@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+
+namespace ScreenParts {
+class TextButton;
+}  // namespace ScreenParts
+
+/// The final standings: the human's rank and points, and the button back to the title.
+/// Building it writes the match to the play records and adds the score to "total_point"
+/// (so leaving the game on this screen keeps them), exactly once. A modal full-screen panel: it dims what is beneath
+/// (black at 178) and takes every touch outside its own buttons and lists, whether it is
+/// pushed on the scene's panel stack (with Veil::Clear, as it dims itself) or added.
+class LastResultLayer : public engine::ColorLayer {
+public:
+    /// closeCallback leads back to the title; it runs once, on the first press of the
+    /// title button, which then resets the table state for the next match and removes the
+    /// screen. logPath is where the match's log was saved ("" for none): the 牌譜 button
+    /// then shows where it lies.
+    static LastResultLayer* create(std::function<void()> closeCallback, std::filesystem::path logPath = {});
+    LastResultLayer() = default;
+
+    /// Builds the plate with the human's rank and points, and records the match (the
+    /// first time only).
+    engine::Sprite* getResultSprite();
+
+    engine::Sprite* getPlate() const { return plate_; }
+    engine::Node* getTitleButton() const { return titleButton_; }
+    /// The 牌譜 button; null when there is no log.
+    ScreenParts::TextButton* getLogButton() const { return logButton_; }
+    /// The box saying where the log lies; null until the 牌譜 button is pressed.
+    engine::Node* getLogNote() const { return logNote_; }
+
+    std::function<void()> closeCallback;
+
+private:
+    void build();
+    void record(int rank, int score);
+    void leave();
+    void showLogNote();
+
+    std::filesystem::path logPath_;
+    engine::Sprite* plate_ = nullptr;
+    engine::Node* titleButton_ = nullptr;
+    ScreenParts::TextButton* logButton_ = nullptr;
+    engine::Node* logNote_ = nullptr;
+    bool recorded_ = false;
+    bool left_ = false;
+};
