@@ -23,6 +23,9 @@ public:
     /// A panel pushed by someone else (the match) or added by hand is removed from its
     /// parent, which takes it off the stack too.
     void close();
+    /// The back key (Escape on the desktop) closes the panel as its close button would,
+    /// without the button's sound.
+    virtual void closeByBackKey() { close(); }
     /// The scene and level it was opened at (null before open).
     engine::Scene* openedIn() const { return scene_; }
     int openedAt() const { return level_; }

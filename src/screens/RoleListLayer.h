@@ -27,6 +27,7 @@ public:
 
     /// Closes the panel and runs closed, once (the close button plays Cancel first).
     void dismiss();
+    void closeByBackKey() override { dismiss(); }
 
     engine::Sprite* frame() const { return frame_; }
     engine::WebView* webView() const { return webView_; }

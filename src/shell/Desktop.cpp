@@ -9,16 +9,35 @@
 #include "engine/Label.h"
 #include "engine/Panels.h"
 #include "host/HostBackend.h"
+#include "screens/HistoryLayer.h"
+#include "screens/ModalPanel.h"
 #include "services/Log.h"
 #include "shell/StartUp.h"
 
 namespace Desktop {
+namespace {
+
+// Only the panels a player may close at any time: the settings, rules and yaku list, and
+// the records screen. A result screen or a win's buttons wait for their own buttons, so
+// the match goes on from them.
+void closeTopPanel(engine::Scene& scene) {
+    engine::Node* top = scene.panels().top();
+    if (auto* panel = dynamic_cast<ModalPanel*>(top)) {
+        panel->closeByBackKey();
+    } else if (auto* records = dynamic_cast<HistoryLayer*>(top)) {
+        auto callback = records->closeCallback;
+        records->removeFromParent();
+        if (callback) callback();
+    }
+}
+
+}  // namespace
 
 void installKeys(engine::App& app) {
     app.setKeyHandler([&app](engine::Key key) {
         switch (key) {
             case engine::Key::Escape:
-                if (engine::Scene* scene = app.currentScene()) scene->panels().popTop();
+                if (engine::Scene* scene = app.currentScene()) closeTopPanel(*scene);
                 break;
             case engine::Key::F11: app.toggleFullScreen(); break;
         }

@@ -9,8 +9,9 @@ class App;
 /// What the desktop window adds to the game.
 namespace Desktop {
 
-/// Escape closes the top panel of the running scene (nothing when none is shown); F11
-/// switches between full screen and the window.
+/// Escape closes the top panel of the running scene when it is one a player may close
+/// at any time (settings, rules, yaku list, records; not a result screen, which waits
+/// for its button); F11 switches between full screen and the window.
 void installKeys(engine::App& app);
 
 /// The host the game's ads, analytics and sharing reach on the desktop: no host

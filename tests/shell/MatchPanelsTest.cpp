@@ -13,8 +13,10 @@
 #include "match/Game.h"
 #include "screens/HeaderLayer.h"
 #include "screens/RoleListLayer.h"
+#include "screens/ScoreLayer.h"
 #include "screens/SettingLayer.h"
 #include "services/SettingsStore.h"
+#include "shell/Desktop.h"
 #include "shell/GameScreens.h"
 #include "shell/Shell.h"
 #include "shell/StartUp.h"
@@ -118,6 +120,31 @@ TEST_F(MatchPanels, TheCentrePanelsListButtonOpensTheYakuListAndItsCloseReturnsT
     app().tap(centreOf(game->gameInfoLayer->listButton()));  // and again: the match forgot the old one
     frame();
     EXPECT_NE(dynamic_cast<RoleListLayer*>(matchScene->panels().top()), nullptr);
+
+    // Escape closes it as its button does, so the match can open it once more.
+    Desktop::installKeys(app());
+    app().keyPressed(Key::Escape);
+    frame();
+    EXPECT_EQ(matchScene->panels().size(), 0u);
+    app().tap(centreOf(game->gameInfoLayer->listButton()));
+    frame();
+    EXPECT_NE(dynamic_cast<RoleListLayer*>(matchScene->panels().top()), nullptr);
+    app().keyPressed(Key::Escape);
+    frame();
+
+    // The standings wait for their own button: a score screen may be one the match is
+    // waiting on.
+    app().tap(centreOf(dynamic_cast<HeaderLayer*>(game->headerLayer)->scoreButton()));
+    frame();
+    auto* standings = dynamic_cast<ScoreLayer*>(matchScene->panels().top());
+    ASSERT_NE(standings, nullptr);
+    app().keyPressed(Key::Escape);
+    frame();
+    EXPECT_EQ(matchScene->panels().top(), standings);
+    app().tap(centreOf(standings->getCloseButton()));
+    frame();
+    EXPECT_EQ(matchScene->panels().size(), 0u);
+    app().setKeyHandler({});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/Widgets.h"
 #include "engine/layer/EngineFixture.h"
 #include "host/NativeManager.h"
+#include "screens/HistoryLayer.h"
 #include "screens/RuleLayer.h"
 #include "shell/Desktop.h"
 #include "shell/Shell.h"
@@ -62,9 +63,7 @@ protected:
         };
         screens.records = [this] {
             ++records;
-            auto* panel = Layer::create();
-            panel->setAnchorPoint({0.5f, 0.5f});
-            return panel;
+            return HistoryLayer::create();
         };
         Shell::setScreens(screens);
     }
