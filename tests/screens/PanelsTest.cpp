@@ -20,6 +20,7 @@
 #include "services/SettingsStore.h"
 #include "sound/SoundManager.h"
 #include "support/RecordingHost.h"
+#include "support/RecordingSound.h"
 #include "table_state/GameManager.h"
 
 namespace {
@@ -27,33 +28,12 @@ namespace {
 using namespace engine;
 using Log = std::vector<std::string>;
 
-// What the panels ask of the audio player.
-class RecordingSound final : public SoundPlayer {
-public:
-    explicit RecordingSound(Log* log) : log_(log) {}
-    void preloadEffect(const std::string&) override {}
-    void playEffect(const std::string& file) override { log_->push_back("play " + file); }
-    void playBackgroundMusic(const std::string& file) override {
-        log_->push_back("music " + file);
-        playing_ = true;
-    }
-    void stopBackgroundMusic() override {
-        log_->push_back("stop music");
-        playing_ = false;
-    }
-    bool isBackgroundMusicPlaying() const override { return playing_; }
-
-private:
-    Log* log_;
-    bool playing_ = false;
-};
-
 class ScreensPanels : public engine_testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         host::setBackend(std::make_unique<testing_support::RecordingHost>(&hostCalls));
-        SoundManager::getInstance()->setPlayer(std::make_unique<RecordingSound>(&sounds));
+        SoundManager::getInstance()->setPlayer(std::make_unique<testing_support::RecordingSound>(&sounds));
         GameManager* table = GameManager::getInstance();
         table->setBgmEnable(true);
         table->setSeEnable(true);

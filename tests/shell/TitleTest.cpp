@@ -22,6 +22,7 @@
 #include "shell/Title.h"
 #include "sound/SoundManager.h"
 #include "support/RecordingHost.h"
+#include "support/RecordingSound.h"
 #include "table_state/GameManager.h"
 
 namespace {
@@ -29,31 +30,11 @@ namespace {
 using namespace engine;
 using Log = std::vector<std::string>;
 
-class RecordingSound final : public SoundPlayer {
-public:
-    explicit RecordingSound(Log* log) : log_(log) {}
-    void preloadEffect(const std::string&) override {}
-    void playEffect(const std::string& file) override { log_->push_back("play " + file); }
-    void playBackgroundMusic(const std::string& file) override {
-        log_->push_back("music " + file);
-        playing_ = true;
-    }
-    void stopBackgroundMusic() override {
-        log_->push_back("stop music");
-        playing_ = false;
-    }
-    bool isBackgroundMusicPlaying() const override { return playing_; }
-
-private:
-    Log* log_;
-    bool playing_ = false;
-};
-
 class TitleScene : public engine_testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        SoundManager::getInstance()->setPlayer(std::make_unique<RecordingSound>(&sounds));
+        SoundManager::getInstance()->setPlayer(std::make_unique<testing_support::RecordingSound>(&sounds));
         GameManager::getInstance()->setBgmEnable(true);
         GameManager::getInstance()->setSeEnable(true);
         Shell::Screens screens;
