@@ -270,6 +270,7 @@ void Game::seatDrawn(PiLayer& seat, bool replacement) {
             return;
         }
         declareWin();
+        setState(MatchRules::Result);
         seat.showBalloon(Enums::BalloonType::Tumo);
         seat.openPi();
         winFrom_ = seat.data.position;
@@ -277,15 +278,10 @@ void Game::seatDrawn(PiLayer& seat, bool replacement) {
         afterHand(2.0f, [this, winner] { showResult(winner, ScoreTable::getInstance()->getFructurationTsumo(winner)); });
         return;
     }
-    // After a kan the seat goes straight on to its discard: no riichi offer, no second kan.
-    if (!replacement) {
-        const bool human = &seat == selfPiLayer;
-        if (human && seat.data.piState.handState == 1 && !seat.data.isReach && seat.data.isPossibleReach() &&
-            GameManager::getInstance()->stackPiList.size() >= kReachWallMinimum) {
-            showReach();
-        }
-        if (checkSqueal(drawn, true)) return;
-    }
+    // The riichi offer, also on a kan's replacement tile; after a kan no second kan is
+    // offered: the seat goes on to its discard.
+    if (&seat == selfPiLayer && seat.data.piState.handState == 1 && mayDeclareReach(seat)) showReach();
+    if (!replacement && checkSqueal(drawn, true)) return;
     if (&seat != selfPiLayer || seat.data.isReach) autoThrowPi(seat);
 }
 
@@ -295,6 +291,11 @@ void Game::drawReplacementPi(PiLayer& seat) {
     seat.data.piList.push_back(table->getRinshanHai());
     seat.updatePiImages();
     seat.data.piState = PlayerManager::getPiState(seat.data.copyData(), true);
+    replacementDrawn(seat);
+}
+
+void Game::replacementDrawn(PiLayer& seat) {
+    GameManager* table = GameManager::getInstance();
     if (log_ && table->rinshanCount >= 0 && static_cast<std::size_t>(table->rinshanCount) < table->doraList.size()) {
         log_->newDora(table->doraList[static_cast<std::size_t>(table->rinshanCount)]);
     }
@@ -317,40 +318,53 @@ void Game::throwAuto(PiLayer& seat) {
     } else if (data.piState.handState == 1 &&
                GameManager::getInstance()->stackPiList.size() >= kReachWallMinimum) {
         index = AIManager::getReachThrowPiIndex(data);
-        // Riichi comes with the calls and riichi work; until then nobody declares it.
-        reach = false;
+        // A computer seat declares riichi whenever it may; an open hand discards the same tile.
+        reach = mayDeclareReach(seat);
     } else {
         index = AIManager::getThrowPiIndex(data);
+    }
+    if (reach) {
+        holdReach(seat);
+        seat.showBalloon(Enums::BalloonType::Reach);
     }
     const Structs::PiData tile = seat.throwPi(index, reach);
     data.isFirstTurn = false;
     logDiscard(seat, tile, reach);
-    discarded(seat, tile, false);
+    // The human in riichi discards by itself too; only the computer seats may ron it.
+    discarded(tile, &seat == selfPiLayer);
 }
 
 void Game::humanDiscarded(PiLayer& seat, const Structs::PiData& tile) {
     // The view has laid the tile in the river and taken it out of the hand.
     removeReach();
     const bool reach = seat.isReachSelect;
+    if (reach) holdReach(seat);
     // A seat's first turn ends with its first discard, called or not.
     seat.data.isFirstTurn = false;
     logDiscard(seat, tile, reach);
-    discarded(seat, tile, true);
+    discarded(tile, true);
 }
 
 void Game::logDiscard(PiLayer& seat, const Structs::PiData& tile, bool riichi) {
     const auto p = static_cast<std::size_t>(seat.data.position);
     rivers_[p].push_back({tile, false});
-    const Structs::PiData& drawn = lastDrawn_[p];
-    const bool tsumogiri = drawn.order == tile.order && drawn.isRed == tile.isRed;
-    lastDrawn_[p] = Structs::PiData{-1};
+    // After a chi or pon the seat has drawn nothing since its last discard.
+    const std::optional<Structs::PiData>& drawn = lastDrawn_[p];
+    const bool tsumogiri = drawn && drawn->order == tile.order && drawn->isRed == tile.isRed;
+    lastDrawn_[p].reset();
+    if (riichi && pendingReach_ && pendingReach_->seat == &seat) {
+        // Written once the declaration stands, or falls to a ron.
+        pendingReach_->tile = tile;
+        pendingReach_->tsumogiri = tsumogiri;
+        return;
+    }
     if (log_) log_->discard(seat.data.position, tile, tsumogiri, riichi);
 }
 
-void Game::discarded(PiLayer& seat, const Structs::PiData& tile, bool human) {
+void Game::discarded(const Structs::PiData& tile, bool human) {
     if (human ? checkSelfThrowRon(tile) : checkRon(tile)) return;
+    reachStands();
     if (checkSqueal(tile, false)) return;
-    (void)seat;
     if (GameManager::getInstance()->stackPiList.empty()) {
         setState(MatchRules::RyuKyoku);
     } else {
@@ -367,17 +381,4 @@ void Game::callMade(bool endsIppatsu) {
         if (endsIppatsu) s->data.isIppatsu = false;
     }
     if (auto* self = dynamic_cast<SelfPiLayer*>(selfPiLayer)) self->confirmedIndex.reset();
-}
-
-// --- Calls and riichi ------------------------------------------------------------------------------
-
-bool Game::checkSqueal(const Structs::PiData&, bool) { return false; }
-
-void Game::showReach() {}
-
-void Game::removeReach() {
-    for (engine::Button** button : {&reachButton, &reachCancelButton}) {
-        if (*button != nullptr) (*button)->removeFromParent();
-        *button = nullptr;
-    }
 }

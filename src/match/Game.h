@@ -33,6 +33,10 @@ struct GameEvents {
     std::function<void(const Structs::ScoreFluctuation& payments)> drawnOut;
     /// The match is over; its log is complete.
     std::function<void(const MatchLog& log)> matchEnded;
+    /// A seat has called a discard or declared a kan: the meld as it now stands.
+    std::function<void(Enums::PlayerPosition seat, const Structs::SquealData& meld)> called;
+    /// A seat's riichi stands (its declaring discard was not won on).
+    std::function<void(Enums::PlayerPosition seat)> reached;
 };
 
 /// How a match is set up. The defaults are the played game's.
@@ -50,6 +54,10 @@ struct GameDef {
     /// Runs when the player leaves the final standings: the shell moves on (a new match,
     /// the title). Runs from a touch; replacing the scene from it is safe.
     std::function<void()> leave;
+    /// The computer seats call: another seat's discard one time in ten, their own kans
+    /// always. Scripted scenes that test something else turn it off (their random source
+    /// opens the one-in-ten gate every time, and an unshuffled wall deals quads).
+    bool computerCalls = true;
     GameEvents events;
 };
 
@@ -134,12 +142,28 @@ public:
     /// Hands the win on: the result screen, then the score change, then the next hand.
     void showResult(Structs::PlayerData winner, Structs::ScoreFluctuation change);
 
-    // --- Calls and riichi (their own work fills these in) ---------------------------
-    /// Offers the tile for calls: none are made yet, so false.
+    // --- Calls and riichi ---------------------------------------------------------------
+    /// Offers the tile for calls: after a draw (self) the kans of the seat that drew, after
+    /// a discard the calls of the other seats. The human's options come first: the call
+    /// panel opens (Select), unless the human is in riichi or has calls switched off, and
+    /// then nobody calls the tile. Without a human option a computer seat may call: on its
+    /// own turn always, on a discard one time in ten, asking right, opposite, left. True
+    /// when a call was made or the panel opened; the caller of checkSqueal then stops.
     bool checkSqueal(const Structs::PiData& tile, bool self);
-    /// The riichi buttons: not offered yet.
+    /// A computer seat's call: chi, else a kan, else pon, whenever it has one; never in
+    /// riichi. The seat becomes active and its discard follows. True when it called.
+    bool checkCpuSqueal(const Structs::PiData& tile, PiLayer* seat, bool self);
+    /// The human's call panel for these options (Select until answered).
+    void showSqueal(Structs::SquealState can, std::vector<Structs::SquealData> options, bool self);
+    /// The riichi button, and the hidden cancel button in its place.
     void showReach();
+    /// Both riichi buttons go.
     void removeReach();
+    /// The seat may declare riichi with its next discard: not in riichi, a closed hand, at
+    /// least 4 tiles left in the wall and 1000 points for the stick. (It must be tenpai too.)
+    bool mayDeclareReach(const PiLayer& seat) const;
+    /// The call panel while it is up; null otherwise.
+    engine::Node* squealPanel() const { return squealLayer_; }
 
     // --- The end of a hand -------------------------------------------------------------
     /// Starts the exhaustive-draw sequence, once per hand (called every frame in RyuKyoku).
@@ -182,7 +206,7 @@ private:
     void seatDrawn(PiLayer& seat, bool replacement);
     void throwAuto(PiLayer& seat);
     void humanDiscarded(PiLayer& seat, const Structs::PiData& tile);
-    void discarded(PiLayer& seat, const Structs::PiData& tile, bool human);
+    void discarded(const Structs::PiData& tile, bool human);
     void logDiscard(PiLayer& seat, const Structs::PiData& tile, bool riichi);
     bool tryRon(PiLayer& seat, const Structs::PiData& tile, Structs::PlayerData* winner);
     void cpuRon(PiLayer& winner, Structs::PlayerData record, PiLayer& discarder);
@@ -195,11 +219,37 @@ private:
     std::array<bool, 4> tenpaiSeats() const;
     PiLayer* seatAfter(const PiLayer& seat) const;
 
+    // Calls and riichi (GameCalls.cpp).
+    /// A call is made: the called discard dims in its river, the log hears it, every first
+    /// turn (and with endsIppatsu every ippatsu) ends, the caller is active in Wait.
+    void callTaken(PiLayer& caller, PiLayer* discarder, const Structs::SquealData& meld, bool endsIppatsu);
+    /// After a kan's replacement tile: the log's new dora, then the draw's checks.
+    void replacementDrawn(PiLayer& seat);
+    /// The human's answer on the call panel.
+    void humanCalled(const std::optional<Structs::SquealData>& made, PiLayer* discarder, bool kan);
+    void passSqueal(PiLayer* discarder);
+    void closeSquealPanel();
+    /// The seat's discard declares riichi; it stands once no seat has won on it.
+    void holdReach(PiLayer& seat);
+    /// The declaring discard passed the ron check: flags, the stick, the log's "r" discard.
+    void reachStands();
+    /// The declaring discard was won on: no stick, no riichi; the log has a plain discard.
+    void dropPendingReach();
+
+    struct PendingReach {
+        PiLayer* seat = nullptr;
+        bool firstTurn = false;
+        Structs::PiData tile;
+        bool tsumogiri = false;
+    };
+    std::optional<PendingReach> pendingReach_;
+    engine::Node* squealLayer_ = nullptr;
+
     GameDef def_;
     std::shared_ptr<MatchScreens> screens_;
     std::unique_ptr<MatchLog> log_;
     std::array<std::vector<MatchInvariants::RiverTile>, 4> rivers_;
-    std::array<Structs::PiData, 4> lastDrawn_{};
+    std::array<std::optional<Structs::PiData>, 4> lastDrawn_{};  ///< since the seat's last discard
     std::array<bool, 4> tenpaiAtDraw_{};
     int hand_ = 0;
     int drawSequenceHand_ = 0;

@@ -81,6 +81,7 @@ bool Game::checkSelfThrowRon(const Structs::PiData& tile) {
 }
 
 void Game::declareWin() {
+    dropPendingReach();
     resultPending_ = true;
     setTableButtonsEnabled(false);
     removeReach();
@@ -175,8 +176,15 @@ void Game::showTsumo(Structs::PlayerData player) {
                 showResult(player, ScoreTable::getInstance()->getFructurationTsumo(player));
             });
         },
-        // The drawn tile stays; the human discards by touch. A passed tsumo is no furiten.
-        [this] { setState(MatchRules::Wait); });
+        // The drawn tile stays; the human discards by touch. A passed tsumo is no furiten,
+        // but in riichi the hand is locked: the drawn tile goes by itself, and a win let
+        // pass binds the seat for the rest of the hand.
+        [this] {
+            setState(MatchRules::Wait);
+            if (selfPiLayer == nullptr || !selfPiLayer->data.isReach) return;
+            selfPiLayer->data = MatchRules::passRon(selfPiLayer->data);
+            autoThrowPi(*selfPiLayer);
+        });
 }
 
 void Game::showRon(Structs::PlayerData player) {
@@ -194,6 +202,8 @@ void Game::showRon(Structs::PlayerData player) {
             });
         },
         [this, from] {
+            // A riichi declared with the tile stands: nobody has won on it.
+            reachStands();
             if (selfPiLayer != nullptr) selfPiLayer->data = MatchRules::passRon(selfPiLayer->data);
             PiLayer* thrower = seat(from);
             if (thrower != nullptr && thrower->throwPiLayer != nullptr) thrower->throwPiLayer->squealThrowPi(false);

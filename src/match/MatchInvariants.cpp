@@ -1,5 +1,6 @@
 #include "match/MatchInvariants.h"
 
+#include <array>
 #include <map>
 #include <utility>
 
@@ -42,13 +43,21 @@ TableTiles tableTilesOf(const GameManager& table, const std::array<SeatTiles, 4>
 }
 
 std::string checkTiles(const TableTiles& tiles) {
-    std::map<TileKey, int> seen;
+    // Counted by kind in a plain array, since the simulation checks after every step; a
+    // kind outside the set (never seen in play) is kept apart, in the order it would sort.
+    std::array<int, 2 * kPiKinds> seen{};
+    std::map<TileKey, int> strange;
     int total = 0;
-    auto add = [&](const std::vector<Structs::PiData>& list) {
-        for (const auto& pi : list) {
-            ++seen[{pi.order, pi.isRed}];
-            ++total;
+    auto addTile = [&](const Structs::PiData& pi) {
+        ++total;
+        if (pi.order >= 0 && pi.order < kPiKinds) {
+            ++seen[static_cast<std::size_t>(2 * pi.order + (pi.isRed ? 1 : 0))];
+        } else {
+            ++strange[{pi.order, pi.isRed}];
         }
+    };
+    auto add = [&](const std::vector<Structs::PiData>& list) {
+        for (const auto& pi : list) addTile(pi);
     };
     add(tiles.liveWall);
     add(tiles.doraIndicators);
@@ -59,16 +68,20 @@ std::string checkTiles(const TableTiles& tiles) {
         add(seat.hand);
         for (const auto& meld : seat.melds) add(meld.piList);
         for (const auto& river : seat.river) {
-            if (!river.called) add({river.pi});
+            if (!river.called) addTile(river.pi);
         }
     }
-    for (const auto& [key, count] : seen) {
-        if (key.first < 0 || key.first >= kPiKinds) return "a tile of order " + std::to_string(key.first) + " is on the table";
+    auto outside = [](const TileKey& key) { return "a tile of order " + std::to_string(key.first) + " is on the table"; };
+    if (!strange.empty() && strange.begin()->first.first < 0) return outside(strange.begin()->first);
+    for (int i = 0; i < 2 * kPiKinds; ++i) {
+        const int count = seen[static_cast<std::size_t>(i)];
+        const TileKey key{i / 2, i % 2 == 1};
         if (count > copiesOf(key)) {
             return "tile " + nameOf(key) + " is in " + std::to_string(count) + " places, the set has " +
                    std::to_string(copiesOf(key));
         }
     }
+    if (!strange.empty()) return outside(strange.begin()->first);
     if (tiles.rinshanCount + static_cast<int>(tiles.rinshanTiles.size()) != GameManager::kMaxRinshan) {
         return std::to_string(tiles.rinshanCount) + " replacement tiles drawn but " +
                std::to_string(tiles.rinshanTiles.size()) + " left";
@@ -77,7 +90,9 @@ std::string checkTiles(const TableTiles& tiles) {
         return "the dead wall holds " + std::to_string(tiles.doraIndicators.size()) + " dora and " +
                std::to_string(tiles.uraIndicators.size()) + " ura-dora indicators, not 5 and 5";
     }
-    if (static_cast<int>(tiles.setAside.size()) != tiles.rinshanCount) {
+    // A kan made once the live wall is empty (on its last tile) has none to set aside.
+    const int aside = static_cast<int>(tiles.setAside.size());
+    if (aside > tiles.rinshanCount || (aside < tiles.rinshanCount && !tiles.liveWall.empty())) {
         return std::to_string(tiles.rinshanCount) + " replacement tiles drawn but " +
                std::to_string(tiles.setAside.size()) + " wall tiles set aside";
     }

@@ -15,14 +15,8 @@ class GameManager;
 namespace MatchRules {
 
 /// The match scene's state value (Game::state).
-enum MatchState : int {
-    Wait = 0,        ///< nothing due next frame: a timed step or a touch is awaited
-    Draw = 1,        ///< the active seat draws on the next frame
-    Result = 2,      ///< a win result, the exhaustive-draw sequence or a score screen runs
-    Select = 3,      ///< the human answers a button panel
-    RyuKyoku = 4,    ///< the wall is empty; the exhaustive draw starts next frame
-    LeadSelect = 5,  ///< the first dealer is being chosen
-};
+using MatchState = Enums::MatchState::Value;
+using enum Enums::MatchState::Value;
 
 // --- Wins -------------------------------------------------------------------------------
 

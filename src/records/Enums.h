@@ -62,6 +62,19 @@ enum class SoundEffectType : int {
     Cancel = 4,
 };
 
+/// The match scene's one state value (Game::state), which the seat views read too: the
+/// human's tiles take touches only in Wait; the drawn tile stands apart in Draw.
+namespace MatchState {
+enum Value : int {
+    Wait = 0,        ///< nothing due next frame: a timed step or a touch is awaited
+    Draw = 1,        ///< the active seat draws on the next frame
+    Result = 2,      ///< a win result, the exhaustive-draw sequence or a score screen runs
+    Select = 3,      ///< the human answers a button panel
+    RyuKyoku = 4,    ///< the wall is empty; the exhaustive draw starts next frame
+    LeadSelect = 5,  ///< the first dealer is being chosen
+};
+}  // namespace MatchState
+
 /// The rows of the play-record screen.
 enum class HistoryType : int {
     PlayCount = 0,

@@ -11,6 +11,7 @@
 #include "match/Game.h"
 #include "match/MatchInvariants.h"
 #include "match/MatchLogCheck.h"
+#include "match/TiSelectLayer.h"
 #include "records/Common.h"
 #include "scoring/RoleManager.h"
 #include "seat/AIManager.h"
@@ -86,6 +87,26 @@ bool autoplay(Game& game) {
                 return true;
             }
         }
+        // The chi chooser: the first candidate, as a computer seat takes it.
+        if (auto* chooser = dynamic_cast<TiSelectLayer*>(top)) {
+            engine::Node* slot = chooser->getChildByTag(0);
+            if (slot == nullptr) return false;
+            const engine::Size s = slot->getContentSize();
+            engine::App::shared().tap(slot->nodeToWorld({s.width / 2, s.height / 2}));
+            return true;
+        }
+        // The call panel, answered by the computer's policy: another seat's discard one
+        // time in ten, the own kans always; chi before kan before pon.
+        if (top == game.squealPanel()) {
+            const bool discard = game.activePiLayer != game.selfPiLayer;
+            const bool call = !discard || services::random32() % 10 == 0;
+            for (const char* name : {"ti", "kan", "pon", "pass"}) {
+                engine::Button* button = findButton(top, name);
+                if (button == nullptr || (!call && std::string(name) != "pass")) continue;
+                press(button);
+                return true;
+            }
+        }
         return false;
     }
     PiLayer* self = game.selfPiLayer;
@@ -93,10 +114,26 @@ bool autoplay(Game& game) {
         self->data.isReach || self->piSpriteList.empty()) {
         return false;
     }
+    // Riichi whenever it is offered, as a computer seat declares it.
+    if (game.reachButton != nullptr && game.reachButton->isVisible() && !self->isReachSelect) {
+        press(game.reachButton);
+        return true;
+    }
     const Structs::PlayerData& data = self->data;
     const bool tenpai = data.piState.handState == 1 && GameManager::getInstance()->stackPiList.size() >= 4;
-    const int index = tenpai ? AIManager::getReachThrowPiIndex(data) : AIManager::getThrowPiIndex(data);
+    int index = tenpai ? AIManager::getReachThrowPiIndex(data) : AIManager::getThrowPiIndex(data);
     if (index < 0 || index >= static_cast<int>(self->piSpriteList.size())) return false;
+    if (!self->piSpriteList[static_cast<std::size_t>(index)]->selectable) {
+        // Choosing the riichi discard: the first tile that keeps the hand tenpai.
+        index = -1;
+        for (PiSprite* sprite : self->piSpriteList) {
+            if (sprite->selectable) {
+                index = sprite->handIndex;
+                break;
+            }
+        }
+        if (index < 0) return false;
+    }
     PiSprite* tile = self->piSpriteList[static_cast<std::size_t>(index)];
     // Tap once to lift and remember the tile, once more to discard it.
     const engine::Vec2 at = self->nodeToWorld(tile->getPosition());
@@ -143,6 +180,12 @@ Summary run(const Options& options, int firstMatch) {
             ++(win.tsumo ? summary.tsumo : summary.ron);
             for (Enums::Role role : win.winner.piState.roleList) ++summary.yaku[role];
         };
+        def.events.called = [&](Enums::PlayerPosition, const Structs::SquealData& meld) {
+            if (meld.squealType > 0 && meld.squealType < static_cast<int>(summary.calls.size())) {
+                ++summary.calls[static_cast<std::size_t>(meld.squealType)];
+            }
+        };
+        def.events.reached = [&](Enums::PlayerPosition) { ++summary.riichi; };
         def.events.drawnOut = [&](const Structs::ScoreFluctuation&) {
             ++summary.hands;
             ++summary.draws;
@@ -207,6 +250,9 @@ std::string format(const Summary& s) {
     std::ostringstream out;
     out << "matches " << s.matches << ", hands " << s.hands << " (" << s.wins[0] + s.wins[1] + s.wins[2] + s.wins[3]
         << " wins: " << s.tsumo << " tsumo, " << s.ron << " ron; " << s.draws << " exhaustive draws)\n";
+    using namespace Structs::SquealType;
+    out << "calls: chi " << s.calls[Ti] << ", pon " << s.calls[Pon] << ", kan " << s.calls[Minkan] << " open, "
+        << s.calls[Ankan] << " concealed, " << s.calls[Chakan] << " added; riichi " << s.riichi << "\n";
     out << "wins by seat:";
     for (int p = 0; p < 4; ++p) {
         out << " " << Common::getPlayerName(static_cast<Enums::PlayerPosition>(p)) << " " << s.wins[static_cast<std::size_t>(p)];

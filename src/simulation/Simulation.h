@@ -42,6 +42,9 @@ struct Summary {
     int tsumo = 0;
     int ron = 0;
     int draws = 0;
+    /// Calls made, by kind (SquealType 1 pon .. 5 added kan; index 0 unused).
+    std::array<int, 6> calls{};
+    int riichi = 0;  ///< riichi declared and standing
     std::array<long long, 4> finalPoints{};  ///< summed over the matches, by seat
     std::map<Enums::Role, int> yaku;         ///< in winning hands
     std::uint64_t frames = 0;

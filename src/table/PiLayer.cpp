@@ -215,8 +215,8 @@ Structs::PiData PiLayer::throwPi(int index, bool sideways) {
     return tile;
 }
 
-void PiLayer::declareReach() {
-    if (data.isFirstTurn) data.isDoubleReach = true;
+void PiLayer::declareReach(bool firstTurn) {
+    if (firstTurn) data.isDoubleReach = true;
     isReachSelect = false;
     data.isReach = true;
     GameManager::getInstance()->reachChangeScore(data.position);

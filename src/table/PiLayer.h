@@ -13,16 +13,8 @@ class PiLayer;
 class PiSprite;
 class ThrowPiLayer;
 
-/// The match state the views read (the flow keeps it). The human's tiles take touches
-/// only in Wait; the drawn tile of the human and the opposite seat stands apart in Draw.
-namespace MatchState {
-inline constexpr int Wait = 0;
-inline constexpr int Draw = 1;
-inline constexpr int Result = 2;
-inline constexpr int Select = 3;
-inline constexpr int RyuKyoku = 4;
-inline constexpr int LeadSelect = 5;
-}  // namespace MatchState
+/// The match state the views read (the flow keeps it).
+namespace MatchState = Enums::MatchState;
 
 /// What a seat view asks of the match flow and tells it. The flow fills it in when it
 /// makes the views; any member may stay empty. Every call runs on the main thread,
@@ -77,10 +69,32 @@ public:
     /// the hand, and the hand is laid out again. Returns the tile. An index outside the
     /// hand changes nothing and returns a default tile.
     Structs::PiData throwPi(int index, bool sideways);
-    /// Declares riichi with the discard just made: double riichi on the first turn, the
-    /// 1000-point stake (GameManager::reachChangeScore), ippatsu open, riichi choice over,
-    /// the hand laid out again without greying. The flow puts the stick on the centre panel.
-    void declareReach();
+    /// Declares riichi with the discard just made: double riichi when that discard was the
+    /// seat's first (`firstTurn`), the 1000-point stake (GameManager::reachChangeScore),
+    /// ippatsu open, riichi choice over, the hand laid out again without greying. The flow
+    /// puts the stick on the centre panel.
+    void declareReach(bool firstTurn);
+
+    // --- Calls. Each takes from the hand exactly the tiles the meld is made of (a red
+    // five only where the candidate has one), lays the hand out again and analyses it as
+    // after a draw. Each returns the meld as it now stands in squealList, or nullopt,
+    // changing nothing, when the candidate does not fit the hand.
+
+    /// Chi on a discard from `from`: the candidate's second and third tiles leave the hand
+    /// (its first is the discard).
+    std::optional<Structs::SquealData> ti(const Structs::SquealData& candidate, Enums::PlayerPosition from);
+    /// Pon on a discard from `from`, with the first pon among the candidates.
+    std::optional<Structs::SquealData> pon(const std::vector<Structs::SquealData>& candidates,
+                                           Enums::PlayerPosition from);
+    /// Kan with the first kan among the candidates: an open kan on a discard from `source`,
+    /// a concealed kan (source: the seat itself), or an added kan on the seat's pon of that
+    /// face, which keeps the pon's source seat. A concealed or added kan is built from the
+    /// hand's own tiles, so a red five stays red. Then the replacement tile is drawn
+    /// (GameManager::getRinshanHai) and stands last in the hand. Refused once the hand's
+    /// four replacement tiles have been drawn. `state` names the kans on offer; the
+    /// candidate's kind decides which one is made.
+    std::optional<Structs::SquealData> kan(const std::vector<Structs::SquealData>& candidates,
+                                           Enums::PlayerPosition source, const Structs::SquealState& state);
 
     /// "balloon_back_ron.png": the seat part ("", "right_", "back_", "left_") and the word.
     static std::string getBalloonImageName(Enums::PlayerPosition position, Enums::BalloonType type);
@@ -110,5 +124,7 @@ protected:
 
 private:
     void layOutMelds(bool revealed);
+    /// After a call: the hand laid out and analysed as after a draw.
+    void handCalled();
     std::vector<Structs::PiData> laidOut_;
 };

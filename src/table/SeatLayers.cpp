@@ -89,7 +89,8 @@ void SelfPiLayer::handLaidOut(bool handChanged) {
 }
 
 bool SelfPiLayer::touchBegan(const engine::Touch& touch) {
-    if (matchState() != MatchState::Wait) return false;
+    // In riichi the hand is locked: every discard is the drawn tile, made by the flow.
+    if (matchState() != MatchState::Wait || data.isReach) return false;
     piSetSelected(touch);
     return true;
 }

@@ -21,7 +21,7 @@ public:
     void drawPi() override;
 
     /// Touch handling (a one-by-one listener that swallows what it claims). A touch is
-    /// claimed only in the match state Wait. It takes its turn after the buttons of the
+    /// claimed only in the match state Wait, and never in riichi (the hand is locked). It takes its turn after the buttons of the
     /// table (the centre panel's, the flow's), so those keep working under the hand's
     /// claim of the whole screen.
     bool touchBegan(const engine::Touch& touch);

@@ -53,6 +53,21 @@ TEST_F(TilesTest, EveryTileInOnePlaceThroughDrawsDiscardsCallsAndKans) {
     EXPECT_NE(check(seats).find("not 136"), std::string::npos);
 }
 
+TEST_F(TilesTest, AKanOnTheLastTileOfTheWallHasNoWallTileToSetAside) {
+    GameManager* table = GameManager::getInstance();
+    auto seats = deal();
+    seats[1].hand.push_back(table->getRinshanHai());
+    // The rest of the wall is drawn; the last tile makes a second kan.
+    while (!table->stackPiList.empty()) seats[0].river.push_back({table->getPiData(), false});
+    seats[1].hand.push_back(table->getRinshanHai());
+    EXPECT_EQ(table->setAsideList.size(), 1u);
+    EXPECT_EQ(check(seats), "");
+    // With tiles left in the wall, a replacement draw without its set-aside tile is a fault.
+    table->stackPiList.push_back(table->setAsideList.back());
+    table->setAsideList.pop_back();
+    EXPECT_NE(check(seats).find("set aside"), std::string::npos);
+}
+
 TEST_F(TilesTest, ATileInTwoPlacesIsNamed) {
     auto seats = deal();
     // a meld that carries the red five of circles three times over

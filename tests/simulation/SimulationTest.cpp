@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 
 #include "engine/App.h"
@@ -8,6 +10,7 @@
 #include "engine/Texture.h"
 #include "engine/layer/EngineFixture.h"
 #include "match/MatchLogCheck.h"
+#include "records/Structs.h"
 #include "simulation/Simulation.h"
 #include "support/TestSupport.h"
 
@@ -30,17 +33,17 @@ protected:
 
 TEST_F(Simulation, SeededWholeMatchesKeepEveryInvariant) {
     simulation::Options options;
-    options.matches = 30;
+    options.matches = 40;
     options.seed = 20261223;
     const simulation::Summary summary = simulation::run(options);
     EXPECT_EQ(summary.failure, "");
-    EXPECT_EQ(summary.matches, 30);
-    EXPECT_GE(summary.hands, 4 * 30) << "a match has at least its four East hands, or ends early at 0 points";
+    EXPECT_EQ(summary.matches, 40);
+    EXPECT_GT(summary.hands, summary.matches) << "a match lasts one hand only when a seat falls to 0 in it";
     EXPECT_EQ(summary.hands, summary.tsumo + summary.ron + summary.draws);
     long long points = 0;
     for (long long p : summary.finalPoints) points += p;
     // What stays on the table as riichi sticks at the end is lost to the standings.
-    EXPECT_LE(points, 30LL * 100000);
+    EXPECT_LE(points, 40LL * 100000);
 }
 
 TEST_F(Simulation, TheSameSeedPlaysTheSameMatches) {
@@ -106,6 +109,48 @@ TEST_F(Simulation, ABrokenInvariantStopsTheRunNamingItTheMatchAndTheSeed) {
     EXPECT_NE(summary.failure.find("(match 1, seed 11)"), std::string::npos) << summary.failure;
     EXPECT_EQ(summary.matches, 0);
     EXPECT_NE(simulation::format(summary).find("broken invariant: the match stood still"), std::string::npos);
+}
+
+TEST_F(Simulation, MatchesWithCallsAndRiichiReplayFromTheirLogs) {
+    testing_support::TempDir logs;
+    simulation::Options options;
+    options.matches = 30;
+    options.seed = 20261223;
+    options.logFolder = logs.path();
+    const simulation::Summary summary = simulation::run(options);
+    ASSERT_EQ(summary.failure, "");
+    // Every call and every riichi that stood, written once, as the log format writes them.
+    using namespace Structs::SquealType;
+    struct Kind {
+        const char* name;
+        std::regex pattern;
+        int made;
+    };
+    const Kind kinds[] = {
+        {"chi", std::regex(R"("c\d{6}")"), summary.calls[Ti]},
+        {"pon", std::regex(R"("\d*p\d+")"), summary.calls[Pon]},
+        {"open kan, its discard 0", std::regex(R"("\d*m\d+")"), summary.calls[Minkan]},
+        {"concealed kan", std::regex(R"("\d{6}a\d\d")"), summary.calls[Ankan]},
+        {"added kan", std::regex(R"("\d*k\d+")"), summary.calls[Chakan]},
+        {"riichi discard", std::regex(R"("r\d\d")"), summary.riichi},
+    };
+    std::map<std::string, int> written;
+    for (const auto& entry : std::filesystem::directory_iterator(logs.path())) {
+        std::ostringstream text;
+        text << std::ifstream(entry.path()).rdbuf();
+        const LogCheck check = checkMatchLog(text.str());
+        EXPECT_TRUE(check.ok()) << entry.path() << "\n" << check.report();
+        const std::string json = text.str();
+        for (const Kind& kind : kinds) {
+            written[kind.name] += static_cast<int>(
+                std::distance(std::sregex_iterator(json.begin(), json.end(), kind.pattern), std::sregex_iterator()));
+        }
+    }
+    for (const Kind& kind : kinds) {
+        EXPECT_GT(kind.made, 0) << kind.name;
+        EXPECT_EQ(written[kind.name], kind.made) << kind.name;
+    }
+    EXPECT_GT(summary.yaku.count(Enums::Role::Reach), 0u);
 }
 
 }  // namespace

@@ -329,7 +329,7 @@ TEST_F(SeatLayout, GreyedTilesDuringTheRiichiChoiceCannotBeLifted) {
         EXPECT_EQ(tile->getOpacity(), keepsTenpai ? 255 : 125);
         EXPECT_EQ(tile->selectable, keepsTenpai);
     }
-    view->declareReach();
+    view->declareReach(true);
     EXPECT_FALSE(view->isReachSelect);
     EXPECT_TRUE(view->data.isReach && view->data.isDoubleReach && view->data.isIppatsu);
     EXPECT_EQ(GameManager::getInstance()->allScore.self.score, 24000);

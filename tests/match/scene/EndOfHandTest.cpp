@@ -50,9 +50,10 @@ TEST_F(EndOfHand, TheDrawBannerComesASecondAfterTheWallEndsAndThePaymentsSixSeco
 TEST_F(EndOfHand, TenpaiIsReadFromTheHandAsItStandsAndPaysThreeThousand) {
     struct Case {
         const char* name;
-        // hand and stored hand state of self, front, left (the right seat keeps a noten hand)
+        // hand and stored hand state of self, front, left
         std::array<std::pair<const char*, int>, 3> seats;
         std::array<int, 4> change;  // self, right, front, left
+        const char* right = "1359m1359p1359s2z6z";  // fourteen: the right seat has its discard to make
     };
     const Case cases[] = {
         {"one tenpai", {{{kTenpai, 1}, {kNoten, 0}, {kNoten, 0}}}, {3000, -1000, -1000, -1000}},
@@ -60,6 +61,7 @@ TEST_F(EndOfHand, TenpaiIsReadFromTheHandAsItStandsAndPaysThreeThousand) {
         {"two", {{{kTenpai, 0}, {kTenpai, 0}, {kNoten, 0}}}, {1500, -1500, 1500, -1500}},
         // A stored analysis of fourteen tiles says nothing about the hand after its discard.
         {"stale analyses", {{{kNoten, 1}, {kTenpai, 0}, {kNoten, 1}}}, {-1000, -1000, 3000, -1000}},
+        {"all four", {{{kTenpai, 0}, {kTenpai, 0}, {kTenpai, 0}}}, {0, 0, 0, 0}, "123m456p789s11z33z5z"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,7 +70,7 @@ TEST_F(EndOfHand, TenpaiIsReadFromTheHandAsItStandsAndPaysThreeThousand) {
         setHand(Enums::Self, c.seats[0].first, c.seats[0].second);
         setHand(Enums::Front, c.seats[1].first, c.seats[1].second);
         setHand(Enums::Left, c.seats[2].first, c.seats[2].second);
-        setHand(Enums::Right, "1359m1359p1359s2z6z", 1);
+        setHand(Enums::Right, c.right, 1);
         run(0.55f + 1.1f + 2.0f + 6.1f);
         ASSERT_EQ(drawnOut.size(), 1u);
         const auto& f = drawnOut[0];

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <random>
 
+#include "seat/PlayerManager.h"
+
 namespace scene_testing {
 
 namespace {
@@ -115,6 +117,30 @@ int SceneTest::indexOf(const std::string& text) const {
         if (sameTile(hand[i], want)) return static_cast<int>(i);
     }
     return -1;
+}
+
+void SceneTest::setHand(Enums::PlayerPosition p, const std::string& hand) {
+    PiLayer& s = seat(p);
+    s.data.piList = tiles(hand);
+    s.data.piState = s.data.piList.size() == 14 ? PlayerManager::getPiState(s.data.copyData(), true)
+                                                : Structs::PiStateData{};
+    s.updatePiImages();
+}
+
+std::uint32_t SceneTest::dealerDrawFor(Enums::PlayerPosition dealer) {
+    switch (dealer) {
+        case Enums::Self: return 0;
+        case Enums::Left: return 1;
+        case Enums::Front: return 2;
+        case Enums::Right: return 3;
+    }
+    return 0;
+}
+
+void SceneTest::tapCentre(engine::Node* node) {
+    const engine::Size s = node->getContentSize();
+    app().tap(node->nodeToWorld({s.width / 2, s.height / 2}));
+    frame(0.0f);
 }
 
 engine::Button* SceneTest::button(const std::string& name) const {

@@ -58,7 +58,10 @@ protected:
         table->initializeStackPi();
         table->initializePointStick();
         table->initializeStage();
-        table->squealEnable = true;
+        // No calls unless a scene asks for them (enableCalls): the random hands of a
+        // stacked wall would often offer one, and the scripted source opens the computer's
+        // one-in-ten gate every time.
+        table->squealEnable = false;
         table->rinshanCount = 0;
     }
     void TearDown() override {
@@ -98,9 +101,26 @@ protected:
     engine::Button* button(const std::string& name) const;
 
     PiLayer& seat(Enums::PlayerPosition p) const { return *game->seat(p); }
+    /// Gives the seat these tiles, analysed as after a draw when they are fourteen.
+    void setHand(Enums::PlayerPosition p, const std::string& hand);
+    /// The dealer choice r for start() that makes `dealer` deal.
+    static std::uint32_t dealerDrawFor(Enums::PlayerPosition dealer);
+    /// Taps the middle of a node (a button, a chooser's slot) and lets the taps settle.
+    void tapCentre(engine::Node* node);
     int wall() const { return static_cast<int>(GameManager::getInstance()->stackPiList.size()); }
 
-    GameDef def;
+    /// The human is offered calls, and the computer seats call, in the scene started next.
+    void enableCalls() {
+        GameManager::getInstance()->squealEnable = true;
+        def.computerCalls = true;
+    }
+
+    /// The match's set-up; computer calls are off unless enableCalls.
+    GameDef def = [] {
+        GameDef d;
+        d.computerCalls = false;
+        return d;
+    }();
     /// Where the match saves its log; by default none is saved.
     std::optional<std::filesystem::path> logFolder;
     Game* game = nullptr;

@@ -87,6 +87,24 @@ TEST_F(TurnCycle, AComputerSeatInRiichiDiscardsTheTileItDrew) {
     EXPECT_FALSE(right.data.isIppatsu) << "its next discard ends the ippatsu";
 }
 
+TEST_F(TurnCycle, TheHumanInRiichiDiscardsTheDrawnTileBySelfHalfASecondLater) {
+    stackWall("", "", "", "", "");
+    start(3);
+    PiLayer& self = seat(Enums::Self);
+    self.data.isReach = true;
+    self.data.isFuriten = true;  // a passed ron binds a riichi hand for good
+    ASSERT_TRUE(runUntil([&] { return self.data.piList.size() == 14u; }));
+    const Structs::PiData drawn = self.data.piList.back();
+    discard(0);
+    EXPECT_EQ(self.data.piList.size(), 14u) << "no discard by touch in riichi";
+    run(0.45f);
+    EXPECT_TRUE(self.throwPiLayer->throwSpriteList.empty());
+    run(0.1f);
+    ASSERT_EQ(self.throwPiLayer->throwSpriteList.size(), 1u);
+    EXPECT_EQ(self.throwPiLayer->throwSpriteList.back()->piData.order, drawn.order);
+    EXPECT_TRUE(self.data.isFuriten) << "the automatic discard does not end it";
+}
+
 TEST_F(TurnCycle, TheLastDiscardOfTheWallLeadsToTheExhaustiveDrawNotToAnotherDraw) {
     stackWall("", "", "", "", "");
     start(3);

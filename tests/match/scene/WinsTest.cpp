@@ -20,25 +20,9 @@ constexpr const char* kWaitsOnRedDragon = "234m567p345s66s77z";
 // Thirteen tiles that nothing completes.
 constexpr const char* kNoWait = "1359m1359p1359s1z";
 
-std::uint32_t dealerDrawFor(PlayerPosition dealer) {
-    switch (dealer) {
-        case Enums::Self: return 0;
-        case Enums::Left: return 1;
-        case Enums::Front: return 2;
-        case Enums::Right: return 3;
-    }
-    return 0;
-}
 
 class Wins : public SceneTest {
 protected:
-    void setHand(PlayerPosition p, const std::string& hand) {
-        PiLayer& s = seat(p);
-        s.data.piList = tiles(hand);
-        s.data.piState = s.data.piList.size() == 14 ? PlayerManager::getPiState(s.data.copyData(), true)
-                                                    : Structs::PiStateData{};
-        s.updatePiImages();
-    }
     /// The dealer, about to discard the red dragon; `waiting` seats can ron it.
     void offerRedDragon(PlayerPosition discarder, std::initializer_list<PlayerPosition> waiting) {
         states.clear();
@@ -170,7 +154,10 @@ TEST_F(Wins, AWaitInTheSeatsOwnRiverStopsEveryRonButNotATsumo) {
     EXPECT_TRUE(wins.empty());
     ASSERT_TRUE(runUntil([&] { return game->activePiLayer == game->selfPiLayer && game->state == MatchRules::Wait; }));
     discard(indexOf("9m"));
-    run(2.7f);
+    run(0.6f);
+    EXPECT_EQ(game->state, MatchRules::Result) << "a computer's tsumo holds the table too";
+    EXPECT_EQ(seat(Enums::Right).data.piList.size(), 14u);
+    run(2.1f);
     ASSERT_EQ(wins.size(), 1u);
     EXPECT_EQ(wins[0].winner.position, Enums::Right);
     EXPECT_TRUE(wins[0].tsumo);
