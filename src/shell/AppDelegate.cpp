@@ -12,14 +12,16 @@ AppDelegate::AppDelegate(engine::DisplayDef output) : output_(std::move(output))
 AppDelegate::~AppDelegate() {
     engine::App& app = engine::App::shared();
     app.setLifecycleHandlers({}, {});
-    if (launched_) app.shutdown();
+    if (ownsOutput_) app.shutdown();
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     engine::App& app = engine::App::shared();
     // The surface's bits are asked for when the output is made.
-    if (!app.isInitialised() && !app.init(output_)) return false;
-    launched_ = true;
+    if (!app.isInitialised()) {
+        if (!app.init(output_)) return false;
+        ownsOutput_ = true;
+    }
     app.setLifecycleHandlers([this] { applicationDidEnterBackground(); },
                              [this] { applicationWillEnterForeground(); });
     StartUp::applyViewSettings(app);

@@ -10,6 +10,7 @@ class AppDelegate {
 public:
     /// output: the window to open when the engine has none yet (or the offscreen output).
     explicit AppDelegate(engine::DisplayDef output);
+    /// Shuts the app down when this delegate made its output.
     ~AppDelegate();
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
@@ -32,7 +33,7 @@ public:
 
 private:
     engine::DisplayDef output_;
-    bool launched_ = false;
+    bool ownsOutput_ = false;  // made the output, so shuts it down when it goes
 };
 
 /// The game's name, in the window's title bar.

@@ -56,6 +56,14 @@ protected:
         return frames;
     }
 
+    // The fixture's app is running already, so the delegate keeps it; this is what it
+    // would open otherwise.
+    static DisplayDef offscreen() {
+        DisplayDef def;
+        def.headless = true;
+        return def;
+    }
+
     Log hostCalls;
     std::filesystem::path oldRoot;
 };
@@ -70,7 +78,7 @@ TEST_F(Launch, TheSplashShowsForJustOverASecondThenFadesToTheTitleOnce) {
         auto& store = services::SettingsStore::shared();
         store.setInteger("interstitial_adg_rate", -1);
         if (!c.configReadable) services::Files::shared().setRoot(dir.path());  // no resources at all
-        AppDelegate delegate(engine::DisplayDef{});
+        AppDelegate delegate(offscreen());
         ASSERT_TRUE(delegate.applicationDidFinishLaunching());
 
         EXPECT_EQ(app().getDesignResolution(), Size(640, 1136));
@@ -107,7 +115,7 @@ TEST_F(Launch, TheSplashShowsForJustOverASecondThenFadesToTheTitleOnce) {
 }
 
 TEST_F(Launch, TheBackgroundStopsTheSplashClockAndSendsTheHandsPlayedSinceTheLastReturn) {
-    AppDelegate delegate(engine::DisplayDef{});
+    AppDelegate delegate(offscreen());
     ASSERT_TRUE(delegate.applicationDidFinishLaunching());
     EXPECT_EQ(hostCalls, Log{}) << "the launch's host calls are inert on this platform";
     for (int i = 0; i < 30; ++i) frame();
