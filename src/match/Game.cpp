@@ -10,6 +10,7 @@
 #include "engine/Widgets.h"
 #include "host/GATrackingManager.h"
 #include "host/NativeManager.h"
+#include "match/GameScreens.h"
 #include "match/ReplacementWin.h"
 #include "seat/AIManager.h"
 #include "scoring/ScoreTable.h"
@@ -51,7 +52,8 @@ Game* Game::create(GameDef def) {
 
 bool Game::init(GameDef def) {
     def_ = std::move(def);
-    screens_ = def_.screens ? def_.screens : std::shared_ptr<MatchScreens>(makePlaceholderScreens());
+    screens_ = def_.screens ? def_.screens
+                            : std::shared_ptr<MatchScreens>(makeGameScreens([this] { return savedLogPath_; }));
     const engine::Size v = visible();
     setContentSize(v);
 

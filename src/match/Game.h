@@ -41,7 +41,7 @@ struct GameEvents {
 
 /// How a match is set up. The defaults are the played game's.
 struct GameDef {
-    /// The screens around the table; null: the placeholders.
+    /// The screens around the table; null: the game's own (makeGameScreens).
     std::shared_ptr<MatchScreens> screens;
     /// Where the log of a finished match is saved; nullopt: not saved.
     std::optional<std::filesystem::path> logFolder = defaultLogFolder();
@@ -191,6 +191,8 @@ public:
     engine::Node* declarationPanel() const { return declarationPanel_; }
     const MatchLog* log() const { return log_.get(); }
     bool isMatchOver() const { return matchOver_; }
+    /// Where the finished match's log was saved; empty before that, or when none was.
+    const std::filesystem::path& savedLogPath() const { return savedLogPath_; }
 
 private:
     static engine::Size visible();
@@ -248,6 +250,7 @@ private:
     GameDef def_;
     std::shared_ptr<MatchScreens> screens_;
     std::unique_ptr<MatchLog> log_;
+    std::filesystem::path savedLogPath_;  ///< where the finished match's log went; empty for none
     std::array<std::vector<MatchInvariants::RiverTile>, 4> rivers_;
     std::array<std::optional<Structs::PiData>, 4> lastDrawn_{};  ///< since the seat's last discard
     std::array<bool, 4> tenpaiAtDraw_{};

@@ -13,7 +13,7 @@ class Node;
 /// (the hand result, the score change, the draw banner, the final standings, the header
 /// and the yaku list) and from the play records. The match scene places and shows what
 /// these make; each screen runs its callback once, from a touch or an action, on the main
-/// thread. makePlaceholderScreens() gives plain stand-ins until the real screens come.
+/// thread. makeGameScreens() (match/GameScreens.h) gives the game's own.
 class MatchScreens {
 public:
     virtual ~MatchScreens() = default;
@@ -45,10 +45,3 @@ public:
     virtual void savePlayCountForAnalytics();
     virtual int loadPlayCountForAnalytics();
 };
-
-/// Stand-ins for the result screens, the draw banner and the final standings until the
-/// screens of the floor above replace them: each is a dimmed panel with one line of text
-/// and the screen's button ("next", "close", "title"), and calls back as the real screen
-/// will. The score change applies the payments as the real one does. No header and no
-/// yaku list.
-std::unique_ptr<MatchScreens> makePlaceholderScreens();

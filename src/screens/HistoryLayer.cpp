@@ -89,6 +89,7 @@ bool HistoryLayer::init() {
         const engine::Size b = close->getContentSize();
         const float panelRight = v.width / 2 + p.width / 2;
         const float panelBottom = v.height - 15 - p.height;
+        close->setName("close");
         close->setPosition(panelRight - b.width / 2, panelBottom - 10 - b.height / 2);
         addChild(close, 1);
     }

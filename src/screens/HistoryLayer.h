@@ -34,10 +34,10 @@ private:
 };
 
 /// The records screen: the statistics and one line per yaku in one scrolling list of 52
-/// lines, opened at its top, with a close button. A modal full-screen panel: it dims what is beneath
-/// (black at 178) and takes every touch outside its own buttons and lists, whether it is
-/// pushed on the scene's panel stack (with Veil::Clear, as it dims itself) or added.
-/// The records are read once, when it is built.
+/// lines, opened at its top, with a close button. The records are read once, when it is
+/// built. A modal full-screen panel: it dims what is beneath (black at 178) and takes
+/// every touch outside its button and list, whether it is pushed on the scene's panel
+/// stack (with Veil::Clear, as it dims itself) or added.
 class HistoryLayer : public engine::ColorLayer {
 public:
     /// closeCallback runs once, when the close button is first pressed, after the screen
@@ -51,6 +51,7 @@ public:
 
     engine::Sprite* getPanel() const { return panel_; }
     engine::ScrollView* getList() const { return list_; }
+    /// Named "close".
     engine::Node* getCloseButton() const { return closeButton_; }
 
     std::function<void()> closeCallback;

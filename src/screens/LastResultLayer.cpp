@@ -65,14 +65,17 @@ void LastResultLayer::build() {
         title->addTouchEventListener([this](engine::Button*, engine::TouchPhase phase) {
             if (phase == engine::TouchPhase::Ended) leave();  // no sound for this button
         });
+        title->setName("title");
         title->setPosition(v.width / 2, plateBottom - 30 - title->getContentSize().height);
         addChild(title, 1);
     }
     titleButton_ = title;
 
     if (!logPath_.empty()) {
-        const float y = (title != nullptr ? title->getPositionY() - title->getContentSize().height / 2 : plateBottom) - 60;
+        const float above = title != nullptr ? title->getPositionY() - title->getContentSize().height / 2 : plateBottom;
+        const float y = above - 60;
         logButton_ = ScreenParts::TextButton::create("牌譜", 30, {200, 64}, [this] { showLogNote(); });
+        logButton_->setName("log");
         logButton_->setPosition(v.width / 2, y);
         addChild(logButton_, 1);
     }
@@ -97,7 +100,8 @@ engine::Sprite* LastResultLayer::getResultSprite() {
         icon->setPosition(p.width / 2, p.height - 75 - i.height / 2);
         iconBottom = p.height - 75 - i.height;
     }
-    engine::Label* points = ScreenParts::label(format("%s点", Common::getIntForStringWithComma(self.score).c_str()), 48);
+    const std::string text = format("%s点", Common::getIntForStringWithComma(self.score).c_str());
+    engine::Label* points = ScreenParts::label(text, 48);
     points->setPosition(p.width / 2, iconBottom - 15 - points->getContentSize().height / 2);
     plate->addChild(points);
     return plate;

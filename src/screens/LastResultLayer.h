@@ -13,9 +13,10 @@ class TextButton;
 
 /// The final standings: the human's rank and points, and the button back to the title.
 /// Building it writes the match to the play records and adds the score to "total_point"
-/// (so leaving the game on this screen keeps them), exactly once. A modal full-screen panel: it dims what is beneath
-/// (black at 178) and takes every touch outside its own buttons and lists, whether it is
-/// pushed on the scene's panel stack (with Veil::Clear, as it dims itself) or added.
+/// (so leaving the game on this screen keeps them), exactly once. A modal full-screen
+/// panel: it dims what is beneath (black at 178) and takes every touch outside its own
+/// buttons, whether it is pushed on the scene's panel stack (with Veil::Clear, as it
+/// dims itself) or added.
 class LastResultLayer : public engine::ColorLayer {
 public:
     /// closeCallback leads back to the title; it runs once, on the first press of the
@@ -30,8 +31,9 @@ public:
     engine::Sprite* getResultSprite();
 
     engine::Sprite* getPlate() const { return plate_; }
+    /// Named "title".
     engine::Node* getTitleButton() const { return titleButton_; }
-    /// The 牌譜 button; null when there is no log.
+    /// The 牌譜 button, named "log"; null when there is no log.
     ScreenParts::TextButton* getLogButton() const { return logButton_; }
     /// The box saying where the log lies; null until the 牌譜 button is pressed.
     engine::Node* getLogNote() const { return logNote_; }

@@ -51,7 +51,8 @@ engine::Node* row(float width, float height) {
 // marks side by side.
 void markTile(engine::Node* rowNode, float x, float h, bool dora, bool ura) {
     float left = x;
-    for (const auto& [shown, file] : {std::pair{dora, "icon_dora_small.png"}, std::pair{ura, "icon_uradora_small.png"}}) {
+    const std::pair<bool, const char*> marks[] = {{dora, "icon_dora_small.png"}, {ura, "icon_uradora_small.png"}};
+    for (const auto& [shown, file] : marks) {
         if (!shown) continue;
         engine::Sprite* mark = engine::Sprite::create(file);
         if (mark == nullptr) continue;
@@ -111,8 +112,8 @@ MarkBreakdown::Breakdown inferredBreakdown(const Structs::PlayerData& winner) {
     using W = Enums::WaitType;
     for (const bool isTsumo : {false, true}) {
         for (const W wait : {W::Ryanmen, W::Kanchan, W::Penchan, W::Shabo, W::Tanki, W::None}) {
-            const std::vector<Structs::TenpiData> waits =
-                wait == W::None ? std::vector<Structs::TenpiData>{} : std::vector<Structs::TenpiData>{{wait, {tile}, {}}};
+            std::vector<Structs::TenpiData> waits;
+            if (wait != W::None) waits.push_back({wait, {tile}, {}});
             auto breakdown = breakdownOf(winner, isTsumo, waits, true);
             if (!breakdown.lines.empty()) return breakdown;
         }
@@ -145,8 +146,8 @@ std::string MarkText::lineName(const MarkBreakdown::Line& line) {
     using MarkBreakdown::LineKind;
     switch (line.kind) {
         case LineKind::Base:
-            if (line.flag) return "副底（ツモ）";
-            return line.mark == 30 ? "副底＋門前加符（ロン）" : "副底（ロン）";
+            // A self-draw earns no fu of its own here: only a closed hand's ron adds 10.
+            return line.mark == 30 ? "副底＋門前加符" : "副底";
         case LineKind::Pair: return "雀頭 " + tiles(line.tiles) + (line.mark > 0 ? "（役牌）" : "");
         case LineKind::Set: {
             const bool triplet = line.tiles.size() >= 3 && line.tiles[0] == line.tiles[1];
@@ -230,7 +231,9 @@ ResultRoleListLayer* ResultRoleListLayer::create(const Structs::PlayerData& winn
     for (const Enums::Role role : yaku) layer->getRoleElement(role, r++, isOpen);
     if (dora > 0) layer->getDoraElement(dora, r++, false);
     if (ura > 0) layer->getDoraElement(ura, r++, true);
-    if (!breakdown.lines.empty()) layer->addMarkLines(breakdown, layer->innerHeight_ - kRowHeight * static_cast<float>(r));
+    if (!breakdown.lines.empty()) {
+        layer->addMarkLines(breakdown, layer->innerHeight_ - kRowHeight * static_cast<float>(r));
+    }
     layer->list_->jumpToTop();
     return layer;
 }
@@ -556,6 +559,7 @@ void ResultLayer::showButtons(const Structs::PlayerData& winner) {
         });
     if (next == nullptr) return;
     const engine::Size b = next->getContentSize();
+    next->setName("next");
     next->setPosition(bg.width - b.width / 2 - 20, b.height / 2 + kButtonsBottom);
     plate_->addChild(next, kScoreZ + 1);
     nextButton_ = next;
@@ -568,6 +572,7 @@ void ResultLayer::showButtons(const Structs::PlayerData& winner) {
         SoundManager::getInstance()->startSe(Enums::SoundEffectType::BtnTap);
         NativeManager::shareTwitter(nullptr);
     });
+    share->setName("share");
     share->setPosition(share->getContentSize().width / 2 + 20, next->getPositionY());
     plate_->addChild(share, kScoreZ + 1);
     shareButton_ = share;

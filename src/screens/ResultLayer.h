@@ -19,8 +19,8 @@ public:
     /// The list of the winner's roleList; breakdown empty for no fu lines. bottomInset
     /// is the height at the bottom of the list that the screen's buttons cover: the list
     /// scrolls that much further, so every row can be read clear of them.
-    static ResultRoleListLayer* create(const Structs::PlayerData& winner, const MarkBreakdown::Breakdown& breakdown = {},
-                                       float bottomInset = 0);
+    static ResultRoleListLayer* create(const Structs::PlayerData& winner,
+                                       const MarkBreakdown::Breakdown& breakdown = {}, float bottomInset = 0);
     ResultRoleListLayer() = default;
 
     /// A yaku row: its name and "%d翻" for the open or closed hand.
@@ -61,10 +61,10 @@ struct ResultWinContext {
 /// The hand result screen: the stage and the winner, the dora, the winning hand and its
 /// melds with their dora marks, the yaku list, fu, han and points, the sticks on the
 /// table and the limit-hand stamp; 0.5 s later the next button (and, for the human, the
-/// share button). A modal full-screen panel: it dims what is beneath
-/// (black at 178) and takes every touch outside its own buttons and lists, whether it is
-/// pushed on the scene's panel stack (with Veil::Clear, as it dims itself) or added.
-/// A human's win is written to the play records when the screen is made, exactly once.
+/// share button). A human's win is written to the play records when the screen is made,
+/// exactly once. A modal full-screen panel: it dims what is beneath (black at 178) and
+/// takes every touch outside its own buttons and list, whether it is pushed on the
+/// scene's panel stack (with Veil::Clear, as it dims itself) or added.
 class ResultLayer : public engine::ColorLayer {
 public:
     using WinContext = ResultWinContext;
@@ -103,7 +103,7 @@ public:
     engine::Node* getDoraRow() const { return doraRow_; }
     engine::Node* getHandRow() const { return handRow_; }
     engine::Node* getMeldRow() const { return meldRow_; }
-    /// Null until the delayed step has run.
+    /// Null until the delayed step has run. Named "next" and "share".
     engine::Node* getNextButton() const { return nextButton_; }
     engine::Node* getShareButton() const { return shareButton_; }
 

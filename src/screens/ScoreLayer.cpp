@@ -115,6 +115,7 @@ void ScoreLayer::build() {
                                                     });
     if (close != nullptr) {
         const engine::Size b = close->getContentSize();
+        close->setName("close");
         close->setPosition(v.width - b.width / 2 - 20, b.height / 2 + 160);
         addChild(close, 2);
     }

@@ -41,9 +41,10 @@ private:
     engine::Sprite* arrow_ = nullptr;
 };
 
-/// The score change screen: the four seats' panels, and a close button. A modal full-screen panel: it dims what is beneath
-/// (black at 178) and takes every touch outside its own buttons and lists, whether it is
-/// pushed on the scene's panel stack (with Veil::Clear, as it dims itself) or added.
+/// The score change screen: the four seats' panels, and a close button. A modal
+/// full-screen panel: it dims what is beneath (black at 178) and takes every touch outside
+/// its own buttons, whether it is pushed on the scene's panel stack (with Veil::Clear, as
+/// it dims itself) or added.
 class ScoreLayer : public engine::ColorLayer {
 public:
     /// After a hand: adds change to GameManager's allScore and re-ranks, here and now,
@@ -59,6 +60,7 @@ public:
     /// Makes and places the four panels from allScore.
     void setScore();
     ScorePlayerLayer* getPanel(Enums::PlayerPosition seat) const { return panels_[static_cast<size_t>(seat)]; }
+    /// Named "close".
     engine::Node* getCloseButton() const { return closeButton_; }
 
     /// Runs once when the close button is pressed; with none set, the screen removes itself.

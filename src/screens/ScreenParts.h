@@ -35,7 +35,8 @@ engine::Button* onceButton(const std::string& normal, const std::string& pressed
 /// began on it ends on it.
 class TextButton : public engine::Node {
 public:
-    static TextButton* create(const std::string& text, float fontSize, engine::Size size, std::function<void()> onPress);
+    static TextButton* create(const std::string& text, float fontSize, engine::Size size,
+                              std::function<void()> onPress);
     TextButton();
     bool isHighlighted() const { return highlighted_; }
 

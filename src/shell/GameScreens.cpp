@@ -1,15 +1,15 @@
 #include "shell/GameScreens.h"
 
+#include <filesystem>
+
 #include "engine/App.h"
 #include "engine/Panels.h"
 #include "match/Game.h"
+#include "match/GameScreens.h"
 #include "records/Structs.h"
 #include "screens/HeaderLayer.h"
 #include "screens/HistoryLayer.h"
-#include "screens/LastResultLayer.h"
-#include "screens/ResultLayer.h"
 #include "screens/RoleListLayer.h"
-#include "screens/RyuKyokuLayer.h"
 #include "screens/ScoreLayer.h"
 #include "screens/SettingLayer.h"
 #include "shell/Shell.h"
@@ -24,22 +24,28 @@ engine::Scene* sceneOf(engine::Node* node) {
     return nullptr;
 }
 
-class GameScreens final : public MatchScreens {
+// The match's own result screens, with the header bar and the yaku list around them.
+class ShellScreens final : public MatchScreens {
 public:
+    ShellScreens() : results_(makeGameScreens([this] { return logPath_ ? logPath_() : std::filesystem::path(); })) {}
+
+    /// Where the final standings say the match's log was saved.
+    void setLogPath(std::function<std::filesystem::path()> logPath) { logPath_ = std::move(logPath); }
+
     engine::Node* createResult(const Structs::PlayerData& winner, std::function<void()> closed) override {
-        return ResultLayer::create(winner, std::move(closed));
+        return results_->createResult(winner, std::move(closed));
     }
     engine::Node* createScoreChange(const Structs::ScoreFluctuation& change, std::function<void()> closed) override {
-        return ScoreLayer::create(change, std::move(closed));
+        return results_->createScoreChange(change, std::move(closed));
     }
     engine::Node* createDrawBanner(std::function<void()> faded) override {
-        RyuKyokuLayer* banner = RyuKyokuLayer::create(false);
-        banner->startFade(std::move(faded));
-        return banner;
+        return results_->createDrawBanner(std::move(faded));
     }
     engine::Node* createFinalStandings(std::function<void()> closed) override {
-        return LastResultLayer::create(std::move(closed));
+        return results_->createFinalStandings(std::move(closed));
     }
+    void savePlayCountForAnalytics() override { results_->savePlayCountForAnalytics(); }
+    int loadPlayCountForAnalytics() override { return results_->loadPlayCountForAnalytics(); }
 
     engine::Node* createHeader() override {
         HeaderLayer* header = HeaderLayer::create();
@@ -74,19 +80,29 @@ private:
         scene->panels().push(standings, Game::kOverlayLevel, engine::Veil::Clear);
     }
 
+    std::function<std::filesystem::path()> logPath_;
+    std::unique_ptr<MatchScreens> results_;
     engine::NodeRef standings_;
 };
 
 }  // namespace
 
-std::shared_ptr<MatchScreens> makeGameScreens() { return std::make_shared<GameScreens>(); }
-
 engine::Scene* makeMatchScene() {
     Game::resetTable();
+    auto screens = std::make_shared<ShellScreens>();
     GameDef def;
-    def.screens = makeGameScreens();
+    def.screens = screens;
     def.leave = [] { engine::App::shared().afterDispatch(goToTitle); };
-    return Game::createScene(std::move(def));
+    engine::Scene* scene = Game::createScene(std::move(def));
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* game = dynamic_cast<Game*>(child)) {
+            screens->setLogPath([ref = game->ref()] {
+                const auto* match = static_cast<const Game*>(ref.get());
+                return match != nullptr ? match->savedLogPath() : std::filesystem::path();
+            });
+        }
+    }
+    return scene;
 }
 
 void installGameScreens() {

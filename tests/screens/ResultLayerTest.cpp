@@ -193,7 +193,7 @@ TEST_F(ResultScreen, ShowsTheFuOfTheReadingLineByLine) {
     std::string lines;
     for (engine::Label* l : screen->getRoleList()->getMarkLabels()) lines += l->getString() + "|";
     EXPECT_EQ(lines,
-              "副底（ロン）|20符|雀頭 99索|0符|順子 234萬|0符|順子 345索|0符|順子 567筒|0符|ポン 白白白|4符|"
+              "副底|20符|雀頭 99索|0符|順子 234萬|0符|順子 345索|0符|順子 567筒|0符|ポン 白白白|4符|"
               "待ち（単騎）|2符|計 26符 → 切り上げ 30符|");
     // Without the way the hand was won, the screen works it out from the record.
     ResultLayer* plain = ResultLayer::create(player, {});

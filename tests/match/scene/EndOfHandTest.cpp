@@ -1,6 +1,13 @@
 // The end of a hand in scripted scenes: the exhaustive draw with its timing and tenpai
 // payments, the move to the next hand, and the end of the match.
 #include "SceneFixture.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Label.h"
+#include "screens/LastResultLayer.h"
+#include "screens/ScreenParts.h"
 #include "services/SettingsStore.h"
 #include "seat/PlayerManager.h"
 
@@ -177,6 +184,19 @@ TEST_F(EndOfHand, AFinishedMatchSavesItsLogAndLeavingTheStandingsResetsTheTable)
         saved += entry.path().extension() == ".json";
     }
     EXPECT_EQ(saved, 1);
+    // The standings offer that log: their 牌譜 button says where it lies.
+    auto* standings = dynamic_cast<LastResultLayer*>(scene->panels().top());
+    ASSERT_NE(standings, nullptr);
+    ASSERT_NE(standings->getLogButton(), nullptr);
+    app().tap(standings->getLogButton()->nodeToWorld({100, 32}));
+    frame(0.0f);
+    ASSERT_NE(standings->getLogNote(), nullptr);
+    std::string note;
+    for (engine::Node* n : standings->getLogNote()->getChildren()) {
+        if (auto* l = dynamic_cast<engine::Label*>(n)) note += l->getString();
+    }
+    note.erase(std::remove(note.begin(), note.end(), '\n'), note.end());
+    EXPECT_NE(note.find(logFolder->string()), std::string::npos) << note;
     ASSERT_TRUE(press("title"));
     EXPECT_TRUE(hasLeft);
     EXPECT_EQ(table->stageNumber, 1);

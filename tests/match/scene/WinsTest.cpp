@@ -78,6 +78,7 @@ TEST_F(Wins, OneSeatTakesADiscardRightOppositeLeftWhateverTheTurn) {
         EXPECT_FALSE(wins[0].tsumo);
         EXPECT_LT(wins[0].payments.at(c.discarder), 0);
         EXPECT_GT(wins[0].payments.at(c.winner), 0);
+        run(0.5f);  // the result screen's buttons come half a second after it
         EXPECT_NE(button("next"), nullptr) << "the result screen is up";
     }
 }
@@ -190,6 +191,7 @@ TEST_F(Wins, NothingMovesWhileAComputersRonIsShown) {
     EXPECT_EQ(seat(Enums::Self).throwPiLayer->throwSpriteList.size(), 1u);
     run(0.6f);
     EXPECT_EQ(wins.size(), 1u);
+    run(0.5f);  // the result screen's buttons come half a second after it
     ASSERT_TRUE(press("next"));
     ASSERT_TRUE(press("close"));
     EXPECT_EQ(game->handNumber(), 2);
@@ -263,6 +265,7 @@ TEST_F(Wins, RiichiSticksOnTheTableGoToTheWinnerAndLeaveTheTableWithTheResult) {
     ASSERT_EQ(wins.size(), 1u);
     const int hand = wins[0].winner.piState.score;
     EXPECT_EQ(wins[0].payments.at(Enums::Right), hand + 1000);
+    run(0.5f);  // the result screen's buttons come half a second after it
     ASSERT_TRUE(press("next"));
     EXPECT_EQ(table->thousandStick, 0);
     const auto& s = table->allScore;
