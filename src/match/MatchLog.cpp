@@ -40,11 +40,11 @@ std::string joined(const std::vector<int>& items) {
 
 std::string code2(const PiData& pi) { return std::to_string(MatchLog::tileCode(pi)); }
 
-/// The seat the called tile came from, seen from the caller: 3 the player before (left),
-/// 2 opposite, 1 the player after (right).
-int relativeSource(PlayerPosition caller, PlayerPosition source) { return (source - caller + 4) % 4; }
-
 bool isYakuman(Enums::Role role) { return Structs::RoleDirection::hanOf(role, false) >= 13; }
+
+// Our suits run characters, bamboo, circles; the log's run characters, circles, bamboo.
+constexpr int kSuitDigit[3] = {1, 3, 2};       // the log's suit digit of each of our suits
+constexpr int kSuitOfDigit[4] = {0, 0, 2, 1};  // our suit of each log suit digit (1..3)
 
 }  // namespace
 
@@ -52,11 +52,23 @@ int MatchLog::tileCode(const PiData& pi) {
     const int o = pi.order;
     if (o >= 27) return 41 + (o - 27);
     const int number = o % 9 + 1;
-    // Our suits run characters, bamboo, circles; the log's run characters, circles, bamboo.
-    static constexpr int kSuitDigit[3] = {1, 3, 2};
     const int suit = kSuitDigit[o / 9];
     if (pi.isRed && number == 5) return 50 + suit;
     return suit * 10 + number;
+}
+
+bool MatchLog::isTileCode(int code) {
+    return (code >= 11 && code <= 19) || (code >= 21 && code <= 29) || (code >= 31 && code <= 39) ||
+           (code >= 41 && code <= 47) || (code >= 51 && code <= 53);
+}
+
+PiData MatchLog::tileOfCode(int code) {
+    const bool red = code >= 51;
+    const int face = red ? (code - 50) * 10 + 5 : code;
+    const int order = face >= 41 ? 27 + face - 41 : kSuitOfDigit[face / 10] * 9 + face % 10 - 1;
+    PiData pi = Common::makePi(order);
+    pi.isRed = red;
+    return pi;
 }
 
 MatchLog::MatchLog(PlayerPosition firstLead, std::string title, std::string subtitle)
@@ -113,7 +125,9 @@ void MatchLog::call(PlayerPosition seat, const Structs::SquealData& meld, const 
     Hand& hand = *current_;
     const int index = logIndex(seat);
     const auto& tiles = meld.piList;
-    const int rel = relativeSource(seat, meld.position);
+    // The seat the called tile came from, seen from the caller: 3 the player before (left),
+    // 2 opposite, 1 the player after (right).
+    const int rel = Enums::seatsFrom(seat, meld.position);
     auto own = [&](size_t from, size_t count) {
         if (!ownTiles.empty()) return ownTiles;
         std::vector<PiData> out;

@@ -74,7 +74,7 @@ public:
     void endMatch(const Structs::AllScore& finalScores);
 
     /// The log index of a seat: 0 for the first dealer, then in turn order.
-    int logIndex(Enums::PlayerPosition seat) const { return (static_cast<int>(seat) - firstLead_ + 4) % 4; }
+    int logIndex(Enums::PlayerPosition seat) const { return Enums::seatsFrom(firstLead_, seat); }
     /// The first fault in the order of events ("" when none): an event out of place,
     /// such as a draw before a hand starts or an added kan without its pon, or final
     /// points that do not follow from the last hand.
@@ -90,6 +90,10 @@ public:
     /// The log's tile code: 11-19 characters, 21-29 circles, 31-39 bamboo, 41-47 honours,
     /// 51 52 53 the red fives of characters, circles, bamboo.
     static int tileCode(const Structs::PiData& pi);
+    /// Whether a number is one of those codes.
+    static bool isTileCode(int code);
+    /// The tile of a code isTileCode accepts (a red five is marked red).
+    static Structs::PiData tileOfCode(int code);
 
 private:
     struct PonRecord {

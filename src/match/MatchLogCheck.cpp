@@ -9,8 +9,8 @@
 #include <regex>
 
 #include "seat/PlayerManager.h"
+#include "match/MatchLog.h"
 #include "match/MatchRules.h"
-#include "records/Common.h"
 #include "records/Structs.h"
 #include "services/Json.h"
 
@@ -22,11 +22,6 @@ using picojson::value;
 
 // --- Tiles -------------------------------------------------------------------------------
 
-bool isTileCode(int code) {
-    return (code >= 11 && code <= 19) || (code >= 21 && code <= 29) || (code >= 31 && code <= 39) ||
-           (code >= 41 && code <= 47) || (code >= 51 && code <= 53);
-}
-
 /// The face of a code: a red five reads as its plain five.
 int faceOf(int code) { return code >= 51 ? (code - 50) * 10 + 5 : code; }
 
@@ -35,21 +30,6 @@ int copiesOf(int code) {
     if (code >= 51) return 1;
     if (code < 41 && code % 10 == 5) return 3;
     return 4;
-}
-
-/// The game's tile for a log code.
-Structs::PiData pieceOf(int code) {
-    const int face = faceOf(code);
-    int order;
-    if (face >= 41) {
-        order = 27 + face - 41;
-    } else {
-        static constexpr int kSuitStart[4] = {0, 0, 18, 9};  // log suit 1 characters, 2 circles, 3 bamboo
-        order = kSuitStart[face / 10] + face % 10 - 1;
-    }
-    Structs::PiData pi = Common::makePi(order);
-    pi.isRed = code >= 51;
-    return pi;
 }
 
 bool isSuit(int face) { return face < 41; }
@@ -70,7 +50,7 @@ bool asTiles(const value& v, std::vector<int>* out) {
     out->clear();
     for (const auto& item : v.get<array>()) {
         int code;
-        if (!asInt(item, &code) || !isTileCode(code)) return false;
+        if (!asInt(item, &code) || !MatchLog::isTileCode(code)) return false;
         out->push_back(code);
     }
     return true;
@@ -113,7 +93,7 @@ std::optional<Call> parseCall(const std::string& text, std::string* why) {
     Call call;
     for (size_t i = 0; i < digits.size(); i += 2) {
         const int code = std::stoi(digits.substr(i, 2));
-        if (!isTileCode(code)) return *why = "tile " + digits.substr(i, 2) + " is no tile", std::nullopt;
+        if (!MatchLog::isTileCode(code)) return *why = "tile " + digits.substr(i, 2) + " is no tile", std::nullopt;
         call.tiles.push_back(code);
     }
     const size_t slot = letterAt / 2;
@@ -289,7 +269,7 @@ bool HandReplay::drawTile(int p) {
     Player& player = players_[p];
     const value& item = player.draws[player.nextDraw++];
     int code;
-    if (!asInt(item, &code) || !isTileCode(code)) {
+    if (!asInt(item, &code) || !MatchLog::isTileCode(code)) {
         std::string why = "a call with no discard to call";
         if (item.is<std::string>()) parseCall(item.get<std::string>(), &why);
         problem("player " + std::to_string(p) + " draw " + std::to_string(player.nextDraw) + " is " + item.serialize() +
@@ -366,7 +346,7 @@ bool HandReplay::playDiscard(int p, bool* kanDrawNext) {
     if (code == 60) {
         if (player.justDrawn == 0) return problem(where + ": 60 with no tile just drawn"), false;
         code = player.justDrawn;
-    } else if (!isTileCode(code)) {
+    } else if (!MatchLog::isTileCode(code)) {
         return problem(where + " is " + std::to_string(code) + ", no tile"), false;
     }
     if (player.hand.size() % 3 != 2) return problem(where + ": a discard out of turn"), false;
@@ -473,14 +453,14 @@ bool HandReplay::isComplete(const Player& player, int extra) const {
 
 Structs::PlayerData HandReplay::recordOf(const Player& player, int extra) {
     Structs::PlayerData data;
-    for (int code : player.hand) data.piList.push_back(pieceOf(code));
-    if (extra) data.piList.push_back(pieceOf(extra));
+    for (int code : player.hand) data.piList.push_back(MatchLog::tileOfCode(code));
+    if (extra) data.piList.push_back(MatchLog::tileOfCode(extra));
     static constexpr int kTypeOf[] = {Structs::SquealType::Ti, Structs::SquealType::Pon, Structs::SquealType::Minkan,
                                       Structs::SquealType::Ankan, Structs::SquealType::Chakan};
     for (const Meld& meld : player.melds) {
         Structs::SquealData squeal;
         squeal.squealType = kTypeOf[static_cast<int>(meld.kind)];
-        for (int code : meld.tiles) squeal.piList.push_back(pieceOf(code));
+        for (int code : meld.tiles) squeal.piList.push_back(MatchLog::tileOfCode(code));
         data.squealList.push_back(squeal);
     }
     return data;

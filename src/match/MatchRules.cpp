@@ -12,20 +12,9 @@ namespace {
 using Structs::PiData;
 using Structs::PlayerData;
 
-/// The counted tiles of a seat: its concealed tiles and the first three of every meld.
-PiCounts countedTiles(const PlayerData& player) {
-    PiCounts counts{};
-    for (const auto& pi : player.piList) ++counts[pi.order];
-    for (const auto& meld : player.squealList) {
-        for (size_t i = 0; i < meld.piList.size() && i < 3; ++i) ++counts[meld.piList[i].order];
-    }
-    return counts;
-}
-
 /// Every tile the seat owns, a kan's fourth tile included.
 PiCounts ownedTiles(const PlayerData& player) {
-    PiCounts counts{};
-    for (const auto& pi : player.piList) ++counts[pi.order];
+    PiCounts counts = Common::countOrders(player.piList);
     for (const auto& meld : player.squealList) {
         for (const auto& pi : meld.piList) ++counts[pi.order];
     }
@@ -56,9 +45,7 @@ bool isWin(const Structs::PiStateData& state) {
 }
 
 Structs::PiStateData analyseWith(const PlayerData& player, const PiData& tile, bool isTsumo) {
-    PlayerData copy = player;
-    copy.piList.push_back(tile);
-    return PlayerManager::getPiState(copy, isTsumo);
+    return withWinningTile(player, tile, isTsumo).piState;
 }
 
 PlayerData withWinningTile(const PlayerData& player, const PiData& tile, bool isTsumo) {
@@ -70,7 +57,7 @@ PlayerData withWinningTile(const PlayerData& player, const PiData& tile, bool is
 
 std::vector<int> getWaits(const PlayerData& player) {
     std::vector<int> waits;
-    const PiCounts counted = countedTiles(player);
+    const PiCounts counted = Common::countedTiles(player);
     int total = 0;
     for (int c : counted) total += c;
     if (total != 13) return waits;

@@ -42,6 +42,25 @@ Structs::PiData makePi(int order) {
     return Structs::PiData{kPiTypeByOrder[order], kPiNumberByOrder[order], order, false};
 }
 
+PiCounts countOrders(const std::vector<Structs::PiData>& tiles) {
+    PiCounts counts{};
+    for (const auto& pi : tiles) {
+        if (pi.order >= 0 && pi.order < kPiKinds) ++counts[static_cast<size_t>(pi.order)];
+    }
+    return counts;
+}
+
+PiCounts countedTiles(const Structs::PlayerData& player) {
+    PiCounts counts = countOrders(player.piList);
+    for (const auto& meld : player.squealList) {
+        for (size_t i = 0; i < meld.piList.size() && i < 3; ++i) {
+            const int order = meld.piList[i].order;
+            if (order >= 0 && order < kPiKinds) ++counts[static_cast<size_t>(order)];
+        }
+    }
+    return counts;
+}
+
 std::vector<Structs::PiData> parseAllPi(const std::string& text, std::string* error) {
     std::string parseError;
     const auto parsed = services::parseJson(text, &parseError);

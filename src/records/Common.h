@@ -31,6 +31,12 @@ inline constexpr int kPiNumberByOrder[kPiKinds] = {
 /// A tile made from its order alone, never red (the concealed-kan candidate needs one).
 Structs::PiData makePi(int order);
 
+/// How many tiles of each order the list holds; a tile of no order is left out.
+PiCounts countOrders(const std::vector<Structs::PiData>& tiles);
+/// The counted tiles of a seat: its concealed tiles and the first three of every meld
+/// (a kan's fourth tile does not count towards the hand's shape).
+PiCounts countedTiles(const Structs::PlayerData& player);
+
 /// The tile set of "pi.json": four copies of every face, the first copy of each five red.
 /// Loaded once and cached. A missing or malformed catalogue stops the program with one
 /// message naming the file and the fault; no wall is ever built from a partial set.

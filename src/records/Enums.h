@@ -20,6 +20,10 @@ enum PlayerPosition : int {
 /// The seat that plays after p.
 constexpr PlayerPosition nextPosition(int p) { return static_cast<PlayerPosition>((p + 1) % 4); }
 
+/// How many turns after seat `from` seat `to` plays: 0 for itself, 1 the seat after it
+/// (on its right), 2 the one opposite, 3 the one before it (on its left).
+constexpr int seatsFrom(int from, int to) { return ((to - from) % 4 + 4) % 4; }
+
 /// The shape of a wait. Kanchan, Penchan and Tanki are worth 2 fu.
 enum class WaitType : int {
     None = 0,

@@ -62,10 +62,7 @@ int AIManager::getThrowPiIndex(const Structs::PlayerData& player) {
 }
 
 void AIManager::checkCombination(PiCounts& out, const Structs::PlayerData& player) {
-    PiCounts counts{};
-    for (const auto& pi : player.piList) {
-        if (pi.order >= 0 && pi.order < kPiKinds) ++counts[static_cast<size_t>(pi.order)];
-    }
+    PiCounts counts = Common::countOrders(player.piList);
     out = counts;
     // Every reading is PiCheckUtil::getCombination from one start tile. Its greedy scans
     // never let one block (a suit, or the honours) touch another, and the start tile only

@@ -7,14 +7,6 @@
 
 namespace {
 
-PiCounts countHand(const std::vector<Structs::PiData>& tiles) {
-    PiCounts n{};
-    for (const auto& pi : tiles) {
-        if (pi.order >= 0 && pi.order < kPiKinds) ++n[static_cast<size_t>(pi.order)];
-    }
-    return n;
-}
-
 /// The first hand tile of that order (a red five before a plain one).
 Structs::PiData firstOfOrder(const Structs::PlayerData& player, int order) {
     const auto tiles = player.getPilstWithOrder(order);
@@ -37,7 +29,7 @@ Structs::SquealState PlayerManager::getSquealState(const Structs::PiData& discar
     if (discarder == player.position) return state;
     const int x = discard.order;
     if (x < 0 || x >= kPiKinds) return state;
-    const PiCounts n = countHand(player.piList);
+    const PiCounts n = Common::countOrders(player.piList);
 
     if (n[x] >= 2) {
         const auto own = player.getPilstWithOrder(x);  // a red five first
@@ -68,7 +60,7 @@ Structs::SquealState PlayerManager::getSelfSquealState(const Structs::PlayerData
                                                        Enums::PlayerPosition current) {
     Structs::SquealState state;
     if (current != player.position || !kanAllowed()) return state;
-    const PiCounts n = countHand(player.piList);
+    const PiCounts n = Common::countOrders(player.piList);
 
     // A concealed kan of plain tiles made from the order. With two quads in hand only the
     // lower one is offered: a kan ends with the replacement draw and the discard, and the

@@ -349,7 +349,6 @@ bool SettingsStore::flush() {
     if (state_ == State::Unchecked) {
         close();
         open();
-        if (state_ != State::Ready) return false;
     }
     if (state_ != State::Ready) return false;
     sqlite3_busy_timeout(db_, waitMs());

@@ -67,6 +67,9 @@ public:
 
     /// Tag of the lift animation.
     static constexpr int kLiftActionTag = 7101;
+    /// The side edge of a small tile seen from a side seat, hidden where its nearer
+    /// neighbour overlaps it (rivers, melds and revealed hands all stack by it).
+    static constexpr float kSmallEdge = 13;
 
 private:
     engine::Vec2 restPosition_;

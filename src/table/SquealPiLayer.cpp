@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr float kEdge = 13;  // the side edge of a small tile, hidden by its nearer neighbour
-
 bool isUpright(Enums::PlayerPosition owner) { return owner == Enums::Self || owner == Enums::Front; }
 
 }  // namespace
@@ -18,7 +16,7 @@ SquealPiLayer* SquealPiLayer::createWithData(const Structs::SquealData& meld, En
 }
 
 int SquealPiLayer::getConvertPosition(Enums::PlayerPosition owner, Enums::PlayerPosition from) {
-    return ((static_cast<int>(from) - static_cast<int>(owner)) % 4 + 4) % 4;
+    return Enums::seatsFrom(owner, from);
 }
 
 Enums::PlayerPosition SquealPiLayer::getSquaelPiImagePosition(Enums::PlayerPosition owner) {
@@ -59,8 +57,8 @@ PiSprite* SquealPiLayer::placeRowTile(int i, int n, float& a) {
     switch (owner_) {
         case Enums::Self: at = {a + w / 2, h / 2}; a += w; break;
         case Enums::Front: at = {W - w / 2 - a, H - h / 2}; a += w; break;
-        case Enums::Right: at = {W - w / 2, a + h / 2 - kEdge * fi}; z = n - i; a += h; break;
-        case Enums::Left: at = {w / 2, H - (a + h / 2 - kEdge * fi)}; z = i; a += h; break;
+        case Enums::Right: at = {W - w / 2, a + h / 2 - PiSprite::kSmallEdge * fi}; z = n - i; a += h; break;
+        case Enums::Left: at = {w / 2, H - (a + h / 2 - PiSprite::kSmallEdge * fi)}; z = i; a += h; break;
     }
     sprite->setPosition(at);
     sprite->setLocalZOrder(z);
@@ -73,8 +71,8 @@ PiSprite* SquealPiLayer::placeRowTile(int i, int n, float& a) {
         if (copy == nullptr) return nullptr;
         int copyZ = 0;
         switch (owner_) {
-            case Enums::Self: copy->setPosition(at.x, 1.5f * h - kEdge); break;
-            case Enums::Front: copy->setPosition(at.x, H - 1.5f * h + kEdge); copyZ = n; break;
+            case Enums::Self: copy->setPosition(at.x, 1.5f * h - PiSprite::kSmallEdge); break;
+            case Enums::Front: copy->setPosition(at.x, H - 1.5f * h + PiSprite::kSmallEdge); copyZ = n; break;
             case Enums::Right: copy->setPosition(W - 1.5f * w, at.y); copyZ = z; break;
             case Enums::Left: copy->setPosition(1.5f * w, at.y); copyZ = z; break;
         }
@@ -127,7 +125,7 @@ bool SquealPiLayer::setSquealAnkan() {
             sprite->setPosition(w / 2 + w * fl, h / 2);
             addChild(sprite);
         } else {
-            sprite->setPosition(w / 2, h / 2 + h * fl - kEdge * fl);
+            sprite->setPosition(w / 2, h / 2 + h * fl - PiSprite::kSmallEdge * fl);
             addChild(sprite, 4 - l);
         }
     }

@@ -9,7 +9,6 @@ namespace {
 constexpr int kRowLength = 12;
 constexpr float kRowStep = 49;     // rows of upright tiles: a 62-unit tile less its 13-unit edge
 constexpr float kColumnStep = 50;  // columns of side tiles: one tile width
-constexpr float kEdge = 13;        // the side edge a nearer tile hides
 constexpr float kFlashSeconds = 0.25f;
 
 }  // namespace
@@ -81,7 +80,7 @@ void ThrowPiLayer::addThrowPi(const Structs::PiData& tile, bool isReach) {
             sprite->setPosition(cursorX + w / 2, cursorY + h / 2);
             z = kRowLength - (k - 1) % kRowLength;
             cursorX = static_cast<float>(row) * kColumnStep;
-            cursorY = rowEnds ? 0 : cursorY + h - kEdge;
+            cursorY = rowEnds ? 0 : cursorY + h - PiSprite::kSmallEdge;
             break;
         case Enums::Front:
             // Rows grow away from the viewer, so the first row is drawn over the second's
@@ -97,7 +96,7 @@ void ThrowPiLayer::addThrowPi(const Structs::PiData& tile, bool isReach) {
             sprite->setPosition(cursorX - w / 2, cursorY - h / 2);
             z = (k - 1) % kRowLength;
             cursorX = W - static_cast<float>(row) * kColumnStep;
-            cursorY = rowEnds ? H : cursorY - h + kEdge;
+            cursorY = rowEnds ? H : cursorY - h + PiSprite::kSmallEdge;
             break;
     }
     addChild(sprite, z);

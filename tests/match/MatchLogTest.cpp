@@ -2,9 +2,7 @@
 
 #include <picojson.h>
 
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "seat/PlayerManager.h"
 #include "match/MatchLog.h"
@@ -351,13 +349,6 @@ TEST_F(WholeHands, ExhaustiveDrawsCarryPointsSticksAndTheDealOn) {
 
 // --- Saving ---------------------------------------------------------------------------------
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -379,7 +370,7 @@ TEST(SaveMatchLog, NamesSortByTimeAndCounterAndTheFileIsWhole) {
     EXPECT_EQ(first.path.filename(), "20261223-190507-0001.json");
     EXPECT_EQ(second.path.filename(), "20261223-190507-0002.json");
     EXPECT_EQ(later.path.filename(), "20261223-190508-0001.json");
-    EXPECT_EQ(readAll(first.path), log.toJson());
+    EXPECT_EQ(testing_support::readFile(first.path), log.toJson());
     // nothing but the three logs: no temporary file is left behind
     EXPECT_EQ(namesIn(folder).size(), 3u);
 }
@@ -402,7 +393,7 @@ TEST(SaveMatchLog, KeepsTheNewestAndTouchesNothingElse) {
     EXPECT_FALSE(fs::exists(dir.path() / "20260101-000000-0001.json")) << "the oldest goes";
     EXPECT_TRUE(fs::exists(dir.path() / "20260101-000001-0001.json"));
     EXPECT_TRUE(fs::exists(saved.path));
-    EXPECT_EQ(readAll(dir.path() / "notes.txt"), "mine");
+    EXPECT_EQ(testing_support::readFile(dir.path() / "notes.txt"), "mine");
     EXPECT_TRUE(fs::exists(dir.path() / "match.json"));
 }
 

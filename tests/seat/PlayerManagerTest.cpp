@@ -15,7 +15,7 @@
 
 namespace {
 
-using testing_support::countedTiles;
+using Common::countedTiles;
 using testing_support::HandMaker;
 using Enums::WaitType;
 using HandNotation::counts;

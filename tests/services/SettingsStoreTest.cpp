@@ -18,13 +18,9 @@
 
 namespace {
 
+using testing_support::readFile;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 /// Runs SQL on a database file through a connection of its own (another program, as
 /// far as the store can tell).
@@ -127,7 +123,7 @@ TEST(SettingsStore, MovesBrokenAndForeignFilesAsideAndStartsFresh) {
         TempDir dir;
         const fs::path file = dir.path() / "settings.db";
         c.make(file);
-        const std::string before = readBytes(file);
+        const std::string before = readFile(file);
         testing_support::writeFile(dir.path() / "settings.db.broken-1", "an older broken store");
 
         testing::internal::CaptureStderr();
@@ -138,8 +134,8 @@ TEST(SettingsStore, MovesBrokenAndForeignFilesAsideAndStartsFresh) {
         }
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(count(said, "kept it as"), 1u) << said;
-        EXPECT_TRUE(readBytes(dir.path() / "settings.db.broken-2") == before);
-        EXPECT_EQ(readBytes(dir.path() / "settings.db.broken-1"), "an older broken store");
+        EXPECT_TRUE(readFile(dir.path() / "settings.db.broken-2") == before);
+        EXPECT_EQ(readFile(dir.path() / "settings.db.broken-1"), "an older broken store");
         EXPECT_EQ(services::SettingsStore(file).getInteger("play_count"), 1);
     }
 }
@@ -191,7 +187,7 @@ TEST(SettingsStore, RunsFromMemoryOnAReadOnlyFileOrFolder) {
             services::SettingsStore store(file);
             ASSERT_TRUE(store.setInteger("history_key_play_count", 7));
         }
-        const std::string before = readBytes(file);
+        const std::string before = readFile(file);
         const fs::path errors = dir.path() / "stderr";
         const uid_t nobody = 65534;
         if (geteuid() == 0) {
@@ -214,10 +210,10 @@ TEST(SettingsStore, RunsFromMemoryOnAReadOnlyFileOrFolder) {
         }));
         chmod(folder.c_str(), 0755);
         EXPECT_EQ(result, 0);
-        const std::string said = readBytes(errors);
+        const std::string said = readFile(errors);
         EXPECT_EQ(count(said, "is read-only; settings are kept for this run only"), 1u) << said;
         EXPECT_EQ(count(said, "settings store"), 1u) << said;
-        EXPECT_EQ(readBytes(file), before);
+        EXPECT_EQ(readFile(file), before);
         EXPECT_TRUE(brokenFiles(folder).empty());
     }
 }

@@ -6,15 +6,6 @@
 
 namespace testing_support {
 
-PiCounts countedTiles(const Structs::PlayerData& player) {
-    PiCounts c{};
-    for (const auto& pi : player.piList) ++c[static_cast<size_t>(pi.order)];
-    for (const auto& meld : player.squealList) {
-        for (size_t i = 0; i < 3; ++i) ++c[static_cast<size_t>(meld.piList[i].order)];
-    }
-    return c;
-}
-
 Structs::PlayerData HandMaker::complete(int maxMelds) {
     for (;;) {
         PiCounts left;
@@ -77,7 +68,7 @@ Structs::PlayerData HandMaker::random14() {
 
 Structs::PlayerData HandMaker::nearlyComplete(int maxMelds) {
     Structs::PlayerData player = complete(maxMelds);
-    const PiCounts c = countedTiles(player);
+    const PiCounts c = Common::countedTiles(player);
     int other = pick(kPiKinds);
     while (c[other] >= 4) other = pick(kPiKinds);
     player.piList[static_cast<size_t>(pick(static_cast<int>(player.piList.size())))] = Common::makePi(other);

@@ -9,9 +9,6 @@
 // same hands, so every failure can be replayed and every benchmark measures the same work.
 namespace testing_support {
 
-/// The 14 counted tiles of a seat: the concealed tiles and the first three of every meld.
-PiCounts countedTiles(const Structs::PlayerData& player);
-
 /// Random hands from a seeded generator.
 class HandMaker {
 public:

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "records/Common.h"
+#include "services/Files.h"
 #include "table_state/GameManager.h"
 
 namespace testing_support {
@@ -53,11 +54,13 @@ void writeFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-void TableTest::SetUp() {
+std::string readFile(const fs::path& path) { return services::readWholeFile(path).value_or(""); }
+
+void startTable(std::uint32_t seed) {
     // The table state is made before the seeded source goes in, so every test sees the
     // same wall whether or not an earlier test in the process made the table first.
     GameManager* table = GameManager::getInstance();
-    services::setRandomSource(std::make_unique<services::SeededRandom>(seed_));
+    services::setRandomSource(std::make_unique<services::SeededRandom>(seed));
     table->initializeStackPi();
     table->initializePointStick();
     table->initializeStage();
@@ -65,6 +68,8 @@ void TableTest::SetUp() {
     table->squealEnable = true;
     table->playCount = 0;
 }
+
+void TableTest::SetUp() { startTable(seed_); }
 
 void TableTest::TearDown() { services::setRandomSource(nullptr); }
 

@@ -43,9 +43,16 @@ bool dropRoot();
 /// Writes text to a file, creating its folder.
 void writeFile(const std::filesystem::path& path, const std::string& text);
 
+/// The whole file as bytes; empty when it is missing or cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
 /// Puts the table state into a known start: a seeded random source, a new wall, East 1
-/// with seat 0 dealing, no sticks, every seat at 25000. Tests that read the table state
-/// (dora, seat winds, the live wall) derive from it.
+/// with seat 0 dealing, no sticks, every seat at 25000, no hand played yet.
+void startTable(std::uint32_t seed);
+
+/// The table state in the known start of startTable for every test, and the system's
+/// random source back afterwards. Tests that read the table state (dora, seat winds,
+/// the live wall) derive from it.
 class TableTest : public ::testing::Test {
 protected:
     explicit TableTest(std::uint32_t seed = 20261223) : seed_(seed) {}

@@ -11,6 +11,7 @@
 #include "engine/layer/EngineFixture.h"
 #include "records/HandNotation.h"
 #include "services/Random.h"
+#include "support/TestSupport.h"
 #include "table/PiSprite.h"
 #include "table_state/GameManager.h"
 
@@ -24,14 +25,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_EQ(TableScenes::loadResources(), 4) << "the four small-tile sheets load";
-        GameManager* table = GameManager::getInstance();
-        services::setRandomSource(std::make_unique<services::SeededRandom>(20261223));
-        table->initializeStackPi();
-        table->initializePointStick();
-        table->initializeStage();
-        table->setLead(Enums::Self);
-        table->squealEnable = true;
-        table->rinshanCount = 0;
+        testing_support::startTable(20261223);
     }
     void TearDown() override {
         services::setRandomSource(nullptr);

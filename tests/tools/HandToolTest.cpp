@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <sys/wait.h>
@@ -17,13 +16,6 @@ struct ToolRun {
     std::string err;
 };
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 /// Runs the tool with the given arguments and input. The resources folder points
 /// nowhere, so the run also shows that the tool needs none of the game's files.
 ToolRun runTool(const std::string& args, const std::string& input) {
@@ -35,9 +27,9 @@ ToolRun runTool(const std::string& args, const std::string& input) {
     const int status = std::system(command.c_str());
     ToolRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream out(readFile(dir.path() / "out"));
+    std::istringstream out(testing_support::readFile(dir.path() / "out"));
     for (std::string line; std::getline(out, line);) run.out.push_back(line);
-    run.err = readFile(dir.path() / "err");
+    run.err = testing_support::readFile(dir.path() / "err");
     return run;
 }
 
