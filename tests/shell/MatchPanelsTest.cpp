@@ -15,6 +15,7 @@
 #include "screens/RoleListLayer.h"
 #include "screens/ScoreLayer.h"
 #include "screens/SettingLayer.h"
+#include "services/Random.h"
 #include "services/SettingsStore.h"
 #include "shell/Desktop.h"
 #include "shell/GameScreens.h"
@@ -38,6 +39,8 @@ protected:
         EngineTest::SetUp();
         ASSERT_EQ(StartUp::applyResourceSettings(), 4);
         host::setBackend(std::make_unique<testing_support::RecordingHost>(&hostCalls));
+        // A known wall: no win or call panel is up when the test opens its own.
+        services::setRandomSource(std::make_unique<services::SeededRandom>(20261223));
         Shell::installGameScreens();
         Shell::goToTitle();
         frame();
@@ -47,9 +50,11 @@ protected:
         game = dynamic_cast<Game*>(app().currentScene()->getChildren().front());
         ASSERT_NE(game, nullptr);
         for (int i = 0; i < 150; ++i) frame();  // the first dealer is drawn, the deal made
+        ASSERT_EQ(app().currentScene()->panels().size(), 0u);
     }
     void TearDown() override {
         Shell::setScreens({});
+        services::setRandomSource(nullptr);
         host::setBackend(nullptr);
         EngineTest::TearDown();
     }
