@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/Texture.h"
@@ -148,6 +149,19 @@ SDL_Surface* renderWithFallback(TTF_Font* font, int pixelSize, const std::string
     return out;
 }
 
+// TTF_SizeUTF8 of a line, remembered: the screens lay out the same few texts ("3翻",
+// "ドラ", "30符") hand after hand. An open font never changes, so its measures hold;
+// the memory is emptied now and then so that it stays small. {0, 0} on an error.
+std::pair<int, int> measuredLine(TTF_Font* font, const std::string& text) {
+    static std::map<std::pair<TTF_Font*, std::string>, std::pair<int, int>> known;
+    auto key = std::make_pair(font, text);
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = h = 0;
+    if (known.size() >= 4096) known.clear();
+    return known[std::move(key)] = {w, h};
+}
+
 }  // namespace
 
 std::vector<std::filesystem::path> systemFontCandidates() {
@@ -239,39 +253,63 @@ void Label::setSystemFontSize(float size) {
 
 void Label::rebuild() {
     frame_ = {};
+    pictureDue_ = false;
     std::string path;
     if (!def_.font.empty()) {
         if (auto found = cachedPathFor(def_.font)) path = found->string();
     }
     if (path.empty() && systemFont_) path = systemFontPath();
     // On a dense output the text is drawn with twice the pixels and shown at its size.
-    const float density = pictureDensity();
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(def_.fontSize * density)));
-    TTF_Font* font = path.empty() ? nullptr : fonts().get(path, pixelSize);
+    density_ = pictureDensity();
+    pixelSize_ = std::max(1, static_cast<int>(std::lround(def_.fontSize * density_)));
+    TTF_Font* font = path.empty() ? nullptr : fonts().get(path, pixelSize_);
     fontOk_ = font != nullptr;
     if (!fontOk_) reportMissingFont(def_.font.empty() ? std::string("system font") : def_.font);
+    fontPath_ = font != nullptr ? path : std::string();
 
-    Size textSize;
+    const bool boxed = def_.box.width > 0 && def_.box.height > 0;
     if (font != nullptr && !def_.text.empty()) {
+        pictureDue_ = true;
+        if (boxed) {
+            setContentSize(def_.box);
+        } else {
+            markContentSizeDue();
+        }
+        return;
+    }
+    Size textSize;
+    if (font != nullptr) textSize = {0, static_cast<float>(TTF_FontHeight(font)) / density_};
+    setContentSize(boxed ? def_.box : textSize);
+}
+
+void Label::makePicture() {
+    const bool sizeDue = isContentSizeDue();
+    if (!pictureDue_) {
+        if (sizeDue) Node::settleContentSize();
+        return;
+    }
+    pictureDue_ = false;
+    TTF_Font* font = fonts().get(fontPath_, pixelSize_);
+    Size textSize;
+    if (font != nullptr) {
         TTF_SetFontWrappedAlign(font, wrapAlignOf(def_.hAlign));
         const SDL_Color white{def_.textColor.r, def_.textColor.g, def_.textColor.b, def_.textColor.a};
-        const Uint32 wrap = def_.box.width > 0 ? static_cast<Uint32>(def_.box.width * density) : 0;
-        SDL_Surface* surface = wrap == 0 ? renderWithFallback(font, pixelSize, def_.text, white) : nullptr;
+        const Uint32 wrap = def_.box.width > 0 ? static_cast<Uint32>(def_.box.width * density_) : 0;
+        SDL_Surface* surface = wrap == 0 ? renderWithFallback(font, pixelSize_, def_.text, white) : nullptr;
         if (surface == nullptr) surface = TTF_RenderUTF8_Blended_Wrapped(font, def_.text.c_str(), white, wrap);
         if (surface != nullptr) {
             ++renderCount_;
-            textSize = {static_cast<float>(surface->w) / density, static_cast<float>(surface->h) / density};
+            textSize = {static_cast<float>(surface->w) / density_, static_cast<float>(surface->h) / density_};
             frame_.rect = {0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)};
             frame_.texture = Texture::fromSurface(surface);
-            frame_.texture->setDensity(density);
+            frame_.texture->setDensity(density_);
         }
-    } else if (font != nullptr) {
-        textSize = {0, static_cast<float>(TTF_FontHeight(font)) / density};
     }
 
     const bool boxed = def_.box.width > 0 && def_.box.height > 0;
     const Size box = boxed ? def_.box : textSize;
-    setContentSize(box);
+    // A size set from outside since the change stays.
+    if (sizeDue) setContentSize(box);
     if (!frame_.texture) return;
     // Place the text in its box by the alignment; drawFrame centres a trimmed rect on the
     // box and then shifts it by the offset.
@@ -284,7 +322,38 @@ void Label::rebuild() {
     frame_.offset = {x + textSize.width / 2 - box.width / 2, y + textSize.height / 2 - box.height / 2};
 }
 
+void Label::settleContentSize() {
+    if (!measure()) makePicture();
+}
+
+bool Label::measure() {
+    if (!pictureDue_ || !isContentSizeDue()) return false;
+    const Uint32 wrap = def_.box.width > 0 ? static_cast<Uint32>(def_.box.width * density_) : 0;
+    if (wrap != 0 || def_.text.find('\n') != std::string::npos) return false;
+    TTF_Font* font = fonts().get(fontPath_, pixelSize_);
+    if (font == nullptr) return false;
+    // A character from a fallback font is drawn run by run, to a size of its own.
+    if (!glyphFallbackPaths().empty()) {
+        for (std::size_t i = 0; i < def_.text.size();) {
+            if (TTF_GlyphIsProvided32(font, nextCodePoint(def_.text, i)) == 0) return false;
+        }
+    }
+    // The font's measure of a line is the size of the line it draws; a line of no width
+    // draws no picture at all, so it is left to the drawing.
+    const auto [w, h] = measuredLine(font, def_.text);
+    if (w <= 0) return false;
+    setContentSize({static_cast<float>(w) / density_, static_cast<float>(h) / density_});
+    return true;
+}
+
+const SpriteFrame& Label::getFrame() const {
+    // The picture is part of what the label is; making it late changes nothing it shows.
+    const_cast<Label*>(this)->makePicture();
+    return frame_;
+}
+
 void Label::draw(RenderContext& ctx, const Affine& world, float alpha, Color3B color) {
+    makePicture();
     ctx.drawFrame(frame_, world, alpha, color, BlendMode::Normal);
 }
 

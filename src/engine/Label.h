@@ -29,8 +29,10 @@ struct LabelDef {
 };
 
 /// A line (or box) of text, anchored at its centre. The text is drawn into a picture once
-/// when it changes, not every frame, with twice the pixels on a dense output (see
-/// setPictureDensity). A boxed label keeps its box; a fitted one's size follows the
+/// after it changes, not every frame, and only when it is needed: when the label is drawn
+/// or its frame is asked for; a label that is never shown costs no picture. The size of a
+/// label fitted to one line of text is measured without drawing. The picture has twice the pixels on a dense output (the density when
+/// the text was set; see setPictureDensity). A boxed label keeps its box; a fitted one's size follows the
 /// font's hinting at the larger pixel size (within a few hundredths of the 1x size). A font that cannot be found leaves the label empty,
 /// with one message on standard error for that font.
 class Label : public Node {
@@ -55,22 +57,36 @@ public:
     const LabelDef& definition() const { return def_; }
     /// False when the font could not be opened (the label shows nothing).
     bool hasFont() const { return fontOk_; }
-    /// How often the text picture has been made (for checking that it is cached).
+    /// How often the text picture has been made (for checking that it is cached, and
+    /// made only when needed).
     int renderCount() const { return renderCount_; }
-    /// The text's picture (empty when there is no text or no font).
-    const SpriteFrame& getFrame() const { return frame_; }
+    /// The text's picture (empty when there is no text or no font); made now if it is due.
+    const SpriteFrame& getFrame() const;
 
 protected:
     void draw(RenderContext& ctx, const Affine& world, float alpha, Color3B color) override;
+    void settleContentSize() override;
 
 private:
+    /// Takes in a change: finds the font, sets the size when it is known without drawing
+    /// (a box, or no text), and leaves the picture due.
     void rebuild();
+    /// Draws the due picture (and sets a fitted label's size from it).
+    void makePicture();
+    /// Sets a fitted label's due size from the font's measure of its text, when that is
+    /// the size of the picture drawn (one line, every character in the label's font).
+    bool measure();
 
     LabelDef def_;
     bool systemFont_ = false;
     bool fontOk_ = false;
     SpriteFrame frame_;
     int renderCount_ = 0;
+    // The due picture: the font file, pixel size and density of the last change.
+    bool pictureDue_ = false;
+    std::string fontPath_;
+    int pixelSize_ = 0;
+    float density_ = 1;
 };
 
 /// The system's Japanese font file (Noto Sans CJK JP from fonts-noto-cjk); empty when none

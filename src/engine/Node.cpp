@@ -99,8 +99,9 @@ NodeRef Node::ref() {
 }
 
 Affine Node::nodeToParentTransform() const {
-    const float ax = anchor_.x * contentSize_.width;
-    const float ay = anchor_.y * contentSize_.height;
+    const Size size = getContentSize();
+    const float ax = anchor_.x * size.width;
+    const float ay = anchor_.y * size.height;
     float cosR = 1, sinR = 0;
     if (rotation_ != 0.0f) {
         const float rad = -rotation_ * std::numbers::pi_v<float> / 180.0f;  // clockwise
@@ -124,7 +125,8 @@ Affine Node::nodeToWorldTransform() const {
 }
 
 Rect Node::getBoundingBox() const {
-    return nodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
+    const Size size = getContentSize();
+    return nodeToParentTransform().applyToRect({0, 0, size.width, size.height});
 }
 
 bool Node::isVisibleInTree() const {

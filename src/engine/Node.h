@@ -113,8 +113,16 @@ public:
     void setPositionY(float y) { position_.y = y; }
     void setAnchorPoint(Vec2 a) { anchor_ = a; }
     Vec2 getAnchorPoint() const { return anchor_; }
-    virtual void setContentSize(Size s) { contentSize_ = s; }
-    Size getContentSize() const { return contentSize_; }
+    virtual void setContentSize(Size s) {
+        contentSize_ = s;
+        sizeDue_ = false;
+    }
+    /// The content's size. A node that works its size out only when it is needed (a
+    /// label fitted to its text) does so here, and for every transform and bounding box.
+    Size getContentSize() const {
+        if (sizeDue_) const_cast<Node*>(this)->settleContentSize();
+        return contentSize_;
+    }
     void setScale(float s) { scaleX_ = scaleY_ = s; }
     void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
     void setScaleX(float s) { scaleX_ = s; }
@@ -234,6 +242,12 @@ public:
 protected:
     /// Draws this node's own content (its children are drawn by visit).
     virtual void draw(RenderContext& /*ctx*/, const Affine& /*world*/, float /*alpha*/, Color3B /*color*/) {}
+    /// The content size is not known yet: the next getContentSize (or transform) calls
+    /// settleContentSize first. setContentSize ends that.
+    void markContentSizeDue() { sizeDue_ = true; }
+    bool isContentSizeDue() const { return sizeDue_; }
+    /// Works out a due size and sets it with setContentSize.
+    virtual void settleContentSize() { sizeDue_ = false; }
 
 private:
     struct Schedule {
@@ -250,6 +264,7 @@ private:
     Vec2 position_;
     Vec2 anchor_;
     Size contentSize_;
+    bool sizeDue_ = false;
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
     bool visible_ = true;
     std::uint8_t opacity_ = 255;

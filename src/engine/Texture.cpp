@@ -19,6 +19,9 @@ namespace {
 
 unsigned rendererGeneration = 1;
 float density = 1;
+// Bumped whenever what frameForPicture finds may change: the density, the loaded
+// pictures or the sheets.
+std::uint64_t pictureGeneration = 0;
 
 // "{{x,y},{w,h}}" or "{x,y}" into numbers; false unless exactly `count` were read.
 bool parseNumbers(const std::string& text, float* out, int count) {
@@ -63,7 +66,11 @@ bool boolOf(const std::map<std::string, pugi::xml_node>& d, const char* key) {
 
 }  // namespace
 
-void setPictureDensity(float d) { density = d >= 2.0f ? 2.0f : 1.0f; }
+void setPictureDensity(float d) {
+    const float next = d >= 2.0f ? 2.0f : 1.0f;
+    if (next != density) ++pictureGeneration;
+    density = next;
+}
 float pictureDensity() { return density; }
 
 std::string denseName(const std::string& name) {
@@ -195,6 +202,11 @@ std::shared_ptr<Texture> TextureStore::get(const std::string& name) {
     return getPath(*path);
 }
 
+void TextureStore::clear() {
+    textures_.clear();
+    ++pictureGeneration;
+}
+
 std::shared_ptr<Texture> TextureStore::getPath(const std::filesystem::path& path) {
     const std::string key = path.string();
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
@@ -206,6 +218,11 @@ std::shared_ptr<Texture> TextureStore::getPath(const std::filesystem::path& path
 SpriteSheets& SpriteSheets::shared() {
     static SpriteSheets cache;
     return cache;
+}
+
+void SpriteSheets::clear() {
+    frames_.clear();
+    ++pictureGeneration;
 }
 
 bool SpriteSheets::loadSheet(const std::string& plistName) {
@@ -303,6 +320,7 @@ bool SpriteSheets::loadSheetFile(const std::filesystem::path& file, const std::s
     }
     texture->setDensity(k / u);
     for (auto& [name, frame] : loaded) frames_[name] = frame;
+    ++pictureGeneration;
     return true;
 }
 
@@ -312,14 +330,39 @@ const SpriteFrame* SpriteSheets::getSpriteFrame(const std::string& frameName) co
 }
 
 SpriteFrame frameForPicture(const std::string& name) {
+    // Every tile laid out asks for its picture by name: the answer is remembered while
+    // nothing it depends on changes.
+    static std::unordered_map<std::string, SpriteFrame> found;
+    static const services::Files* foundIn = nullptr;
+    static std::uint64_t foundAt = 0, foundGeneration = 0;
+    const services::Files& files = services::Files::shared();
+    if (foundIn != &files || foundAt != files.revision() || foundGeneration != pictureGeneration) {
+        found.clear();
+        foundIn = &files;
+        foundAt = files.revision();
+        foundGeneration = pictureGeneration;
+    }
+    const bool remembered = name.find('/') == std::string::npos;
+    if (remembered) {
+        if (auto it = found.find(name); it != found.end()) return it->second;
+    }
+
     SpriteFrame frame;
     if (auto texture = TextureStore::shared().get(name)) {
         frame.rect = {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
         frame.originalSize = {frame.rect.size.width / texture->density(), frame.rect.size.height / texture->density()};
         frame.texture = std::move(texture);
+        if (remembered) found[name] = frame;
         return frame;
     }
-    if (const SpriteFrame* sheet = SpriteSheets::shared().getSpriteFrame(name)) return *sheet;
+    if (const SpriteFrame* sheet = SpriteSheets::shared().getSpriteFrame(name)) {
+        // Only when no file of that name exists: one that exists but cannot be read yet is
+        // tried again next time.
+        if (remembered && !cachedPathFor(name) && (density < 2.0f || !cachedPathFor(denseName(name)))) {
+            found[name] = *sheet;
+        }
+        return *sheet;
+    }
     reportMissingPicture(name);
     return frame;
 }

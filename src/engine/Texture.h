@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -90,10 +91,10 @@ public:
     /// The picture of that resource name; null when the file is missing or unreadable.
     std::shared_ptr<Texture> get(const std::string& name);
     std::shared_ptr<Texture> getPath(const std::filesystem::path& path);
-    void clear() { textures_.clear(); }
+    void clear();
 
 private:
-    std::map<std::string, std::shared_ptr<Texture>> textures_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
 };
 
 /// Frames of the loaded property-list sprite sheets, by frame name.
@@ -106,16 +107,18 @@ public:
     bool loadSheet(const std::string& plistName);
     /// The frame of that name; null when no loaded sheet has it.
     const SpriteFrame* getSpriteFrame(const std::string& frameName) const;
-    void clear() { frames_.clear(); }
+    void clear();
     std::size_t size() const { return frames_.size(); }
 
 private:
     bool loadSheetFile(const std::filesystem::path& file, const std::string& plistName, bool densePlist);
-    std::map<std::string, SpriteFrame> frames_;
+    std::unordered_map<std::string, SpriteFrame> frames_;
 };
 
 /// The frame of a whole image file, or of a sheet frame of that name (image files
-/// first). Empty texture, and one message for that name, when neither exists.
+/// first). Empty texture, and one message for that name, when neither exists. Found
+/// frames are remembered by name until the search paths, the density, the loaded
+/// pictures or the sheets change (a name with a folder part is looked up afresh).
 SpriteFrame frameForPicture(const std::string& name);
 /// One message on the log for each picture or frame name that cannot be found.
 void reportMissingPicture(const std::string& name);

@@ -11,7 +11,6 @@
 #include "host/GATrackingManager.h"
 #include "host/NativeManager.h"
 #include "match/GameScreens.h"
-#include "match/ReplacementWin.h"
 #include "seat/AIManager.h"
 #include "scoring/ScoreTable.h"
 #include "seat/PlayerManager.h"
@@ -264,7 +263,6 @@ void Game::seatDrawn(PiLayer& seat, bool replacement) {
     lastDrawn_[p] = drawn;
     if (log_) log_->draw(seat.data.position, drawn);
 
-    if (replacement) seat.data.piState = MatchRules::withRinshanKaihou(seat.data);
     if (MatchRules::isWin(seat.data.piState)) {
         Structs::PlayerData winner = seat.data.copyData();
         if (&seat == selfPiLayer) {

@@ -409,7 +409,14 @@ void RoleManager::checkYakuHai(const CombinationData& c, RoleList& roles) {
 }
 
 void RoleManager::checkHaiteiAndHoutei(RoleList& roles, bool isTsumo) {
-    if (!GameManager::getInstance()->stackPiList.empty()) return;
+    const GameManager* table = GameManager::getInstance();
+    // A kan's replacement tile comes from the dead wall: its win is RinshanKaihou, also
+    // when the live wall is empty, and never Haitei.
+    if (isTsumo && table->rinshanDraw) {
+        roles.push_back(Role::RinshanKaihou);
+        return;
+    }
+    if (!table->stackPiList.empty()) return;
     roles.push_back(isTsumo ? Role::Haitei : Role::Houtei);
 }
 

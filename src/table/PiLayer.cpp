@@ -59,8 +59,23 @@ std::string PiLayer::getBalloonImageName(Enums::PlayerPosition position, Enums::
 }
 
 void PiLayer::updatePiImages() {
-    removeAllChildren();
+    // The sprites of the last layout are kept (a draw or a discard changes one tile of
+    // fourteen), each taken back to what a fresh sprite would be; everything else goes.
+    // The drawing order is that of a layer built afresh.
+    std::vector<PiSprite*> kept;
+    kept.reserve(piSpriteList.size());
+    for (PiSprite* sprite : piSpriteList) {
+        if (sprite->getParent() != this || !isReusable(*sprite)) continue;
+        sprite->stopAllActions();  // a lift under way
+        if (!sprite->hasWork()) kept.push_back(sprite);
+    }
     piSpriteList.clear();
+    {
+        const std::vector<engine::Node*> children = getChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (std::find(kept.begin(), kept.end(), *it) == kept.end()) removeChild(*it);
+        }
+    }
     std::vector<bool> flags;
     if (isReachSelect) flags = Common::getThrowPossibleFlags(data);
     const Enums::PlayerPosition seat = data.position;
@@ -68,9 +83,23 @@ void PiLayer::updatePiImages() {
     const float W = getContentSize().width;
     const float H = getContentSize().height;
     const bool drawing = matchState() == MatchState::Draw;
+    std::size_t reused = 0;
     for (int i = 0; i < n; ++i) {
-        PiSprite* sprite = seat == Enums::Self ? PiSprite::create(data.piList[static_cast<std::size_t>(i)])
-                                               : PiSprite::create(seat);
+        const Structs::PiData& pi = data.piList[static_cast<std::size_t>(i)];
+        PiSprite* sprite = nullptr;
+        if (reused < kept.size()) {
+            const std::string file = seat == Enums::Self ? Common::getPiImageName(pi) : PiSprite::getPositionImage(seat);
+            const engine::SpriteFrame frame = file.empty() ? engine::SpriteFrame{} : engine::frameForPicture(file);
+            if (!frame.texture) continue;  // as PiSprite::create, which would make none
+            sprite = kept[reused++];
+            freshen(*sprite, frame);
+            if (seat == Enums::Self) {
+                sprite->piData = pi;
+                sprite->selectable = true;
+            }
+        } else {
+            sprite = seat == Enums::Self ? PiSprite::create(pi) : PiSprite::create(seat);
+        }
         if (sprite == nullptr) continue;
         if (static_cast<std::size_t>(i) < flags.size() && !flags[static_cast<std::size_t>(i)]) {
             sprite->setOpacity(kGreyed);
@@ -99,14 +128,45 @@ void PiLayer::updatePiImages() {
                 break;
         }
         sprite->handIndex = i;
-        addChild(sprite, z);
+        // Kept sprites come in hand order and new ones after them: the order of arrival
+        // stays the hand's.
+        if (sprite->getParent() == this) {
+            sprite->setLocalZOrder(z);
+        } else {
+            addChild(sprite, z);
+        }
         sprite->setBounds();
         piSpriteList.push_back(sprite);
     }
+    for (std::size_t k = kept.size(); k > reused; --k) removeChild(kept[k - 1]);
     layOutMelds(false);
     const bool changed = !sameTiles(laidOut_, data.piList);
     laidOut_ = data.piList;
     handLaidOut(changed);
+}
+
+bool PiLayer::isReusable(const PiSprite& sprite) {
+    // Only what the layout and the lift set may differ from a fresh sprite: anything else
+    // given to it (a child, a listener, a name, a schedule) sends it away instead.
+    return sprite.getChildrenCount() == 0 && sprite.touchListeners().empty() && sprite.getTag() == -1 &&
+           sprite.getName().empty();
+}
+
+void PiLayer::freshen(PiSprite& sprite, const engine::SpriteFrame& frame) {
+    sprite.setFrame(frame);
+    sprite.setAnchorPoint({0.5f, 0.5f});
+    sprite.setScale(1);
+    sprite.setRotation(0);
+    sprite.setVisible(true);
+    sprite.setOpacity(255);
+    sprite.setColor(engine::Color3B::white());
+    sprite.setOpacityCascades(false);
+    sprite.setColorCascades(false);
+    sprite.setBlendMode(engine::BlendMode::Normal);
+    sprite.piData = {};
+    sprite.handIndex = 0;
+    sprite.selected = false;
+    sprite.selectable = false;
 }
 
 void PiLayer::setSquealImages() { layOutMelds(false); }

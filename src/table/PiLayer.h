@@ -9,6 +9,10 @@
 #include "records/Enums.h"
 #include "records/Structs.h"
 
+namespace engine {
+struct SpriteFrame;
+}
+
 class PiLayer;
 class PiSprite;
 class ThrowPiLayer;
@@ -124,6 +128,11 @@ protected:
 
 private:
     void layOutMelds(bool revealed);
+    /// A hand sprite of the last layout that the next may take over (once its actions
+    /// are stopped and it has no other work).
+    static bool isReusable(const PiSprite& sprite);
+    /// Takes a kept hand sprite back to the state of a fresh one showing `frame`.
+    static void freshen(PiSprite& sprite, const engine::SpriteFrame& frame);
     /// After a call: the hand laid out and analysed as after a draw.
     void handCalled();
     std::vector<Structs::PiData> laidOut_;

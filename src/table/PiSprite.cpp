@@ -1,6 +1,6 @@
 #include "table/PiSprite.h"
 
-#include <cstdio>
+#include <string>
 
 #include "engine/Action.h"
 #include "records/Common.h"
@@ -14,9 +14,8 @@ constexpr float kLiftHeight = 90.0f;
 
 // "wz3", "sz5_red": the kind prefix and number, red fives marked.
 std::string faceName(const Structs::PiData& pi) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%s%d", Common::getTypeString(pi.type).c_str(), pi.number);
-    std::string name = buffer;
+    std::string name = Common::getTypeString(pi.type);
+    name += std::to_string(pi.number);
     if (pi.isRed) name += "_red";
     return name;
 }

@@ -84,17 +84,20 @@ void GameManager::initializeStackPi() {
     uraDoraList.clear();
     rinshanList.clear();
     setAsideList.clear();
+    rinshanDraw = false;
     for (int i = 0; i < 5; ++i) doraList.push_back(takeRandom(stackPiList));
     for (int i = 0; i < 5; ++i) uraDoraList.push_back(takeRandom(stackPiList));
     for (int i = 0; i < kMaxRinshan; ++i) rinshanList.push_back(takeRandom(stackPiList));
 }
 
 Structs::PiData GameManager::getPiData() {
+    rinshanDraw = false;
     if (stackPiList.empty()) return Structs::PiData{};
     return takeRandom(stackPiList);
 }
 
 Structs::PiData GameManager::getPiDataWithOrder(int order) {
+    rinshanDraw = false;
     for (auto it = stackPiList.begin(); it != stackPiList.end(); ++it) {
         if (it->order == order) {
             const Structs::PiData tile = *it;
@@ -111,6 +114,7 @@ Structs::PiData GameManager::getRinshanHai() {
     rinshanList.erase(rinshanList.begin());
     if (!stackPiList.empty()) setAsideList.push_back(takeRandom(stackPiList));  // the dead wall stays at 14 tiles
     ++rinshanCount;
+    rinshanDraw = true;
     return tile;
 }
 

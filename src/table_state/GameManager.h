@@ -23,6 +23,9 @@ public:
     std::vector<Structs::PiData> uraDoraList;  ///< five ura-dora indicators, read for riichi wins
     std::vector<Structs::PiData> rinshanList;  ///< replacement tiles for kans, used from the front
     std::vector<Structs::PiData> setAsideList;  ///< live-wall tiles a kan moved out of play, one per replacement tile
+    /// The tile taken last is a kan's replacement tile (until the next wall draw): a
+    /// self-drawn win on it counts RinshanKaihou.
+    bool rinshanDraw = false;
 
     int hundredStick = 0;   ///< honba counter
     int thousandStick = 0;  ///< riichi sticks on the table
@@ -54,7 +57,8 @@ public:
     Structs::PiData getPiDataWithOrder(int order);
 
     /// The replacement tile for a kan: the first of rinshanList; one random live-wall
-    /// tile is dropped as well (when any is left) and one more indicator turns face up.
+    /// tile is set aside as well (when any is left), one more indicator turns face up,
+    /// and rinshanDraw is set.
     /// The call options never offer a fifth kan; if one is asked for anyway, it returns
     /// a default tile (order 0) and changes nothing.
     Structs::PiData getRinshanHai();

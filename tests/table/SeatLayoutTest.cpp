@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "TableFixture.h"
 #include "TableScenes.h"
@@ -92,6 +93,86 @@ TEST_F(SeatLayout, HandsRunFromTheirSeatsEdgesAndTheDrawnTileStandsApart) {
         const Vec2 drawn = view->piSpriteList[13]->getPosition();
         EXPECT_EQ(drawn, c.last + (c.sideways ? Vec2(0, 0) : Vec2(c.lastShiftInDraw, 0)));
         EXPECT_EQ(view->piSpriteList[12]->getPosition().y, c.sideways ? c.second.y + (c.second.y - c.first.y) * 11 : c.first.y);
+    }
+}
+
+// What a seat view shows, sprite by sprite in drawing order: the picture, where it is
+// drawn, how, and what the hand's tiles remember.
+std::string lookOf(engine::Node* view) {
+    std::string out;
+    char line[320];
+    for (engine::Sprite* sprite : table_testing::spritesInDrawOrder(view)) {
+        const engine::Affine t = sprite->nodeToWorldTransform();
+        const engine::SpriteFrame& f = sprite->getFrame();
+        std::snprintf(line, sizeof line, "%p %g,%g,%g,%g [%g %g %g %g %g %g] o%d c%d,%d,%d v%d z%d a%zu",
+                      static_cast<const void*>(f.texture.get()), f.rect.origin.x, f.rect.origin.y, f.rect.size.width,
+                      f.rect.size.height, t.a, t.b, t.c, t.d, t.tx, t.ty, sprite->getOpacity(), sprite->getColor().r,
+                      sprite->getColor().g, sprite->getColor().b, sprite->isVisible(), sprite->getLocalZOrder(),
+                      sprite->runningActionCount());
+        out += line;
+        if (auto* tile = dynamic_cast<PiSprite*>(sprite)) {
+            std::snprintf(line, sizeof line, " tile %d%s #%d sel%d can%d [%g %g %g %g]", tile->piData.order,
+                          tile->piData.isRed ? "r" : "", tile->handIndex, tile->selected, tile->selectable,
+                          tile->bounds.origin.x, tile->bounds.origin.y, tile->bounds.size.width, tile->bounds.size.height);
+            out += line;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+TEST_F(SeatLayout, AHandLaidOutAgainOverItsOldSpritesLooksAsOneLaidOutAfresh) {
+    for (Enums::PlayerPosition p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) {
+        SCOPED_TRACE(p);
+        PiLayer* view = seat(p);
+        view->data.piList = tiles("123m456p789s23s55p");
+        view->updatePiImages();
+        const std::vector<PiSprite*> before = view->piSpriteList;
+        auto expectFreshLook = [&](const char* step) {
+            SCOPED_TRACE(step);
+            PiLayer* fresh = seat(p);
+            fresh->data = view->data;
+            fresh->isReachSelect = view->isReachSelect;
+            fresh->updatePiImages();
+            EXPECT_EQ(lookOf(view), lookOf(fresh));
+            fresh->removeFromParent();
+        };
+        // A tile lifted, its lift still under way, then a tile drawn apart.
+        if (p == Enums::Self) {
+            view->piSpriteList[3]->setSelected(true);
+            frame(0.05f);
+        }
+        state = MatchState::Draw;
+        view->data.piList.push_back(tiles("7z").front());
+        view->updatePiImages();
+        expectFreshLook("drawn");
+        std::size_t kept = 0;
+        for (PiSprite* tile : view->piSpriteList) kept += std::count(before.begin(), before.end(), tile);
+        EXPECT_EQ(kept, 13u) << "the old sprites are kept";
+
+        state = MatchState::Wait;
+        view->throwPi(2, false);
+        expectFreshLook("discarded");
+        // Greyed for the riichi choice, then not.
+        Structs::TenpiData wait;
+        wait.waitType = Enums::WaitType::Ryanmen;
+        wait.throwPiList = {view->data.piList[4].order};
+        view->data.piState.handState = 1;
+        view->data.piState.tenpiList = {wait};
+        view->isReachSelect = true;
+        view->updatePiImages();
+        expectFreshLook("greyed");
+        view->isReachSelect = false;
+        view->updatePiImages();
+        expectFreshLook("no longer greyed");
+        // A call: three tiles fewer and a meld group; then revealed and laid out again.
+        view->data.piList.resize(10);
+        view->data.squealList = {meld(Pon, "555p", Enums::nextPosition(p))};
+        view->updatePiImages();
+        expectFreshLook("called");
+        view->openPi();
+        view->updatePiImages();
+        expectFreshLook("after the reveal");
     }
 }
 

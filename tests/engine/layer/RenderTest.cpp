@@ -208,9 +208,45 @@ TEST_F(Rendering, JapaneseLabelsDrawRealGlyphsAlignedInTheirBoxAndAreCachedOnce)
     EXPECT_GT(rightInk, 10);
     EXPECT_EQ(east->renderCount(), 1) << "drawn once, not every frame";
     east->setString("東");
+    frame();
     EXPECT_EQ(east->renderCount(), 1);
     east->setString("東1局");
+    EXPECT_EQ(east->renderCount(), 1) << "made when next needed, not when set";
+    frame();
     EXPECT_EQ(east->renderCount(), 2);
+    // A label never shown makes no picture, however often its text changes.
+    Label* unseen = Label::createWithFont("残り70", font, 30);
+    for (const char* text : {"残り69", "残り68", "残り67"}) unseen->setString(text);
+    EXPECT_EQ(unseen->renderCount(), 0);
+    scene->addChild(unseen);
+    frame();
+    EXPECT_EQ(unseen->renderCount(), 1);
+
+    // The size of a label fitted to its text is that of its picture, whether measured
+    // (one line in the label's own font) or drawn to find it (lines, or a character from
+    // a fallback font).
+    struct Fitted {
+        const char* text;
+        bool measured;
+    };
+    const float density = pictureDensity();
+    const Fitted fittedCases[] = {
+        {"東1局  残り70", true}, {"12,000点", true}, {"1位 あなた 25,000 (+1,000)", true},
+        {" j ", true},           {"☓3", false},      {"最終結果\n1位", false},
+    };
+    for (const Fitted& c : fittedCases) {
+        SCOPED_TRACE(c.text);
+        for (const float d : {1.0f, 2.0f}) {
+            setPictureDensity(d);
+            Label* label = Label::createWithFont(c.text, font, 22);
+            const Size size = label->getContentSize();
+            EXPECT_EQ(label->renderCount(), c.measured ? 0 : 1);
+            EXPECT_EQ(label->getFrame().originalSize, size);
+            EXPECT_GT(size.width, 0);
+            EXPECT_EQ(label->renderCount(), 1);
+        }
+    }
+    setPictureDensity(density);
 
     // A font that exists nowhere: an empty label, no crash.
     Label* lost = Label::createWithFont("x", "no_such_font.otf", 20);
@@ -419,6 +455,7 @@ TEST_F(DoubleDensity, PicturesAndSheetsLoadAt2xAndKeepTheirSizeAndPlace) {
     Label* at2x = Label::createWithFont("東1局  残り70", font, 30);
     ASSERT_TRUE(at2x->hasFont());
     EXPECT_EQ(at2x->getFrame().texture->density(), 2.0f);
+    EXPECT_EQ(at1x->getFrame().texture->density(), 1.0f) << "the density when its text was set";
     EXPECT_NEAR(at2x->getContentSize().width, at1x->getContentSize().width, at1x->getContentSize().width * 0.03f);
     EXPECT_NEAR(at2x->getContentSize().height, at1x->getContentSize().height, at1x->getContentSize().height * 0.03f);
     Label* boxed = Label::createWithFont("3翻", font, 30, {400, 60}, TextHAlign::Right, TextVAlign::Center);
