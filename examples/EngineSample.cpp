@@ -9,7 +9,7 @@
 #include "engine/Label.h"
 #include "services/Log.h"
 #include "engine/Sprite.h"
-#include "screens/StartUp.h"
+#include "shell/StartUp.h"
 
 int main(int argc, char** argv) {
     using namespace engine;

@@ -1,5 +1,5 @@
-// The mahjong executable: a match in a window, or seeded matches played by themselves.
-//   mahjong                                   play (a new match starts when one ends)
+// The mahjong executable: the game in a window, or seeded matches played by themselves.
+//   mahjong                                   play: the splash, the title, matches
 //   mahjong --simulate N --seed S [--log DIR]  N matches, offscreen, as fast as possible
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +9,10 @@
 #include <string>
 
 #include "engine/App.h"
-#include "screens/StartUp.h"
-#include "match/Game.h"
+#include "shell/AppDelegate.h"
+#include "shell/Desktop.h"
+#include "shell/GameScreens.h"
+#include "shell/StartUp.h"
 #include "simulation/Simulation.h"
 
 namespace {
@@ -29,22 +31,14 @@ bool parseNumber(const char* text, long long low, long long high, long long* out
     return true;
 }
 
-void startMatch() {
-    Game::resetTable();
-    GameDef def;
-    // Until the title comes, leaving the final standings starts the next match.
-    def.leave = [] { engine::App::shared().afterDispatch(startMatch); };
-    engine::App::shared().switchScene(Game::createScene(def));
-}
-
 int play() {
-    engine::App& app = engine::App::shared();
-    if (!app.init(engine::DisplayDef::fromEnvironment())) return 1;
-    StartUp::applyStartUpSettings(app);
-    startMatch();
-    const int code = app.runMainLoop();
-    app.shutdown();
-    return code;
+    engine::DisplayDef window = engine::DisplayDef::fromEnvironment();
+    window.title = kGameName;
+    Desktop::installHost();
+    Shell::installGameScreens();
+    AppDelegate app(window);
+    Desktop::installKeys(engine::App::shared());
+    return app.run();
 }
 
 int simulate(const simulation::Options& options) {

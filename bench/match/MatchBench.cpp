@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/App.h"
-#include "screens/StartUp.h"
+#include "shell/StartUp.h"
 #include "simulation/Simulation.h"
 
 namespace {

@@ -535,6 +535,23 @@ std::optional<Color4B> App::pixelAt(Vec2 design) {
 
 // --- The real loop ------------------------------------------------------------------------
 
+void App::keyPressed(Key key) {
+    if (!keyHandler_) return;
+    beginDispatch();
+    keyHandler_(key);
+    endDispatch();
+}
+
+void App::toggleFullScreen() {
+    if (window_ == nullptr) return;
+    SDL_SetWindowFullscreen(window_, isFullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    layoutOutput();
+}
+
+bool App::isFullScreen() const {
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 int App::runMainLoop() {
     if (renderer_ == nullptr) return 1;
     quitRequested_ = false;
@@ -581,7 +598,14 @@ int App::runMainLoop() {
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layoutOutput();
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) enterBackground();
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) enterBackground();
                     if (e.window.event == SDL_WINDOWEVENT_RESTORED) enterForeground();
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) enterForeground();
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.repeat != 0) break;
+                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) keyPressed(Key::Escape);
+                    if (e.key.keysym.sym == SDLK_F11) keyPressed(Key::F11);
                     break;
                 default: break;
             }

@@ -24,6 +24,12 @@ enum class FitPolicy {
     ShowAll,
 };
 
+/// The keys the game hears from the window (the others are left alone).
+enum class Key {
+    Escape,  ///< Escape, or the back key of a phone
+    F11,
+};
+
 /// How the app draws. Defaults describe the real game window.
 struct DisplayDef {
     /// No window: draw into an offscreen surface with the software renderer. Needs no
@@ -109,6 +115,11 @@ public:
     /// hears onCancelled (a scroll view taking a drag from the button under the finger).
     void takeOverTouch(int id, const TouchListener* keeper);
 
+    /// A key pressed in the window (or injected by tests): handed to the key handler
+    /// inside a dispatch, so it may push or pop panels and replace scenes.
+    void keyPressed(Key key);
+    void setKeyHandler(std::function<void(Key)> handler) { keyHandler_ = std::move(handler); }
+
     // --- Dispatch -----------------------------------------------------------------------
     /// Runs fn when the current dispatch (a frame, a touch event) has ended, after the
     /// dispatch's own work and before removed nodes are released; at once when no dispatch
@@ -124,12 +135,16 @@ public:
     bool saveScreenshot(const std::filesystem::path& file);
     /// The colour of the last drawn frame at a design point (nullopt outside the output).
     std::optional<Color4B> pixelAt(Vec2 design);
+    /// Switches the window between full screen (at the desktop's size, the design area
+    /// fitted with borders) and its windowed size. Nothing headless.
+    void toggleFullScreen();
+    bool isFullScreen() const;
     int outputWidth() const { return outputW_; }
     int outputHeight() const { return outputH_; }
 
     // --- The real loop ------------------------------------------------------------------
     /// Called when the application goes to the background / comes back (the window is
-    /// minimised or restored); see enterBackground.
+    /// minimised or loses the focus; restored or focused again); see enterBackground.
     void setLifecycleHandlers(std::function<void()> onBackground, std::function<void()> onForeground);
     /// The application goes to the background: the loop stops (no frames, updates or
     /// actions), music and effects pause, then the game's handler runs. Twice in a row
@@ -187,6 +202,7 @@ private:
     std::vector<std::function<void()>> afterDispatch_;
 
     std::function<void()> onBackground_, onForeground_;
+    std::function<void(Key)> keyHandler_;
 };
 
 }  // namespace engine

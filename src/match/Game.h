@@ -191,6 +191,8 @@ public:
     engine::Node* declarationPanel() const { return declarationPanel_; }
     const MatchLog* log() const { return log_.get(); }
     bool isMatchOver() const { return matchOver_; }
+    /// Where the finished match's log was saved; empty before that, or when none was.
+    const std::filesystem::path& savedLogPath() const { return savedLogPath_; }
 
 private:
     static engine::Size visible();

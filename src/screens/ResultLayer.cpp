@@ -11,10 +11,10 @@
 #include "screens/HistoryManager.h"
 #include "screens/ScreenParts.h"
 #include "services/Log.h"
-#include "screens/StartUp.h"
 #include "seat/PlayerManager.h"
 #include "sound/SoundManager.h"
 #include "table/PiSprite.h"
+#include "table/TableLayout.h"
 #include "table_state/GameManager.h"
 
 using services::format;
@@ -256,7 +256,7 @@ engine::Sprite* ResultRoleListLayer::makeRow(const std::string& name, int han, i
     for (const bool left : {true, false}) {
         engine::LabelDef def;
         def.text = left ? name : format("%d翻", han);
-        def.font = StartUp::kGameFontName;
+        def.font = TableLayout::kFontFile;
         def.fontSize = 30;
         def.box = {s.width - 40, s.height};
         def.hAlign = left ? engine::TextHAlign::Left : engine::TextHAlign::Right;

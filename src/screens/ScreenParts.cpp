@@ -4,7 +4,7 @@
 
 #include "engine/App.h"
 #include "engine/Render.h"
-#include "screens/StartUp.h"
+#include "table/TableLayout.h"
 #include "sound/SoundManager.h"
 
 namespace ScreenParts {
@@ -25,7 +25,7 @@ void makeModal(engine::ColorLayer* panel) {
 engine::Label* label(const std::string& text, float size, engine::Color4B color) {
     engine::LabelDef def;
     def.text = text;
-    def.font = StartUp::kGameFontName;
+    def.font = TableLayout::kFontFile;
     def.fontSize = size;
     def.textColor = color;
     return engine::Label::create(def);

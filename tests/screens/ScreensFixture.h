@@ -16,7 +16,7 @@
 #include "records/Common.h"
 #include "records/HandNotation.h"
 #include "screens/HistoryManager.h"
-#include "screens/StartUp.h"
+#include "shell/StartUp.h"
 #include "services/Random.h"
 #include "services/SettingsStore.h"
 #include "sound/SoundManager.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/App.h"
-#include "screens/StartUp.h"
+#include "shell/StartUp.h"
 #include "engine/Texture.h"
 #include "engine/layer/EngineFixture.h"
 #include "match/MatchLogCheck.h"

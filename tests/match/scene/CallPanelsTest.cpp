@@ -13,7 +13,7 @@
 #include "match/SquealLayer.h"
 #include "match/TiSelectLayer.h"
 #include "records/HandNotation.h"
-#include "screens/StartUp.h"
+#include "shell/StartUp.h"
 #include "table/PiSprite.h"
 
 namespace {

@@ -9,7 +9,6 @@
 
 #include "engine/App.h"
 #include "engine/Panels.h"
-#include "screens/StartUp.h"
 #include "engine/Texture.h"
 #include "engine/Widgets.h"
 #include "engine/layer/EngineFixture.h"
@@ -17,6 +16,7 @@
 #include "records/Common.h"
 #include "records/HandNotation.h"
 #include "services/Random.h"
+#include "shell/StartUp.h"
 #include "table/PiLayer.h"
 #include "table/PiSprite.h"
 #include "table/SeatLayers.h"

@@ -1,4 +1,4 @@
-#include "screens/StartUp.h"
+#include "shell/StartUp.h"
 
 #include "engine/App.h"
 #include "engine/Label.h"

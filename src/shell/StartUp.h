@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "table/TableLayout.h"
 
 namespace engine {
 class App;
@@ -19,8 +20,9 @@ namespace StartUp {
 /// The portrait design area every position of the game is given in.
 inline constexpr engine::Size kDesignResolution{640, 1136};
 inline constexpr float kFrameInterval = 1.0f / 60.0f;
-/// The font the game's labels name. It is not shipped; Noto Sans CJK JP stands in.
-inline constexpr const char* kGameFontName = "U-OTF-ShinMGoUpr-Medium.otf";
+/// The font the game's labels name (the table's font). It is not shipped; Noto Sans
+/// CJK JP stands in.
+inline constexpr const char* kGameFontName = TableLayout::kFontFile;
 
 /// The small-tile sheets loaded at start-up, in loading order (front, right, back, left).
 const std::vector<std::string>& startUpSpriteSheets();

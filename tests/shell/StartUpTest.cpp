@@ -6,7 +6,7 @@
 #include "engine/App.h"
 #include "engine/Texture.h"
 #include "engine/layer/EngineFixture.h"
-#include "screens/StartUp.h"
+#include "shell/StartUp.h"
 #include "services/Files.h"
 #include "support/TestSupport.h"
 

@@ -1,0 +1,51 @@
+#include "shell/AppDelegate.h"
+
+#include "host/GATrackingManager.h"
+#include "host/NativeManager.h"
+#include "host/RemoteConfigManager.h"
+#include "shell/Splash.h"
+#include "shell/StartUp.h"
+#include "table_state/GameManager.h"
+
+AppDelegate::AppDelegate(engine::DisplayDef output) : output_(std::move(output)) {}
+
+AppDelegate::~AppDelegate() {
+    engine::App& app = engine::App::shared();
+    app.setLifecycleHandlers({}, {});
+    if (ownsOutput_) app.shutdown();
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    engine::App& app = engine::App::shared();
+    // The surface's bits are asked for when the output is made.
+    if (!app.isInitialised()) {
+        if (!app.init(output_)) return false;
+        ownsOutput_ = true;
+    }
+    app.setLifecycleHandlers([this] { applicationDidEnterBackground(); },
+                             [this] { applicationWillEnterForeground(); });
+    StartUp::applyViewSettings(app);
+    StartUp::applyResourceSettings();  // the search paths, the font, then the four sheets
+    GATrackingManager::initialize();
+    RemoteConfigManager::getInstance()->setup();
+    app.setFrameInterval(StartUp::kFrameInterval);
+    app.runFirstScene(Splash::createScene());
+    NativeManager::initAds();
+    NativeManager::loginGameCenter();
+    NativeManager::setCategoryAmbient();
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    GATrackingManager::sendPlayCount(GameManager::getInstance()->playCount);
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    GameManager::getInstance()->playCount = 0;
+    NativeManager::loginGameCenter();
+}
+
+int AppDelegate::run() {
+    if (!applicationDidFinishLaunching()) return 1;
+    return engine::App::shared().runMainLoop();
+}

@@ -1,0 +1,83 @@
+#include "shell/Desktop.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/Action.h"
+#include "engine/App.h"
+#include "engine/Label.h"
+#include "engine/Panels.h"
+#include "host/HostBackend.h"
+#include "screens/HistoryLayer.h"
+#include "screens/ModalPanel.h"
+#include "services/Log.h"
+#include "shell/StartUp.h"
+
+namespace Desktop {
+namespace {
+
+// Only the panels a player may close at any time: the settings, rules and yaku list, and
+// the records screen. A result screen or a win's buttons wait for their own buttons, so
+// the match goes on from them.
+void closeTopPanel(engine::Scene& scene) {
+    engine::Node* top = scene.panels().top();
+    if (auto* panel = dynamic_cast<ModalPanel*>(top)) {
+        panel->closeByBackKey();
+    } else if (auto* records = dynamic_cast<HistoryLayer*>(top)) {
+        auto callback = records->closeCallback;
+        records->removeFromParent();
+        if (callback) callback();
+    }
+}
+
+}  // namespace
+
+void installKeys(engine::App& app) {
+    app.setKeyHandler([&app](engine::Key key) {
+        switch (key) {
+            case engine::Key::Escape:
+                if (engine::Scene* scene = app.currentScene()) closeTopPanel(*scene);
+                break;
+            case engine::Key::F11: app.toggleFullScreen(); break;
+        }
+    });
+}
+
+void installHost() {
+    host::setBackend(std::make_unique<host::DesktopHost>([](const std::string& text) {
+        if (SDL_SetClipboardText(text.c_str()) != 0) {
+            services::debugLog("cannot copy the share text: %s", SDL_GetError());
+            return;
+        }
+        showNotice(kCopiedNotice);
+    }));
+}
+
+void showNotice(const std::string& text) {
+    engine::App& app = engine::App::shared();
+    engine::Scene* scene = app.currentScene();
+    if (scene == nullptr) return;
+    scene->removeChildByName(kNoticeName);
+    const engine::Size visible = app.visibleSize();
+
+    engine::LabelDef def;
+    def.text = text;
+    def.font = StartUp::kGameFontName;
+    def.fontSize = 28;
+    engine::Label* label = engine::Label::create(def);
+    const engine::Size textSize = label->getContentSize();
+    auto* notice = engine::ColorLayer::create({0, 0, 0, 200}, textSize.width + 48, textSize.height + 28);
+    notice->setOpacityCascades(true);
+    notice->setAnchorPoint({0.5f, 0.5f});
+    notice->setPosition(visible.width / 2, 200);
+    label->setPosition(notice->getContentSize().width / 2, notice->getContentSize().height / 2);
+    notice->addChild(label);
+    notice->setOpacity(0);
+    // Above every panel of the scene.
+    scene->addChild(notice, 1 << 20, kNoticeName);
+    notice->run(engine::Sequence::create(engine::FadeTo::create(0.15f, 200), engine::Delay::create(1.8f),
+                                         engine::FadeOut::create(0.3f), engine::RemoveFromParent::create()));
+}
+
+}  // namespace Desktop

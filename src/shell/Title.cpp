@@ -1,0 +1,145 @@
+#include "shell/Title.h"
+
+#include "engine/App.h"
+#include "engine/Panels.h"
+#include "engine/Sprite.h"
+#include "engine/Widgets.h"
+#include "host/NativeManager.h"
+#include "screens/ModalPanel.h"
+#include "screens/RuleLayer.h"
+#include "shell/Shell.h"
+#include "sound/SoundManager.h"
+
+engine::Scene* Title::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(Title::create());
+    return scene;
+}
+
+Title* Title::create() {
+    auto* title = engine::makeNode<Title>();
+    title->init();
+    return title;
+}
+
+bool Title::init() {
+    const engine::Size size = getContentSize();
+    if (engine::Sprite* background = engine::Sprite::create("bg_title.png")) {
+        background->setPosition(size.width / 2, size.height / 2);
+        addChild(background);
+    }
+    setSoundSettingButtonAndTitle();
+    setCenterButton();
+    setFooterBanner();
+    SoundManager::getInstance()->startBgm();
+    return true;
+}
+
+void Title::setSoundSettingButtonAndTitle() {
+    const engine::Size size = getContentSize();
+    float switchBottom = size.height - 15;
+    bgmSwitch_ = screens::makeSoundSwitch("title_bgm", Enums::SoundType::Bgm);
+    if (bgmSwitch_ != nullptr) {
+        const engine::Size b = bgmSwitch_->getContentSize();
+        bgmSwitch_->setPosition(b.width / 2 + 30, size.height - b.height / 2 - 15);
+        switchBottom = bgmSwitch_->getPositionY() - b.height / 2;
+        addChild(bgmSwitch_);
+    }
+    seSwitch_ = screens::makeSoundSwitch("title_se", Enums::SoundType::Se);
+    if (seSwitch_ != nullptr) {
+        const engine::Size b = seSwitch_->getContentSize();
+        seSwitch_->setPosition(size.width - b.width / 2 - 30, size.height - b.height / 2 - 15);
+        addChild(seSwitch_);
+    }
+    logo_ = engine::Sprite::create("title.png");
+    if (logo_ != nullptr) {
+        logo_->setPosition(size.width / 2, switchBottom - logo_->getContentSize().height / 2 - 9);
+        addChild(logo_);
+    }
+}
+
+void Title::setCenterButton() {
+    const engine::Size size = getContentSize();
+    buttonPanel_ = engine::Sprite::create("bg_btn.png");
+    float panelBottom = size.height / 2;
+    engine::Node* panel = this;
+    engine::Size B = size;
+    if (buttonPanel_ != nullptr) {
+        buttonPanel_->setPosition(size.width / 2, size.height / 2);
+        addChild(buttonPanel_);
+        B = buttonPanel_->getContentSize();
+        panel = buttonPanel_;
+        panelBottom = buttonPanel_->getPositionY() - B.height / 2;
+    }
+
+    startButton_ = screens::makeButton("btn_start_off.png", "btn_start_on.png", Enums::SoundEffectType::BtnTap,
+                                       [this] { start(); });
+    if (startButton_ != nullptr) {
+        const engine::Size b = startButton_->getContentSize();
+        startButton_->setPosition(B.width / 2, B.height - b.height / 2 - 30);
+        panel->addChild(startButton_);
+    }
+    rulesButton_ = screens::makeButton("btn_rules_off.png", "btn_rules_on.png", Enums::SoundEffectType::BtnTap,
+                                       [this] { openRules(); });
+    if (rulesButton_ != nullptr) {
+        const engine::Size b = rulesButton_->getContentSize();
+        rulesButton_->setPosition(b.width / 2 + 15, b.height / 2 + 15);
+        panel->addChild(rulesButton_);
+    }
+    recordsButton_ = screens::makeButton("btn_history_off.png", "btn_history_on.png",
+                                         Enums::SoundEffectType::BtnTap, [this] { openRecords(); });
+    if (recordsButton_ != nullptr) {
+        const engine::Size b = recordsButton_->getContentSize();
+        recordsButton_->setPosition(B.width - b.width / 2 - 15, b.height / 2 + 15);
+        panel->addChild(recordsButton_);
+    }
+    rankingButton_ = screens::makeButton("btn_ranking_off.png", "btn_ranking_on.png",
+                                         Enums::SoundEffectType::BtnTap, [] { NativeManager::showRanking(); });
+    if (rankingButton_ != nullptr) {
+        const engine::Size b = rankingButton_->getContentSize();
+        rankingButton_->setPosition(size.width / 2, panelBottom - b.height / 2 + 30);
+        addChild(rankingButton_);
+    }
+}
+
+void Title::setFooterBanner() {
+    footer_ = engine::Sprite::create("title_footer.png");
+    if (footer_ == nullptr) return;
+    footer_->setPosition(getContentSize().width / 2, footer_->getContentSize().height / 2);
+    addChild(footer_, -1);
+}
+
+void Title::start() {
+    // A second press before the title has gone (two quick taps, two fingers) must not
+    // start a second match over the first.
+    if (started_) return;
+    started_ = true;
+    if (startButton_ != nullptr) startButton_->setEnabled(false);
+    Shell::startMatch();
+}
+
+namespace {
+engine::Scene* sceneOf(engine::Node* node) {
+    for (engine::Node* n = node; n != nullptr; n = n->getParent()) {
+        if (auto* scene = dynamic_cast<engine::Scene*>(n)) return scene;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void Title::openRules() {
+    engine::Scene* scene = sceneOf(this);
+    if (scene == nullptr) return;
+    RuleLayer::create()->open(*scene, kPanelLevel);
+}
+
+void Title::openRecords() {
+    engine::Scene* scene = sceneOf(this);
+    if (scene == nullptr || !Shell::screens().records) return;
+    if (engine::Node* records = Shell::screens().records()) {
+        const engine::Size size = getContentSize();
+        records->setPosition(size.width / 2, size.height / 2);
+        // The records screen dims the title itself, as every full-screen panel does.
+        scene->panels().push(records, kPanelLevel, engine::Veil::Clear);
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/Node.h"
+
+namespace engine {
+class Button;
+class Sprite;
+class ToggleButton;
+}  // namespace engine
+
+/// The home screen: the logo, the music and sound-effect switches showing the stored
+/// switches, and the start, rules, records and ranking buttons. A new one is built each
+/// time the title is entered (after the splash and after every match).
+class Title : public engine::Layer {
+public:
+    /// A new scene holding one Title.
+    static engine::Scene* createScene();
+    static Title* create();
+    Title() = default;
+    /// The background, the switches and logo, the button panel, the footer, then the
+    /// music (started, or kept playing, when its switch is on).
+    bool init();
+    void setSoundSettingButtonAndTitle();
+    void setCenterButton();
+    void setFooterBanner();
+
+    /// Start: BtnTap, then a new match replaces the title. Only the first press counts:
+    /// presses that follow before the title has gone start nothing more.
+    void start();
+    /// Rules and records open their panel over the title.
+    void openRules();
+    void openRecords();
+
+    /// The drawing level of the panels the title opens.
+    static constexpr int kPanelLevel = 10;
+
+    engine::ToggleButton* bgmSwitch() const { return bgmSwitch_; }
+    engine::ToggleButton* seSwitch() const { return seSwitch_; }
+    engine::Sprite* logo() const { return logo_; }
+    engine::Sprite* buttonPanel() const { return buttonPanel_; }
+    engine::Button* startButton() const { return startButton_; }
+    engine::Button* rulesButton() const { return rulesButton_; }
+    engine::Button* recordsButton() const { return recordsButton_; }
+    engine::Button* rankingButton() const { return rankingButton_; }
+    engine::Sprite* footer() const { return footer_; }
+
+private:
+    bool started_ = false;
+    engine::ToggleButton* bgmSwitch_ = nullptr;
+    engine::ToggleButton* seSwitch_ = nullptr;
+    engine::Sprite* logo_ = nullptr;
+    engine::Sprite* buttonPanel_ = nullptr;
+    engine::Button* startButton_ = nullptr;
+    engine::Button* rulesButton_ = nullptr;
+    engine::Button* recordsButton_ = nullptr;
+    engine::Button* rankingButton_ = nullptr;
+    engine::Sprite* footer_ = nullptr;
+};
