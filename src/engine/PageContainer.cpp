@@ -269,10 +269,10 @@ void PageContainer::endPaint() {
     clips_.clear();
 }
 
-TTF_Font* PageContainer::openFont(const Font& spec, int pixelSize) {
-    if (spec.path.empty()) return nullptr;
+TTF_Font* PageContainer::openFont(const Font& wanted, int pixelSize) {
+    if (wanted.path.empty()) return nullptr;
     if (TTF_WasInit() == 0 && TTF_Init() != 0) return nullptr;
-    return pageFonts().get(spec.path, spec.face, std::max(1, pixelSize), spec.style);
+    return pageFonts().get(wanted.path, wanted.face, std::max(1, pixelSize), wanted.style);
 }
 
 TTF_Font* PageContainer::drawingFont(const Font& font) {

@@ -79,7 +79,7 @@ private:
     struct Font;
     struct DeviceRect { int x, y, w, h; };
 
-    TTF_Font* openFont(const Font& spec, int pixelSize);
+    TTF_Font* openFont(const Font& wanted, int pixelSize);
     TTF_Font* drawingFont(const Font& font);
     DeviceRect toDevice(const litehtml::position& pos) const;
     void fill(const DeviceRect& r, litehtml::web_color color);
