@@ -81,6 +81,13 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         long long number = 0;
+        if (arg == "--help" || arg == "-h") {
+            std::printf("usage: mahjong [--simulate N --seed S [--log DIR]]\n"
+                        "  with no argument: the game in a window\n"
+                        "  --simulate N --seed S: N whole matches played headless, the invariants checked\n"
+                        "  --log DIR: one tenhou.net/6 log per simulated match in DIR\n");
+            return 0;
+        }
         if (arg == "--simulate") {
             if (!parseNumber(value, 1, 1000000, &number)) {
                 std::fprintf(stderr, "mahjong: --simulate needs a number of matches from 1 to 1000000\n");
