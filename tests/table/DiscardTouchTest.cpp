@@ -116,14 +116,7 @@ TEST_F(HumanDiscard, OutsideTheWaitStateNoTouchIsClaimedAndNoTileLifts) {
 }
 
 TEST_F(HumanDiscard, DuringTheRiichiChoiceGreyedTilesCannotBeLiftedOrDiscarded) {
-    Structs::TenpiData wait;
-    wait.waitType = Enums::WaitType::Ryanmen;
-    wait.waitPiList = {9, 12};
-    wait.throwPiList = {8};  // only the 9m keeps the hand tenpai
-    view->data.piState.handState = 1;
-    view->data.piState.tenpiList = {wait};
-    view->isReachSelect = true;
-    view->updatePiImages();
+    startRiichiChoice(*view);  // only the 9m keeps the hand tenpai
     app().tap(on(2));
     app().tap(on(2));
     settle();

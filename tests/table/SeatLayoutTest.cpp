@@ -396,15 +396,7 @@ TEST_F(SeatLayout, TheLatestDiscardBlinksUntilItIsPassedOrCalled) {
 
 TEST_F(SeatLayout, GreyedTilesDuringTheRiichiChoiceCannotBeLifted) {
     PiLayer* view = seat(Enums::Self);
-    view->data.piList = tiles("123m456p789s23s55p9m");
-    Structs::TenpiData wait;
-    wait.waitType = Enums::WaitType::Ryanmen;
-    wait.waitPiList = {9, 12};
-    wait.throwPiList = {8};  // only the 9m keeps the hand tenpai
-    view->data.piState.handState = 1;
-    view->data.piState.tenpiList = {wait};
-    view->isReachSelect = true;
-    view->updatePiImages();
+    startRiichiChoice(*view);  // only the 9m keeps the hand tenpai
     for (PiSprite* tile : view->piSpriteList) {
         const bool keepsTenpai = tile->piData.order == 8;
         EXPECT_EQ(tile->getOpacity(), keepsTenpai ? 255 : 125);

@@ -5,6 +5,18 @@
 
 namespace table_testing {
 
+void TableTest::startRiichiChoice(PiLayer& view) {
+    view.data.piList = HandNotation::tiles("123m456p789s23s55p9m");
+    Structs::TenpiData wait;
+    wait.waitType = Enums::WaitType::Ryanmen;
+    wait.waitPiList = {9, 12};
+    wait.throwPiList = {8};
+    view.data.piState.handState = 1;
+    view.data.piState.tenpiList = {wait};
+    view.isReachSelect = true;
+    view.updatePiImages();
+}
+
 bool TableTest::shows(const engine::Sprite* sprite, const std::string& picture) {
     if (sprite == nullptr) return false;
     const engine::SpriteFrame expected = engine::frameForPicture(picture);

@@ -12,6 +12,7 @@
 #include "records/HandNotation.h"
 #include "services/Random.h"
 #include "support/TestSupport.h"
+#include "table/PiLayer.h"
 #include "table/PiSprite.h"
 #include "table_state/GameManager.h"
 
@@ -42,6 +43,9 @@ protected:
         m.position = from;
         return m;
     }
+    /// The human's riichi choice on the hand 123m456p789s23s55p9m: only discarding the 9m
+    /// (order 8) keeps it tenpai, waiting on 1s/4s; the view is laid out again, greyed.
+    static void startRiichiChoice(PiLayer& view);
     /// True when the sprite shows that picture (an image file or a sheet frame).
     static bool shows(const engine::Sprite* sprite, const std::string& picture);
 };
