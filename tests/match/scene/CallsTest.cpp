@@ -19,9 +19,6 @@ using HandNotation::names;
 // Fourteen tiles whose one loose tile is the computer's discard: the red dragon, the 5m.
 constexpr const char* kThrowsRedDragon = "111p222p333p44s55s7z";
 constexpr const char* kThrows5m = "111p222p333p44s55s5m";
-// Thirteen tiles that call nothing the scenes offer.
-constexpr const char* kCallsNothing = "1359m1359p1359s1z";
-
 
 class Calls : public SceneTest {
 protected:
@@ -32,7 +29,7 @@ protected:
         if (calls) enableCalls();
         start(dealerDrawFor(dealer));
         for (auto p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) {
-            if (p != dealer) setHand(p, kCallsNothing);
+            if (p != dealer) setHand(p, kNoWait);
         }
         setHand(dealer, dealerHand);
         for (const auto& [p, hand] : hands) setHand(p, hand);

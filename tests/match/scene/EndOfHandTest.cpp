@@ -16,9 +16,6 @@ namespace {
 using namespace scene_testing;
 using Enums::PlayerPosition;
 
-constexpr const char* kTenpai = "234m567p345s66s77z";
-constexpr const char* kNoten = "1359m1359p1359s1z";
-
 class EndOfHand : public SceneTest {
 protected:
     /// The right seat deals and discards the last tile of the wall; the hands of the
@@ -63,12 +60,12 @@ TEST_F(EndOfHand, TenpaiIsReadFromTheHandAsItStandsAndPaysThreeThousand) {
         const char* right = "1359m1359p1359s2z6z";  // fourteen: the right seat has its discard to make
     };
     const Case cases[] = {
-        {"one tenpai", {{{kTenpai, 1}, {kNoten, 0}, {kNoten, 0}}}, {3000, -1000, -1000, -1000}},
-        {"none", {{{kNoten, 0}, {kNoten, 0}, {kNoten, 0}}}, {0, 0, 0, 0}},
-        {"two", {{{kTenpai, 0}, {kTenpai, 0}, {kNoten, 0}}}, {1500, -1500, 1500, -1500}},
+        {"one tenpai", {{{kWaitsOnRedDragon, 1}, {kNoWait, 0}, {kNoWait, 0}}}, {3000, -1000, -1000, -1000}},
+        {"none", {{{kNoWait, 0}, {kNoWait, 0}, {kNoWait, 0}}}, {0, 0, 0, 0}},
+        {"two", {{{kWaitsOnRedDragon, 0}, {kWaitsOnRedDragon, 0}, {kNoWait, 0}}}, {1500, -1500, 1500, -1500}},
         // A stored analysis of fourteen tiles says nothing about the hand after its discard.
-        {"stale analyses", {{{kNoten, 1}, {kTenpai, 0}, {kNoten, 1}}}, {-1000, -1000, 3000, -1000}},
-        {"all four", {{{kTenpai, 0}, {kTenpai, 0}, {kTenpai, 0}}}, {0, 0, 0, 0}, "123m456p789s11z33z5z"},
+        {"stale analyses", {{{kNoWait, 1}, {kWaitsOnRedDragon, 0}, {kNoWait, 1}}}, {-1000, -1000, 3000, -1000}},
+        {"all four", {{{kWaitsOnRedDragon, 0}, {kWaitsOnRedDragon, 0}, {kWaitsOnRedDragon, 0}}}, {0, 0, 0, 0}, "123m456p789s11z33z5z"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +87,7 @@ TEST_F(EndOfHand, ANotenDealerPassesTheDealAndTheHonbaGoes) {
     lastDiscard();
     table->stageNumber = 2;
     table->hundredStick = 2;
-    setHand(Enums::Self, kTenpai, 0);
+    setHand(Enums::Self, kWaitsOnRedDragon, 0);
     run(0.55f + 1.1f + 2.0f + 6.1f);
     ASSERT_TRUE(press("close"));
     EXPECT_EQ(table->lead, Enums::Front);

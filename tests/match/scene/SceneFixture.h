@@ -25,6 +25,12 @@
 
 namespace scene_testing {
 
+// Hands the scenes share, in hand notation.
+/// Thirteen tiles that nothing completes and that call nothing the scenes offer.
+inline constexpr const char* kNoWait = "1359m1359p1359s1z";
+/// Thirteen tiles waiting on 6s or the red dragon; with the dragon, a dragon triplet.
+inline constexpr const char* kWaitsOnRedDragon = "234m567p345s66s77z";
+
 /// Answers the values it was given, then 0 for ever: with 0 every wall draw takes the
 /// first tile of the live wall, so a test lays the wall out in the order it is drawn.
 class ScriptedRandom final : public services::RandomSource {

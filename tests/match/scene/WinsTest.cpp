@@ -15,11 +15,6 @@ using Enums::PlayerPosition;
 
 // Fourteen tiles whose one isolated honour, the red dragon, is the computer's discard.
 constexpr const char* kThrowsRedDragon = "111m222m333m44p55p7z";
-// Thirteen tiles waiting on 6s or the red dragon; with the dragon, a dragon triplet.
-constexpr const char* kWaitsOnRedDragon = "234m567p345s66s77z";
-// Thirteen tiles that nothing completes.
-constexpr const char* kNoWait = "1359m1359p1359s1z";
-
 
 class Wins : public SceneTest {
 protected:
