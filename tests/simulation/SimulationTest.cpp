@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
 #include <map>
 #include <regex>
-#include <sstream>
 
 #include "engine/App.h"
 #include "shell/StartUp.h"
@@ -67,9 +66,7 @@ TEST_F(Simulation, TheSameSeedPlaysTheSameMatches) {
         std::vector<std::filesystem::path> files;
         for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path());
         std::sort(files.begin(), files.end());
-        std::ostringstream text;
-        if (n < files.size()) text << std::ifstream(files[n]).rdbuf();
-        return text.str();
+        return n < files.size() ? testing_support::readFile(files[n]) : std::string();
     };
     EXPECT_EQ(read(first.path(), 0), read(second.path(), 0));
     EXPECT_EQ(read(first.path(), 1), read(third.path(), 0));
@@ -86,9 +83,7 @@ TEST_F(Simulation, TheLogsOfSimulatedMatchesReplay) {
     ASSERT_EQ(summary.failure, "");
     int files = 0, hands = 0, wins = 0;
     for (const auto& entry : std::filesystem::directory_iterator(logs.path())) {
-        std::ostringstream text;
-        text << std::ifstream(entry.path()).rdbuf();
-        const LogCheck check = checkMatchLog(text.str());
+        const LogCheck check = checkMatchLog(testing_support::readFile(entry.path()));
         EXPECT_TRUE(check.ok()) << entry.path() << "\n" << check.report();
         ++files;
         hands += static_cast<int>(check.hands.size());
@@ -136,11 +131,9 @@ TEST_F(Simulation, MatchesWithCallsAndRiichiReplayFromTheirLogs) {
     };
     std::map<std::string, int> written;
     for (const auto& entry : std::filesystem::directory_iterator(logs.path())) {
-        std::ostringstream text;
-        text << std::ifstream(entry.path()).rdbuf();
-        const LogCheck check = checkMatchLog(text.str());
+        const std::string json = testing_support::readFile(entry.path());
+        const LogCheck check = checkMatchLog(json);
         EXPECT_TRUE(check.ok()) << entry.path() << "\n" << check.report();
-        const std::string json = text.str();
         for (const Kind& kind : kinds) {
             written[kind.name] += static_cast<int>(
                 std::distance(std::sregex_iterator(json.begin(), json.end(), kind.pattern), std::sregex_iterator()));
