@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
-jobs=$(nproc)
+jobs=${MAHJONG_JOBS:-$(nproc)}  # MAHJONG_JOBS caps the parallel build and test jobs
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAHJONG_WERROR=ON
 cmake --build build/release -j"$jobs"
