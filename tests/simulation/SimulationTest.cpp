@@ -94,6 +94,32 @@ TEST_F(Simulation, TheLogsOfSimulatedMatchesReplay) {
     EXPECT_EQ(wins, summary.tsumo + summary.ron);
 }
 
+TEST_F(Simulation, ALogFolderThatCannotBeWrittenStopsTheRunSayingWhy) {
+    testing_support::TempDir scratch;
+    testing_support::writeFile(scratch.path() / "file", "x");
+    simulation::Options options;
+    options.matches = 3;
+    options.seed = 5;
+    options.logFolder = scratch.path() / "file";
+    const simulation::Summary summary = simulation::run(options);
+    EXPECT_EQ(summary.failure, "");
+    EXPECT_EQ(summary.matches, 1) << "no further match is played for logs that cannot be kept";
+    EXPECT_NE(summary.logError.find((scratch.path() / "file").string()), std::string::npos) << summary.logError;
+}
+
+TEST_F(Simulation, AStopRequestEndsTheRunBetweenSteps) {
+    simulation::Options options;
+    options.matches = 3;
+    options.seed = 5;
+    int asked = 0;
+    options.stopRequested = [&asked] { return ++asked > 50; };
+    const simulation::Summary summary = simulation::run(options);
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_EQ(summary.matches, 0);
+    EXPECT_EQ(summary.frames, 50u);
+    EXPECT_EQ(summary.failure, "");
+}
+
 TEST_F(Simulation, ABrokenInvariantStopsTheRunNamingItTheMatchAndTheSeed) {
     simulation::Options options;
     options.matches = 3;
