@@ -227,7 +227,10 @@ void SpriteSheets::clear() {
 
 bool SpriteSheets::loadSheet(const std::string& plistName) {
     const auto path = services::Files::shared().fullPathFor(plistName);
-    if (!path) return false;
+    if (!path) {
+        reportMissingPicture(plistName);
+        return false;
+    }
     // On a dense output: the sheet's own @2x property list (frames in @2x pixels, the same
     // frame names), else its @2x texture under the 1x frames.
     if (density >= 2.0f) {

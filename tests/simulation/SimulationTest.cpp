@@ -10,6 +10,7 @@
 #include "engine/layer/EngineFixture.h"
 #include "match/MatchLogCheck.h"
 #include "records/Structs.h"
+#include "services/Files.h"
 #include "simulation/Simulation.h"
 #include "support/TestSupport.h"
 
@@ -118,6 +119,25 @@ TEST_F(Simulation, AStopRequestEndsTheRunBetweenSteps) {
     EXPECT_EQ(summary.matches, 0);
     EXPECT_EQ(summary.frames, 50u);
     EXPECT_EQ(summary.failure, "");
+}
+
+TEST_F(Simulation, MissingTilePicturesStopNeitherTheMatchNorItsRules) {
+    // A hand face and a computer seat's back are gone from the resources.
+    testing_support::TempDir copy;
+    services::Files& files = services::Files::shared();
+    const std::filesystem::path root = files.root();
+    std::filesystem::copy(root, copy.path(), std::filesystem::copy_options::recursive);
+    for (const char* gone : {"pi/pz1.png", "pi/pz1@2x.png", "pi/cpuPi/left.png", "pi/cpuPi/left@2x.png"}) {
+        std::filesystem::remove(copy.path() / gone);
+    }
+    files.setRoot(copy.path());
+    simulation::Options options;
+    options.matches = 4;
+    options.seed = 1;
+    const simulation::Summary summary = simulation::run(options);
+    files.setRoot(root);
+    EXPECT_EQ(summary.failure, "");
+    EXPECT_EQ(summary.matches, 4);
 }
 
 TEST_F(Simulation, ABrokenInvariantStopsTheRunNamingItTheMatchAndTheSeed) {
