@@ -227,7 +227,15 @@ public:
     TTF_Font* get(const std::string& path, int face, int pixelSize, int style) {
         const auto key = std::make_tuple(path, face, pixelSize, style);
         if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-        TTF_Font* font = TTF_OpenFontIndex(path.c_str(), pixelSize, face);
+        std::string why;
+        TTF_Font* font = openFontFile(path, pixelSize, face, &why);
+        if (font == nullptr) {
+            // A broken file: the system's Japanese font stands in, said once.
+            const std::string standIn = systemFontPath();
+            std::string standInWhy;
+            if (!standIn.empty() && standIn != path) font = openFontFile(standIn, pixelSize, 0, &standInWhy);
+            reportBrokenFont(path, why, font != nullptr ? standIn : "");
+        }
         if (font != nullptr) {
             TTF_SetFontStyle(font, style);
             // Subpixel positions: a run drawn at twice the size is twice as wide, so the

@@ -281,6 +281,33 @@ TEST_F(Rendering, JapaneseLabelsDrawRealGlyphsAlignedInTheirBoxAndAreCachedOnce)
     EXPECT_TRUE(Label::createInSystemFont("☓0", "UnknownSans", 24)->hasFont());
 }
 
+TEST_F(Rendering, ABrokenFontFileGivesWayToTheSystemFontSayingSoOnce) {
+    if (systemFontPath().empty()) GTEST_SKIP() << "no system CJK font to stand in";
+    testing_support::writeFile(dir.path() / "broken.otf", std::string(4096, '\x42'));
+    testing_support::writeFile(dir.path() / "huge.otf", "");
+    std::filesystem::resize_file(dir.path() / "huge.otf", (64u << 20) + 1);  // sparse: nothing is written
+    struct Case {
+        std::string font;
+        const char* says;
+    };
+    const Case cases[] = {
+        {(dir.path() / "broken.otf").string(), "broken.otf cannot be opened"},
+        {(dir.path() / "huge.otf").string(), "more than the 64 MiB a font may have"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        Label* first = Label::createWithFont("東1局", c.font, 22);
+        Label* second = Label::createWithFont("南", c.font, 30);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(first->hasFont()) << c.font;
+        EXPECT_TRUE(second->hasFont()) << c.font;
+        EXPECT_GT(first->getContentSize().width, 0) << "the text shows";
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(c.says), std::string::npos) << log;
+        EXPECT_NE(log.find(systemFontPath() + " stands in for it"), std::string::npos) << log;
+    }
+}
+
 TEST_F(Rendering, ACharacterTheFontLacksIsDrawnFromAFontThatHasIt) {
     // The game font has no ☓ (the stick counters read "☓1"); without a stand-in it draws
     // the box of a missing glyph, whose edges are inked all along. A saltire's edges are
