@@ -52,6 +52,9 @@ void catchStopSignals() {
 }
 
 int play() {
+    if (const std::string where = StartUp::settleDataHome(); !where.empty()) {
+        std::fprintf(stderr, "mahjong: %s\n", where.c_str());
+    }
     engine::DisplayDef window = engine::DisplayDef::fromEnvironment();
     window.title = kGameName;
     Desktop::installHost();

@@ -584,14 +584,24 @@ TEST(SaveMatchLog, AFolderThatCannotBeUsedIsReported) {
         {dir.path() / "file" / "logs", "cannot make the log folder"},
         {dir.path() / "file", "log folder"},
         {"/dev/null", "log folder /dev/null"},
-        {dir.path() / "shut", "cannot create"},
     };
     for (const Case& c : cases) {
-        if (c.folder.filename() == "shut" && geteuid() == 0) continue;  // root writes anywhere
         const SavedLog saved = saveMatchLog(MatchLog(Enums::Self, "t", "s"), c.folder, std::chrono::system_clock::now(), 100);
         EXPECT_TRUE(saved.path.empty()) << c.folder;
         EXPECT_NE(saved.error.find(c.says), std::string::npos) << c.folder << ": " << saved.error;
     }
+    // A folder the player may not write to (as root writes anywhere, as another user).
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir.path() / "shut", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                             fs::perms::others_exec);
+    const int result = testing_support::waitFor(testing_support::spawn([&] {
+        if (!testing_support::dropRoot()) return 10;
+        const SavedLog saved =
+            saveMatchLog(MatchLog(Enums::Self, "t", "s"), dir.path() / "shut", std::chrono::system_clock::now(), 100);
+        return saved.path.empty() && saved.error.find("cannot create") != std::string::npos ? 0 : 1;
+    }));
+    EXPECT_EQ(result, 0);
     fs::permissions(dir.path() / "shut", fs::perms::owner_all);
 }
 
