@@ -3,24 +3,23 @@
 #include <picojson.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <atomic>
-#include <limits>
 #include <mutex>
 #include <regex>
 #include <set>
 #include <tuple>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "records/Common.h"
 #include "scoring/RoleManager.h"
+#include "services/Process.h"
 #include "services/SettingsStore.h"
 #include "table_state/GameManager.h"
 
@@ -483,11 +482,6 @@ std::string moveIntoPlace(const Folder& folder, const std::string& temp, const s
     return "cannot find a free log name in " + (folder / "").string();
 }
 
-bool processIsGone(long long pid) {
-    return pid <= 0 || pid > std::numeric_limits<pid_t>::max() ||
-           (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
-}
-
 /// The folder's logs and left-over temporary files, as one scan sees them.
 struct FolderScan {
     struct Log {
@@ -518,7 +512,7 @@ FolderScan scan(const fs::path& path, const std::string& now) {
         } else if (std::regex_match(name, match, tempNamePattern())) {
             // A save killed before it finished; one still running is left alone.
             const bool old = entry.last_write_time(ec) < hourAgo && !ec;
-            if (processIsGone(std::stoll(match[1].str())) || old) found.staleTemps.push_back(name);
+            if (services::processHasEnded(std::stoll(match[1].str())) || old) found.staleTemps.push_back(name);
         }
     }
     return found;

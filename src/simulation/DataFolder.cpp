@@ -1,15 +1,14 @@
 #include "simulation/DataFolder.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <limits>
 #include <random>
 #include <regex>
 #include <system_error>
 
-#include <signal.h>
 #include <unistd.h>
+
+#include "services/Process.h"
 
 namespace simulation {
 namespace fs = std::filesystem;
@@ -17,11 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kPrefix = "mahjong-simulation-";
-
-bool processIsGone(long long pid) {
-    return pid <= 0 || pid > std::numeric_limits<pid_t>::max() ||
-           (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
-}
 
 /// Whether a folder in base is one a simulation that no longer runs left behind.
 bool isStale(const fs::directory_entry& entry) {
@@ -33,7 +27,7 @@ bool isStale(const fs::directory_entry& entry) {
     if (entry.symlink_status(ec).type() != fs::file_type::directory || ec) return false;
     const std::string name = entry.path().filename().string();
     std::smatch match;
-    if (std::regex_match(name, match, named)) return processIsGone(std::stoll(match[1].str()));
+    if (std::regex_match(name, match, named)) return services::processHasEnded(std::stoll(match[1].str()));
     if (std::regex_match(name, unnamed)) {
         const auto written = fs::last_write_time(entry.path(), ec);
         return !ec && written < fs::file_time_type::clock::now() - std::chrono::hours(24);
