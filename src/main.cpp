@@ -1,6 +1,7 @@
 // The mahjong executable: the game in a window, or seeded matches played by themselves.
 //   mahjong                                   play: the splash, the title, matches
-//   mahjong --simulate N --seed S [--log DIR]  N matches, offscreen, as fast as possible
+//   mahjong --simulate N --seed S [--rules-only] [--log DIR]
+//                                             N matches, offscreen, as fast as possible
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +19,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: mahjong [--simulate N --seed S [--log DIR]]\n");
+    std::fprintf(stderr, "usage: mahjong [--simulate N --seed S [--rules-only] [--log DIR]]\n");
     return 2;
 }
 
@@ -41,7 +42,7 @@ int play() {
     return app.run();
 }
 
-int simulate(const simulation::Options& options) {
+int simulate(const simulation::Options& options, bool rulesOnly) {
     // Its own data folder: a simulation never touches the player's records.
     std::error_code ec;
     // In memory where the system offers it: the store commits every value to disk.
@@ -54,6 +55,12 @@ int simulate(const simulation::Options& options) {
         return 1;
     }
     setenv("MAHJONG_DATA_DIR", data.c_str(), 1);
+    if (rulesOnly) {
+        const simulation::Summary summary = simulation::runRulesOnly(options);
+        std::fputs(simulation::format(summary).c_str(), stdout);
+        std::filesystem::remove_all(data, ec);
+        return summary.failure.empty() ? 0 : 1;
+    }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine::DisplayDef display;
     display.headless = true;
@@ -76,17 +83,22 @@ int simulate(const simulation::Options& options) {
 int main(int argc, char** argv) {
     if (argc == 1) return play();
     simulation::Options options;
-    bool simulateGiven = false, seedGiven = false;
+    bool simulateGiven = false, seedGiven = false, rulesOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         long long number = 0;
         if (arg == "--help" || arg == "-h") {
-            std::printf("usage: mahjong [--simulate N --seed S [--log DIR]]\n"
+            std::printf("usage: mahjong [--simulate N --seed S [--rules-only] [--log DIR]]\n"
                         "  with no argument: the game in a window\n"
                         "  --simulate N --seed S: N whole matches played headless, the invariants checked\n"
+                        "  --rules-only: the simulated matches played on the rules alone, with no views\n"
                         "  --log DIR: one tenhou.net/6 log per simulated match in DIR\n");
             return 0;
+        }
+        if (arg == "--rules-only") {
+            rulesOnly = true;
+            continue;
         }
         if (arg == "--simulate") {
             if (!parseNumber(value, 1, 1000000, &number)) {
@@ -115,5 +127,5 @@ int main(int argc, char** argv) {
         ++i;
     }
     if (!simulateGiven || !seedGiven) return usage();
-    return simulate(options);
+    return simulate(options, rulesOnly);
 }

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/Node.h"
-#include "match/MatchInvariants.h"
+#include "model/MatchInvariants.h"
 #include "match/MatchLog.h"
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "match/MatchScreens.h"
 #include "records/Enums.h"
 #include "records/Structs.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
     };
     /// That reading of the hand; nullopt when getPiState finds no complete hand with yaku.
     static std::optional<WinningReading> getWinningReading(const Structs::PlayerData& player, bool isTsumo);
+
+    /// For 13 counted tiles, each face whose tile could make the hand complete by its
+    /// shape: a pair and sets, or (closed) all pairs, or terminals and honours alone. A
+    /// cheap necessary condition: false means getPiState surely finds the 14 tiles not
+    /// complete; true is to be confirmed by getPiState. All false for another count.
+    static std::array<bool, kPiKinds> possibleCompletions(PiCounts counts, bool closed);
 
     /// One set of four greedy attempts centred on tile order a; appends readings to
     /// combos and waits to tenpi. Returns 2 for a complete reading, else 1 for a wait, else 0.

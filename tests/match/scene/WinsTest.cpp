@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "SceneFixture.h"
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "scoring/ScoreTable.h"
 #include "seat/PlayerManager.h"
 #include "table/GameInfoLayer.h"

@@ -1,10 +1,10 @@
-#include "match/MatchInvariants.h"
+#include "model/MatchInvariants.h"
 
 #include <array>
 #include <map>
 #include <utility>
 
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "records/HandNotation.h"
 #include "table_state/GameManager.h"
 
