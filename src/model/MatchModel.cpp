@@ -296,12 +296,12 @@ std::string MatchModel::applyDiscard(const Action& a, bool riichi) {
     const PiData tile = s.player.piList[static_cast<std::size_t>(a.handIndex)];
     // A win let pass in riichi binds the seat for the rest of the hand.
     if (s.player.isReach && s.drawn && !afterCall_ && MatchRules::isWin(s.player.piState)) {
-        s.player = MatchRules::passRon(s.player);
+        s.player = MatchRules::passRon(std::move(s.player));
     }
     const bool tsumogiri = s.drawn && sameTile(*s.drawn, tile);
     s.river.push_back({tile, tsumogiri, riichi, false});
     if (riichi) s.reachRiverIndex = static_cast<int>(s.river.size()) - 1;
-    s.player = MatchRules::afterOwnDiscard(PlayerManager::removePiData(a.handIndex, s.player));
+    s.player = MatchRules::afterOwnDiscard(PlayerManager::removePiData(a.handIndex, std::move(s.player)));
     // Ippatsu lasts until the seat's next discard.
     if (s.player.isReach) s.player.isIppatsu = false;
     riichiPending_ = riichi;
@@ -391,7 +391,7 @@ std::string MatchModel::applyPass(const Action& a) {
     if (a.seat != answering_) return "the match waits for " + seatName(answering_) + "'s answer";
     Seat& s = at(a.seat);
     if (waiting_ == Waiting::WinAnswer) {
-        s.player = MatchRules::passRon(s.player);
+        s.player = MatchRules::passRon(std::move(s.player));
         s.furiten = true;
     }
     // The human's claim comes first: a tile the human lets go is offered to nobody else.
@@ -547,6 +547,11 @@ std::string MatchModel::applyNextHand(const Action& a) {
 
 Structs::SeatView MatchModel::view(PlayerPosition seat) const {
     Structs::SeatView v;
+    fillView(seat, v);
+    return v;
+}
+
+void MatchModel::fillView(PlayerPosition seat, Structs::SeatView& v) const {
     v.seat = seat;
     v.dealer = table_.lead;
     v.roundWind = kEast;
@@ -572,28 +577,29 @@ Structs::SeatView MatchModel::view(PlayerPosition seat) const {
         open.isIppatsu = s.player.isIppatsu;
         open.reachRiverIndex = s.reachRiverIndex;
     }
-    return v;
 }
 
 std::string MatchModel::check() const {
     if (!moveFault_.empty()) return moveFault_;
     if (waiting_ == Waiting::MatchOver) return MatchInvariants::checkPoints(table_.allScore, table_.thousandStick);
-    std::array<MatchInvariants::SeatTiles, 4> tiles;
+    MatchInvariants::TileTally tally;
+    tally.addTable(table_);
     for (std::size_t i = 0; i < 4; ++i) {
         const Seat& s = seats_[i];
-        tiles[i].hand = s.player.piList;
-        tiles[i].melds = s.player.squealList;
-        for (const auto& tile : s.river) tiles[i].river.push_back({tile.pi, tile.isCalled});
+        tally.addSeat(s.player.piList, s.player.squealList);
+        for (const auto& tile : s.river) {
+            if (!tile.isCalled) tally.add(tile.pi);  // a called tile lies in the caller's meld
+        }
         // The seat to move holds its drawn tile, and keeps it when it wins on it.
         const auto p = static_cast<PlayerPosition>(i);
         const bool tsumoWinner = waiting_ == Waiting::NextHand && handEnd_ && handEnd_->tsumo && handEnd_->winner.position == p;
         const int expected = (waiting_ == Waiting::Turn && p == turn_) || tsumoWinner ? 14 : 13;
         if (countedTiles(s.player) != expected) {
-            return seatName(static_cast<PlayerPosition>(i)) + " holds " + std::to_string(countedTiles(s.player)) +
-                   " tiles, not " + std::to_string(expected);
+            return seatName(p) + " holds " + std::to_string(countedTiles(s.player)) + " tiles, not " +
+                   std::to_string(expected);
         }
     }
-    std::string fault = MatchInvariants::checkTiles(MatchInvariants::tableTilesOf(table_, tiles));
+    std::string fault = tally.verdict(table_);
     if (fault.empty()) fault = MatchInvariants::checkPoints(table_.allScore, table_.thousandStick);
     return fault;
 }

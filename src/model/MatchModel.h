@@ -141,6 +141,8 @@ public:
 
     /// The table as the seat sees it.
     Structs::SeatView view(Enums::PlayerPosition seat) const;
+    /// The same into a view kept by the caller, whose lists keep their storage.
+    void fillView(Enums::PlayerPosition seat, Structs::SeatView& view) const;
     /// What the seat to move may do now (Turn).
     Structs::TurnOptions turnOptions() const;
     /// What the answering seat may do with the discard (WinAnswer, CallAnswer).

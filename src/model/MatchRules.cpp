@@ -67,9 +67,17 @@ std::vector<int> getWaits(const PlayerData& player) {
     probe.piState = {};  // the wait shape of the newest tile plays no part in completeness
     probe.piList.push_back(PiData{});
     // The shape alone rules out most faces; only a possible completion is analysed.
-    const std::array<bool, kPiKinds> possible = PlayerManager::possibleCompletions(counted, closed);
+    // A pair and sets is complete for the analysis too (it searches every reading when its
+    // greedy attempts miss one); only seven pairs and thirteen orphans are left to it.
+    using Completion = PlayerManager::Completion;
+    const std::array<Completion, kPiKinds> possible =
+        PlayerManager::possibleCompletions(Common::countOrders(player.piList), closed);
     for (int order = 0; order < kPiKinds; ++order) {
-        if (owned[order] >= 4 || !possible[order] || !couldComplete(counted, order, closed)) continue;
+        if (owned[order] >= 4 || possible[order] == Completion::No || !couldComplete(counted, order, closed)) continue;
+        if (possible[order] == Completion::Sure) {
+            waits.push_back(order);
+            continue;
+        }
         probe.piList.back() = Common::makePi(order);
         if (PlayerManager::getPiState(probe, false).handState == 2) waits.push_back(order);
     }

@@ -872,11 +872,11 @@ bool PlayerManager::checkTenpai(PiCounts& counts, std::vector<Structs::TenpiData
     return PiCheckUtil::isWait(tiles, tenpi);
 }
 
-std::array<bool, kPiKinds> PlayerManager::possibleCompletions(PiCounts counts, bool closed) {
-    std::array<bool, kPiKinds> possible{};
+std::array<PlayerManager::Completion, kPiKinds> PlayerManager::possibleCompletions(PiCounts counts, bool closed) {
+    std::array<Completion, kPiKinds> possible{};
     int total = 0;
     for (int c : counts) total += c;
-    if (total != 13) return possible;
+    if (total % 3 != 1 || total > 13) return possible;
     // Sets never leave their block, so adding a tile changes only its own block: the
     // others are read once, as sets alone or as a pair and sets.
     bool sets[BlockScan::kBlocks] = {}, pairAndSets[BlockScan::kBlocks] = {};
@@ -902,8 +902,9 @@ std::array<bool, kPiKinds> PlayerManager::possibleCompletions(PiCounts counts, b
         for (int order = from; order < end; ++order) {
             auto& c = counts[static_cast<size_t>(order)];
             ++c;
-            possible[static_cast<size_t>(order)] =
-                (pairInB && formsPairAndSets(counts, from, end)) || (pairElsewhere && formsSets(counts, from, end));
+            if ((pairInB && formsPairAndSets(counts, from, end)) || (pairElsewhere && formsSets(counts, from, end))) {
+                possible[static_cast<size_t>(order)] = Completion::Sure;
+            }
             --c;
         }
     }
@@ -917,9 +918,13 @@ std::array<bool, kPiKinds> PlayerManager::possibleCompletions(PiCounts counts, b
             if (n % 2 != 0) ++odd, single = order;
             if (n > 0 && !Common::isYaochu(order)) orphans = false;
         }
-        if (odd == 1) possible[static_cast<size_t>(single)] = true;
+        const auto maybe = [&possible](int order) {
+            Completion& c = possible[static_cast<size_t>(order)];
+            if (c == Completion::No) c = Completion::Maybe;
+        };
+        if (odd == 1) maybe(single);
         for (int order = 0; order < kPiKinds && orphans; ++order) {
-            if (Common::isYaochu(order)) possible[static_cast<size_t>(order)] = true;
+            if (Common::isYaochu(order)) maybe(order);
         }
     }
     return possible;

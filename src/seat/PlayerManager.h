@@ -40,11 +40,16 @@ public:
     /// That reading of the hand; nullopt when getPiState finds no complete hand with yaku.
     static std::optional<WinningReading> getWinningReading(const Structs::PlayerData& player, bool isTsumo);
 
-    /// For 13 counted tiles, each face whose tile could make the hand complete by its
-    /// shape: a pair and sets, or (closed) all pairs, or terminals and honours alone. A
-    /// cheap necessary condition: false means getPiState surely finds the 14 tiles not
-    /// complete; true is to be confirmed by getPiState. All false for another count.
-    static std::array<bool, kPiKinds> possibleCompletions(PiCounts counts, bool closed);
+    /// Whether a tile completes a hand, by its shape.
+    enum class Completion : unsigned char {
+        No,     ///< surely not complete
+        Maybe,  ///< the shape of seven pairs or thirteen orphans: for getPiState to decide
+        Sure,   ///< a pair and sets: getPiState always finds such a hand complete
+    };
+    /// For the concealed tiles between turns (13 less 3 per meld; the melds are sets
+    /// already), what a tile of each face makes of the hand by its shape alone. All No
+    /// for another count.
+    static std::array<Completion, kPiKinds> possibleCompletions(PiCounts counts, bool closed);
 
     /// One set of four greedy attempts centred on tile order a; appends readings to
     /// combos and waits to tenpi. Returns 2 for a complete reading, else 1 for a wait, else 0.

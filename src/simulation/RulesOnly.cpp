@@ -21,21 +21,34 @@ using Clock = std::chrono::steady_clock;
 using model::Action;
 using model::Waiting;
 
+/// The seats' policies, and the view each last saw (refilled in place for the next).
+struct Seats {
+    std::array<std::unique_ptr<SeatPolicy>, 4> policies;
+    std::array<Structs::SeatView, 4> views;
+
+    SeatPolicy& policy(Enums::PlayerPosition p) { return *policies[static_cast<std::size_t>(p)]; }
+    const Structs::SeatView& view(const model::MatchModel& match, Enums::PlayerPosition p) {
+        Structs::SeatView& v = views[static_cast<std::size_t>(p)];
+        match.fillView(p, v);
+        return v;
+    }
+};
+
 /// The action the match waits for, from the seat it waits on (its policy's decision).
-Action nextAction(const model::MatchModel& match, std::array<std::unique_ptr<SeatPolicy>, 4>& policies) {
+Action nextAction(const model::MatchModel& match, Seats& seats) {
     switch (match.waiting()) {
         case Waiting::Draw:
             return match.table().stackPiList.empty() ? Action::exhaustiveDraw() : Action::draw(match.turn());
         case Waiting::Turn: {
             const Structs::TurnOptions options = match.turnOptions();
-            SeatPolicy& policy = *policies[static_cast<std::size_t>(match.turn())];
-            return model::actionOf(match.turn(), policy.onTurn(match.view(match.turn()), options), options);
+            const Enums::PlayerPosition p = match.turn();
+            return model::actionOf(p, seats.policy(p).onTurn(seats.view(match, p), options), options);
         }
         case Waiting::WinAnswer:
         case Waiting::CallAnswer: {
             const Structs::CallOptions options = match.callOptions();
-            SeatPolicy& policy = *policies[static_cast<std::size_t>(match.answering())];
-            return model::actionOf(match.answering(), policy.onDiscard(match.view(match.answering()), options), options);
+            const Enums::PlayerPosition p = match.answering();
+            return model::actionOf(p, seats.policy(p).onDiscard(seats.view(match, p), options), options);
         }
         case Waiting::Replacement: return Action::replacementDraw(match.turn());
         case Waiting::NextHand: return Action::nextHand(GameManager::shuffleDeal());
@@ -91,8 +104,8 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
     for (int match = firstMatch; match < firstMatch + options.matches && summary.failure.empty(); ++match) {
         services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(matchSeed(options.seed, match)));
         const std::string where = " (match " + std::to_string(match) + ", seed " + std::to_string(options.seed) + ")";
-        std::array<std::unique_ptr<SeatPolicy>, 4> policies;
-        for (auto& policy : policies) policy = std::make_unique<EasyPolicy>();
+        Seats seats;
+        for (auto& policy : seats.policies) policy = std::make_unique<EasyPolicy>();
 
         // As the match scene: the deal, then the first dealer drawn, then the hands dealt.
         const Structs::Deal deal = GameManager::shuffleDeal();
@@ -107,7 +120,7 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
         std::string failure;
         int actions = 0;
         while (model.waiting() != Waiting::MatchOver && failure.empty()) {
-            const Action action = nextAction(model, policies);
+            const Action action = nextAction(model, seats);
             std::array<bool, 4> reachBefore{};
             for (int p = 0; p < 4; ++p) reachBefore[static_cast<std::size_t>(p)] = model.seat(static_cast<Enums::PlayerPosition>(p)).player.isReach;
             const std::string refused = model.apply(action);
