@@ -140,6 +140,7 @@ void Game::setPlayerLayer() {
     declarationPanel_ = nullptr;
     setTableButtonsEnabled(true);
     rivers_ = {};
+    waits_ = {};
     lastDrawn_ = {};
     GameManager* table = GameManager::getInstance();
     const engine::Size v = visible();
