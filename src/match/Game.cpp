@@ -94,14 +94,7 @@ engine::Size Game::visible() { return engine::App::shared().visibleSize(); }
 
 void Game::startMatch() {
     const auto now = def_.clock ? def_.clock() : std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M UTC", &utc);
-    std::string subtitle = stamp;
-    if (!def_.logNote.empty()) subtitle += ", " + def_.logNote;
-    log_ = std::make_unique<MatchLog>(GameManager::getInstance()->lead, "Riichi Mahjong", subtitle);
+    log_ = std::make_unique<MatchLog>(GameManager::getInstance()->lead, kMatchLogTitle, matchLogSubtitle(now, def_.logNote));
     setPlayerLayer();
     setState(MatchRules::Draw);
 }
@@ -147,6 +140,7 @@ void Game::setPlayerLayer() {
     declarationPanel_ = nullptr;
     setTableButtonsEnabled(true);
     rivers_ = {};
+    waits_ = {};
     lastDrawn_ = {};
     GameManager* table = GameManager::getInstance();
     const engine::Size v = visible();

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/Node.h"
-#include "match/MatchInvariants.h"
+#include "model/MatchInvariants.h"
 #include "match/MatchLog.h"
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "match/MatchScreens.h"
 #include "records/Enums.h"
 #include "records/Structs.h"
@@ -214,6 +214,9 @@ private:
     void discarded(const Structs::PiData& tile, bool human);
     void logDiscard(PiLayer& seat, const Structs::PiData& tile, bool riichi);
     bool tryRon(PiLayer& seat, const Structs::PiData& tile, Structs::PlayerData* winner);
+    /// The tile orders that complete the seat's hand as it stands, worked out again only
+    /// when its tiles have changed since they were last asked for.
+    const std::vector<int>& waitsOf(const PiLayer& seat);
     void cpuRon(PiLayer& winner, Structs::PlayerData record, PiLayer& discarder);
     void declareWin();
     void setTableButtonsEnabled(bool enabled);
@@ -255,6 +258,13 @@ private:
     std::unique_ptr<MatchLog> log_;
     std::filesystem::path savedLogPath_;  ///< where the finished match's log went; empty for none
     std::array<std::vector<MatchInvariants::RiverTile>, 4> rivers_;
+    struct KnownWaits {
+        std::vector<Structs::PiData> hand;  ///< the concealed tiles they were worked out for
+        std::size_t melds = 0;
+        std::vector<int> waits;
+        bool known = false;
+    };
+    std::array<KnownWaits, 4> waits_;
     std::array<std::optional<Structs::PiData>, 4> lastDrawn_{};  ///< since the seat's last discard
     std::array<bool, 4> tenpaiAtDraw_{};
     int hand_ = 0;

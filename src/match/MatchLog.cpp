@@ -345,6 +345,17 @@ LogHandStart handStartOf(const GameManager& table, const std::array<std::vector<
     return start;
 }
 
+std::string matchLogSubtitle(std::chrono::system_clock::time_point start, const std::string& note) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(start);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M UTC", &utc);
+    std::string subtitle = stamp;
+    if (!note.empty()) subtitle += ", " + note;
+    return subtitle;
+}
+
 std::vector<PiData> countedUraIndicators(const GameManager& table) {
     const size_t counted = std::min(table.uraDoraList.size(), static_cast<size_t>(table.rinshanCount) + 1);
     return {table.uraDoraList.begin(), table.uraDoraList.begin() + static_cast<long>(counted)};

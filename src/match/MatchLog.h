@@ -135,6 +135,13 @@ LogHandStart handStartOf(const GameManager& table, const std::array<std::vector<
 /// The ura-dora indicators that count for a riichi win: as many as dora indicators are up.
 std::vector<Structs::PiData> countedUraIndicators(const GameManager& table);
 
+/// The title line of the game's logs.
+inline constexpr const char* kMatchLogTitle = "Riichi Mahjong";
+
+/// The second line of a log's title: the time the match starts, "2026-01-01 09:30 UTC",
+/// then ", " and the note when there is one ("seed 7, match 3").
+std::string matchLogSubtitle(std::chrono::system_clock::time_point start, const std::string& note);
+
 /// How many logs of played matches the data folder keeps.
 inline constexpr int kKeptMatchLogs = 100;
 

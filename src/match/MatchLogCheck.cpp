@@ -11,7 +11,7 @@
 
 #include "seat/PlayerManager.h"
 #include "match/MatchLog.h"
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "records/Structs.h"
 #include "services/Json.h"
 

@@ -633,6 +633,19 @@ bool formsSets(PiCounts& c, int from, int end) {
     return false;
 }
 
+/// The tiles of one block (from..end - 1) are a pair and sets.
+bool formsPairAndSets(PiCounts& c, int from, int end) {
+    for (int p = from; p < end; ++p) {
+        const auto u = static_cast<size_t>(p);
+        if (c[u] < 2) continue;
+        c[u] -= 2;
+        const bool ok = formsSets(c, from, end);
+        c[u] += 2;
+        if (ok) return true;
+    }
+    return false;
+}
+
 /// The counts are a pair and sets.
 bool isCompleteHand(PiCounts c, const BlockTotals& totals) {
     // Sets never leave their block (a suit, or the honours), so the pair's block is the
@@ -650,16 +663,7 @@ bool isCompleteHand(PiCounts c, const BlockTotals& totals) {
         if (b != pairBlock && !formsSets(c, BlockScan::baseOf(b), BlockScan::baseOf(b) + BlockScan::sizeOf(b))) return false;
     }
     const int first = BlockScan::baseOf(pairBlock);
-    const int last = first + BlockScan::sizeOf(pairBlock);
-    for (int p = first; p < last; ++p) {
-        const auto u = static_cast<size_t>(p);
-        if (c[u] < 2) continue;
-        c[u] -= 2;
-        const bool ok = formsSets(c, first, last);
-        c[u] += 2;
-        if (ok) return true;
-    }
-    return false;
+    return formsPairAndSets(c, first, first + BlockScan::sizeOf(pairBlock));
 }
 
 /// Every reading of counts as a pair and sets, found depth first: at the lowest order
@@ -866,4 +870,62 @@ bool PlayerManager::checkTenpai(PiCounts& counts, std::vector<Structs::TenpiData
     }
     counts.fill(0);
     return PiCheckUtil::isWait(tiles, tenpi);
+}
+
+std::array<PlayerManager::Completion, kPiKinds> PlayerManager::possibleCompletions(PiCounts counts, bool closed) {
+    std::array<Completion, kPiKinds> possible{};
+    int total = 0;
+    for (int c : counts) total += c;
+    if (total % 3 != 1 || total > 13) return possible;
+    // Sets never leave their block, so adding a tile changes only its own block: the
+    // others are read once, as sets alone or as a pair and sets.
+    bool sets[BlockScan::kBlocks] = {}, pairAndSets[BlockScan::kBlocks] = {};
+    for (int b = 0; b < BlockScan::kBlocks; ++b) {
+        const int from = BlockScan::baseOf(b), end = from + BlockScan::sizeOf(b);
+        int n = 0;
+        for (int i = from; i < end; ++i) n += counts[static_cast<size_t>(i)];
+        sets[b] = n % 3 == 0 && formsSets(counts, from, end);
+        pairAndSets[b] = n % 3 == 2 && formsPairAndSets(counts, from, end);
+    }
+    for (int b = 0; b < BlockScan::kBlocks; ++b) {
+        // The other blocks: all sets (the pair then goes in b), or one pair and sets.
+        int others = 0, pairs = 0;
+        for (int o = 0; o < BlockScan::kBlocks; ++o) {
+            if (o == b || sets[o]) continue;
+            ++others;
+            pairs += pairAndSets[o];
+        }
+        const bool pairInB = others == 0;
+        const bool pairElsewhere = others == 1 && pairs == 1;
+        if (!pairInB && !pairElsewhere) continue;
+        const int from = BlockScan::baseOf(b), end = from + BlockScan::sizeOf(b);
+        for (int order = from; order < end; ++order) {
+            auto& c = counts[static_cast<size_t>(order)];
+            ++c;
+            if ((pairInB && formsPairAndSets(counts, from, end)) || (pairElsewhere && formsSets(counts, from, end))) {
+                possible[static_cast<size_t>(order)] = Completion::Sure;
+            }
+            --c;
+        }
+    }
+    if (closed) {
+        // Seven pairs: every face but one an even count, and the tile pairs that one.
+        // Thirteen orphans: terminals and honours alone, and the tile is one of them.
+        int odd = 0, single = 0;
+        bool orphans = true;
+        for (int order = 0; order < kPiKinds; ++order) {
+            const int n = counts[static_cast<size_t>(order)];
+            if (n % 2 != 0) ++odd, single = order;
+            if (n > 0 && !Common::isYaochu(order)) orphans = false;
+        }
+        const auto maybe = [&possible](int order) {
+            Completion& c = possible[static_cast<size_t>(order)];
+            if (c == Completion::No) c = Completion::Maybe;
+        };
+        if (odd == 1) maybe(single);
+        for (int order = 0; order < kPiKinds && orphans; ++order) {
+            if (Common::isYaochu(order)) maybe(order);
+        }
+    }
+    return possible;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,17 @@ public:
     };
     /// That reading of the hand; nullopt when getPiState finds no complete hand with yaku.
     static std::optional<WinningReading> getWinningReading(const Structs::PlayerData& player, bool isTsumo);
+
+    /// Whether a tile completes a hand, by its shape.
+    enum class Completion : unsigned char {
+        No,     ///< surely not complete
+        Maybe,  ///< the shape of seven pairs or thirteen orphans: for getPiState to decide
+        Sure,   ///< a pair and sets: getPiState always finds such a hand complete
+    };
+    /// For the concealed tiles between turns (13 less 3 per meld; the melds are sets
+    /// already), what a tile of each face makes of the hand by its shape alone. All No
+    /// for another count.
+    static std::array<Completion, kPiKinds> possibleCompletions(PiCounts counts, bool closed);
 
     /// One set of four greedy attempts centred on tile order a; appends readings to
     /// combos and waits to tenpi. Returns 2 for a complete reading, else 1 for a wait, else 0.

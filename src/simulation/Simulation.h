@@ -72,6 +72,15 @@ Summary run(const Options& options, int firstMatch = 1);
 /// The summary as the command prints it.
 std::string format(const Summary& summary);
 
+/// The seed of match k (1-based) of a run: each match draws from its own stream.
+std::uint32_t matchSeed(std::uint32_t seed, int match);
+
+/// Plays the matches on the rules alone: the match model driven by the seats' policies
+/// (today's computer policy at every seat, the human's included), with no scene, no views
+/// and no engine; the same invariants after every action, the same logs and the same
+/// summary. Needs no running app.
+Summary runRulesOnly(const Options& options, int firstMatch = 1);
+
 /// One move of the autoplayer, from the table as it stands: presses the first of the
 /// win, next, close and title buttons of the panel on top, or discards by touch when the
 /// human may. False when there is nothing to do.

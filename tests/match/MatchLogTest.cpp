@@ -11,7 +11,7 @@
 #include "seat/PlayerManager.h"
 #include "match/MatchLog.h"
 #include "match/MatchLogCheck.h"
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "records/HandNotation.h"
 #include "scoring/ScoreTable.h"
 #include "support/TestSupport.h"

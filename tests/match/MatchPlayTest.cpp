@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "seat/PlayerManager.h"
-#include "match/MatchInvariants.h"
+#include "model/MatchInvariants.h"
 #include "match/MatchLog.h"
 #include "match/MatchLogCheck.h"
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "seat/AIManager.h"
 #include "scoring/ScoreTable.h"
 #include "services/Random.h"

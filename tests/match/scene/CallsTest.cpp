@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "SceneFixture.h"
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "match/SquealLayer.h"
 #include "match/TiSelectLayer.h"
 #include "seat/PlayerManager.h"

@@ -2,7 +2,7 @@
 // greying, the declaration of the human and of the computer, when the stick is taken,
 // and what riichi locks for the rest of the hand.
 #include "SceneFixture.h"
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "seat/PlayerManager.h"
 #include "table/ThrowPiLayer.h"
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "SceneFixture.h"
-#include "match/MatchRules.h"
+#include "engine/Texture.h"
+#include "model/MatchRules.h"
 #include "scoring/ScoreTable.h"
 #include "seat/PlayerManager.h"
 #include "table/GameInfoLayer.h"
@@ -133,6 +134,17 @@ TEST_F(Wins, AHumanWhoPassedARonCannotRonAgainUntilTheirNextDiscardByTouch) {
     EXPECT_TRUE(seat(Enums::Self).data.isFuriten);
     discard(indexOf("1z") >= 0 ? indexOf("1z") : 0);
     EXPECT_FALSE(seat(Enums::Self).data.isFuriten) << "the discard by touch ends it";
+}
+
+TEST_F(Wins, AWaitInARiverWhosePictureIsMissingIsFuritenAllTheSame) {
+    offerRedDragon(Enums::Left, {Enums::Right, Enums::Front});
+    engine::SpriteSheets::shared().clear();  // no river tile can be drawn from here on
+    seat(Enums::Right).throwPiLayer->addThrowPi(tiles("6s").front(), false);
+    EXPECT_TRUE(seat(Enums::Right).throwPiLayer->throwSpriteList.empty());
+    throwRedDragon(Enums::Left);
+    run(2.1f);
+    ASSERT_EQ(wins.size(), 1u);
+    EXPECT_EQ(wins[0].winner.position, Enums::Front) << "the right seat is furiten";
 }
 
 TEST_F(Wins, AWaitInTheSeatsOwnRiverStopsEveryRonButNotATsumo) {

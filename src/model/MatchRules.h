@@ -93,6 +93,8 @@ NextStageDecision decideNextStage(bool keepDeal, const Structs::AllScore& scores
 /// deal passed on and the next hand number; nothing more when the match ends. (The match
 /// scene moves the sticks through the centre panel, which keeps the table state too.)
 void applyNextStage(GameManager& table, NextStage next);
+/// The same, with the new wall laid out from a given deal.
+void applyNextStage(GameManager& table, NextStage next, const Structs::Deal& deal);
 
 /// The dealer keeps the deal after a win: the winner is the dealer.
 inline bool keepsDealAfterWin(Enums::PlayerPosition winner, Enums::PlayerPosition lead) { return winner == lead; }
