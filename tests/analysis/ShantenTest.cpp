@@ -6,6 +6,7 @@
 
 #include "analysis/Shanten.h"
 #include "records/HandNotation.h"
+#include "support/HandMaker.h"
 
 namespace {
 
@@ -56,37 +57,6 @@ TEST(Shanten, KnownHands) {
 }
 
 // --- Brute force ---------------------------------------------------------------------
-
-/// A pair and sets covering every tile, tried every way.
-bool isCompleteSets(PiCounts& c, int from) {
-    while (from < kPiKinds && c[static_cast<size_t>(from)] == 0) ++from;
-    if (from == kPiKinds) return true;
-    const auto i = static_cast<size_t>(from);
-    if (c[i] >= 3) {
-        c[i] -= 3;
-        const bool ok = isCompleteSets(c, from);
-        c[i] += 3;
-        if (ok) return true;
-    }
-    if (from < kEast && from % 9 <= 6 && c[i + 1] > 0 && c[i + 2] > 0) {
-        --c[i], --c[i + 1], --c[i + 2];
-        const bool ok = isCompleteSets(c, from);
-        ++c[i], ++c[i + 1], ++c[i + 2];
-        if (ok) return true;
-    }
-    return false;
-}
-
-bool isCompleteOrdinary(PiCounts c) {
-    for (size_t p = 0; p < kPiKinds; ++p) {
-        if (c[p] < 2) continue;
-        c[p] -= 2;
-        const bool ok = isCompleteSets(c, 0);
-        c[p] += 2;
-        if (ok) return true;
-    }
-    return false;
-}
 
 /// Every complete ordinary hand of a pair and sets sets, as counts of at most four.
 void completeHands(int sets, std::vector<PiCounts>& out) {
@@ -176,7 +146,7 @@ TEST(Shanten, WholeHandsStepDownOneExchangeAtATime) {
         if (holdsFour(hand)) continue;
         ++checked;
         const int value = Shanten::ordinary(hand, 0);
-        EXPECT_EQ(value == -1, isCompleteOrdinary(hand));
+        EXPECT_EQ(value == -1, testing_support::isStandardComplete(hand));
         if (value == -1) continue;
         int bestNext = 99;
         PiCounts next = hand;

@@ -151,7 +151,8 @@ TEST(MjaiBot, BadLinesAndIllegalStatesGetAnErrorAndChangeNothing) {
         {R"({"type":"tsumo","actor":7,"pai":"?"})", "\"actor\" must be a whole number 0-3"},
         {R"({"type":"tsumo","actor":0,"pai":"?"})", "must show its tile"},
         {R"({"type":"tsumo","actor":0,"pai":"9x"})", "\"9x\" is not a tile name"},
-        {R"({"type":"dahai","actor":0,"pai":"7p","tsumogiri":false})", "does not hold 7p"},
+        {R"({"type":"dahai","actor":0,"pai":"1m","tsumogiri":false})", "outside its turn"},
+        {R"({"type":"ankan","actor":0,"consumed":["1m","1m","1m","1m"]})", "outside its turn"},
         {R"({"type":"dahai","actor":1})", "dahai without \"pai\""},
         {R"({"type":"pon","actor":0,"target":1,"pai":"5p","consumed":["5p","5p"]})", "does not hold"},
         {R"({"type":"chi","actor":2,"target":1,"pai":"5p","consumed":["6p","8p"]})", "make no chi"},
@@ -169,8 +170,14 @@ TEST(MjaiBot, BadLinesAndIllegalStatesGetAnErrorAndChangeNothing) {
     EXPECT_EQ(bot.handle(R"({"type":"dahai","actor":2,"pai":"9m","tsumogiri":true})"), R"({"type":"none"})");
     EXPECT_EQ(bot.handle(R"({"type":"dahai","actor":3,"pai":"9m","tsumogiri":true})"), R"({"type":"none"})");
     EXPECT_EQ(typeOf(bot.handle(R"({"type":"tsumo","actor":0,"pai":"9m"})")), "error");
-    // And it goes on: the next good draw is answered.
+    // And it goes on: the next good draw is answered; a second draw before a discard is not.
     EXPECT_NE(typeOf(bot.handle(R"({"type":"tsumo","actor":0,"pai":"1m"})")), "error");
+    EXPECT_NE(text(bot.handle(R"({"type":"tsumo","actor":0,"pai":"2m"})"), "message").find("has not discarded"),
+              std::string::npos);
+    EXPECT_NE(text(bot.handle(R"({"type":"dahai","actor":0,"pai":"7p","tsumogiri":false})"), "message")
+                  .find("does not hold 7p"),
+              std::string::npos);
+    EXPECT_EQ(bot.view().hand.size(), 14u);
 }
 
 // --- Scripted hands through a pipe --------------------------------------------------------

@@ -313,8 +313,10 @@ std::string Bot::tsumo(const Event& e) {
     }
     const auto pai = e.maybeTile("pai");
     if (!pai) return errorLine(e.fault.empty() ? "this seat's own draw must show its tile" : e.fault);
-    const size_t counted = view_.hand.size() + 3 * view_.seats[static_cast<size_t>(id_)].squealList.size();
-    if (counted >= 14 || mustDiscard_) return errorLine("a draw for seat " + std::to_string(id_) + ", which has not discarded yet");
+    if (mustDiscard_) return errorLine("a draw for seat " + std::to_string(id_) + ", which has not discarded yet");
+    if (countedTiles() != 13)
+        return errorLine("a draw for seat " + std::to_string(id_) + ", whose hand counts " +
+                         std::to_string(countedTiles()) + " tiles, not 13");
     if (view_.unseen()[static_cast<size_t>(pai->order)] == 0)
         return errorLine("a fifth " + tileName(*pai) + ": this seat already sees all four");
     rinshan_ = lastKanActor_ == id_;
@@ -334,6 +336,7 @@ std::string Bot::dahai(const Event& e) {
     if (!e.fault.empty()) return errorLine(e.fault);
     Structs::OpenSeat& seat = view_.seats[static_cast<size_t>(actor)];
     if (actor == id_) {
+        if (!mustDiscard_) return errorLine("a discard of seat " + std::to_string(id_) + " outside its turn");
         const int index = tsumogiri && !view_.hand.empty() && view_.hand.back().order == pai->order
                               ? static_cast<int>(view_.hand.size()) - 1
                               : findTile(view_.hand, *pai);
@@ -372,6 +375,8 @@ std::string Bot::call(const Event& e, int type) {
     const bool run = orders.size() == 3 && orders[0] < kEast && orders[0] / kSuitSize == orders[2] / kSuitSize &&
                      orders[1] == orders[0] + 1 && orders[2] == orders[0] + 2;
     if (type == Structs::SquealType::Ti ? !run : !same) return errorLine(e.type + ": these tiles make no " + e.type);
+    if (actor == id_ && (mustDiscard_ || countedTiles() != 13))
+        return errorLine("a call of seat " + std::to_string(id_) + " while it has a discard to make");
     if (actor == id_ && !takeFromHand(consumed))
         return errorLine("seat " + std::to_string(id_) + " does not hold " + tileList(consumed));
 
@@ -408,6 +413,7 @@ std::string Bot::kakan(const Event& e) {
         if (meld.squealType == Structs::SquealType::Pon && !meld.piList.empty() && meld.piList[0].order == pai->order)
             pon = &meld;
     if (!pon) return errorLine("kakan: seat " + std::to_string(actor) + " has no pon of " + tileName(*pai));
+    if (actor == id_ && !mustDiscard_) return errorLine("a kan of seat " + std::to_string(id_) + " outside its turn");
     if (actor == id_ && !takeFromHand({*pai}))
         return errorLine("seat " + std::to_string(id_) + " does not hold " + tileName(*pai));
     pon->piList.push_back(*pai);
@@ -425,6 +431,7 @@ std::string Bot::ankan(const Event& e) {
     if (!e.fault.empty()) return errorLine(e.fault);
     if (!std::all_of(consumed.begin(), consumed.end(), [&](const PiData& pi) { return pi.order == consumed[0].order; }))
         return errorLine("ankan: the four tiles must be of one face");
+    if (actor == id_ && !mustDiscard_) return errorLine("a kan of seat " + std::to_string(id_) + " outside its turn");
     if (actor == id_ && !takeFromHand(consumed))
         return errorLine("seat " + std::to_string(id_) + " does not hold " + tileList(consumed));
     Structs::OpenSeat& seat = view_.seats[static_cast<size_t>(actor)];
@@ -478,6 +485,10 @@ std::string Bot::reachAccepted(const Event& e) {
         doubleReach_ = reachWasFirstTurn_;
     }
     return kNone;
+}
+
+int Bot::countedTiles() const {
+    return static_cast<int>(view_.hand.size() + 3 * view_.seats[static_cast<size_t>(id_)].squealList.size());
 }
 
 Structs::PlayerData Bot::ownPlayer() const {
@@ -534,6 +545,7 @@ std::string Bot::discardAnswer(int handIndex, bool afterCall) const {
 }
 
 std::string Bot::decideTurn(bool afterCall) {
+    if (view_.hand.empty()) return errorLine("seat " + std::to_string(id_) + " holds no tile to discard");
     syncTable();
     Structs::PlayerData player = ownPlayer();
     Structs::TurnOptions options;

@@ -49,6 +49,8 @@ private:
     std::string decideTurn(bool afterCall);
     /// Another seat's discard: ron, a call or nothing.
     std::string decideCall(const Structs::PiData& tile, int from);
+    /// The concealed tiles and three per meld: 13 between turns, 14 on the seat's turn.
+    int countedTiles() const;
     /// The seat's record as the rules engine reads it.
     Structs::PlayerData ownPlayer() const;
     /// Sets the table state the rules engine reads (dora, dealer, wall, kans) from the view.
