@@ -134,6 +134,30 @@ Han hanOf(const Context& ctx, const PiCounts& c, const Melds& melds, int reds) {
     return han;
 }
 
+/// Yaku a few tiles away, worth part of their han between discards of equal use: a flush
+/// with at most three tiles of other suits, all simples with one or two terminals or
+/// honours left, a value honour held as a pair.
+float reachableHan(const Context& ctx, const PiCounts& c, const Melds& melds) {
+    float bonus = 0;
+    int perSuit[3] = {};
+    int yaochu = 0;
+    for (int o = 0; o < kPiKinds; ++o) {
+        const int n = c[at(o)];
+        if (n == 0) continue;
+        if (o < kEast) perSuit[o / kSuitSize] += n;
+        if (Common::isYaochu(o)) yaochu += n;
+        if (o >= kEast && n == 2) bonus += 0.3f * static_cast<float>(valueHan(o, ctx.seatWind, ctx.roundWind));
+    }
+    if (melds.allSimple && (yaochu == 1 || yaochu == 2)) bonus += 0.5f;
+    const int suitTiles = perSuit[0] + perSuit[1] + perSuit[2];
+    for (int suit = 0; suit < 3; ++suit) {
+        const int off = suitTiles - perSuit[suit];
+        const bool meldsFit = (melds.suitMask & 7 & ~(1 << suit)) == 0;
+        if (meldsFit && off >= 1 && off <= 3) bonus += melds.open ? 0.7f : 1.0f;
+    }
+    return bonus;
+}
+
 /// An open hand must keep a yaku to win; a closed one can always riichi or self-draw.
 bool keepsYaku(const Han& han, const Melds& melds) { return !melds.open || han.yaku > 0; }
 
@@ -163,6 +187,7 @@ struct Candidate {
     int index = -1;
     Shanten::Improvement improvement;
     Han han;
+    float reachable = 0;  ///< reachableHan of the hand left
     bool yaku = true;
     float danger = 0;
 };
@@ -194,6 +219,7 @@ int weighDiscards(const Context& ctx, std::array<Candidate, kPiKinds>& out) {
         cand.improvement = Shanten::improvement(c, ctx.melds.count, ctx.unseen);
         cand.han = hanOf(ctx, c, ctx.melds, ctx.reds - (redGoes ? 1 : 0));
         cand.yaku = keepsYaku(cand.han, ctx.melds);
+        cand.reachable = reachableHan(ctx, c, ctx.melds);
         ++c[at(o)];
         cand.danger = ctx.danger[at(o)];
     }
@@ -204,7 +230,7 @@ int weighDiscards(const Context& ctx, std::array<Candidate, kPiKinds>& out) {
 constexpr float kHanWeight = 0.5f;
 
 float attackScore(const Context& ctx, const Candidate& c, float dangerWeight) {
-    return static_cast<float>(c.improvement.tiles) + kHanWeight * static_cast<float>(c.han.total()) +
+    return static_cast<float>(c.improvement.tiles) + kHanWeight * (static_cast<float>(c.han.total()) + c.reachable) +
            shapeBonus(ctx, c.order) - dangerWeight * c.danger;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "analysis/Shanten.h"
@@ -111,6 +112,8 @@ TEST(StrongPolicy, EqualTilesKeepDoraRedFivesAndValue) {
         {"123m456p789s345s9m1p", "9p", "9m", "the 1p is dora"},
         // one of three fives goes, and not the red one
         {"123m456p789s23s0p55p", "", "5p", "a red five stays"},
+        // two single waits of equal use: the one that leaves a flush three tiles away
+        {"123m456m789m678p3z9s", "", "9s", "characters and three circles: a flush is near"},
         // a guest wind before a value honour of equal use
         {"123m456p789s345s3z5z", "", "3z", "west is nobody's wind here"},
     };
@@ -118,6 +121,53 @@ TEST(StrongPolicy, EqualTilesKeepDoraRedFivesAndValue) {
         SeatView v = viewOf(c.hand);
         if (*c.indicator) v.doraIndicators = HandNotation::tiles(c.indicator);
         EXPECT_EQ(thrown(v, policy.onTurn(v, {})), c.expected) << c.why;
+    }
+}
+
+// Whatever the table, every answer is one of the options given: an index of the hand, a
+// riichi only with a discard offered for it, a kan or a call of the lists.
+TEST(StrongPolicy, AnswersOnlyWithTheOptionsGiven) {
+    GameManager::getInstance()->initializeStackPi();
+    testing_support::HandMaker maker(99u);
+    StrongPolicy policy;
+    for (int i = 0; i < 400; ++i) {
+        const Structs::PlayerData player = i % 2 == 0 ? maker.nearlyComplete(2) : maker.random14();
+        SeatView v = viewOf("");
+        v.hand = player.piList;
+        v.seats[Enums::Self].squealList = player.squealList;
+        if (i % 3 == 0) giveRiver(v, Enums::Front, "1z4m9s2z6z", 2);
+        if (i % 5 == 0) v.seats[Enums::Left].squealList.push_back(meld("777z", Structs::SquealType::Pon, Enums::Front));
+        Structs::TurnOptions options = player.squealList.empty() ? riichiOptions(v) : Structs::TurnOptions{};
+        PlayerManager::getSelfSquealState(player, options.kanList, Enums::Self);
+        options.afterCall = i % 7 == 0;
+        const TurnDecision d = policy.onTurn(v, options);
+        if (d.kind == TurnDecision::Kind::Kan) {
+            EXPECT_FALSE(options.afterCall);
+            EXPECT_LT(d.kanIndex, static_cast<int>(options.kanList.size()));
+        } else {
+            ASSERT_EQ(d.kind, TurnDecision::Kind::Discard);
+            ASSERT_GE(d.handIndex, 0);
+            ASSERT_LT(d.handIndex, static_cast<int>(v.hand.size()));
+            if (d.declareReach) {
+                EXPECT_NE(std::find(options.reachThrowIndices.begin(), options.reachThrowIndices.end(), d.handIndex),
+                          options.reachThrowIndices.end());
+            }
+        }
+
+        // Another seat's discard: the hand less its newest tile, offered the calls it allows.
+        SeatView between = v;
+        between.hand.pop_back();
+        Structs::PlayerData waiting = player;
+        waiting.piList.pop_back();
+        Structs::CallOptions calls;
+        calls.tile = Common::makePi(maker.pick(kPiKinds));
+        calls.from = Enums::Left;
+        PlayerManager::getSquealState(calls.tile, waiting, calls.squealList, calls.from);
+        const CallDecision c = policy.onDiscard(between, calls);
+        EXPECT_NE(c.kind, CallDecision::Kind::Ron);
+        if (c.kind == CallDecision::Kind::Call) {
+            EXPECT_LT(c.squealIndex, static_cast<int>(calls.squealList.size()));
+        }
     }
 }
 
