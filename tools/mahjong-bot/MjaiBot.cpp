@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "records/Common.h"
 #include "seat/PlayerManager.h"
 #include "services/Json.h"
