@@ -64,7 +64,6 @@ std::vector<int> getWaits(const PlayerData& player) {
     const PiCounts owned = ownedTiles(player);
     const bool closed = player.squealList.empty();
     PlayerData probe = player;
-    probe.piState = {};  // the wait shape of the newest tile plays no part in completeness
     probe.piList.push_back(PiData{});
     for (int order = 0; order < kPiKinds; ++order) {
         if (owned[order] >= 4 || !couldComplete(counted, order, closed)) continue;

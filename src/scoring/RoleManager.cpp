@@ -272,7 +272,15 @@ void packData(CombinationData& c, const std::vector<int>& head, const std::vecto
     }
     c.squealList = melds;
     c.waitType = waitType;
-    c.ronTriplet = RoleManager::getRonTriplet(c, isTsumo, player);
+    // On a ron, the triplet the discard completes counts as open: the pair-to-triplet
+    // place of the winning tile; with no place given, the triplet it can complete alone.
+    if (waitType == Enums::WaitType::None) {
+        c.ronTriplet = RoleManager::getRonTriplet(c, isTsumo, player);
+    } else {
+        c.ronTriplet = !isTsumo && waitType == Enums::WaitType::Shabo && !player.piList.empty()
+                           ? player.piList.back().order
+                           : -1;
+    }
     // No check reads the record's own role list, so it can be filled in place.
     c.roleList.clear();
     appendRoles(c, isTsumo, player, c.roleList, dora);

@@ -32,7 +32,10 @@ public:
     /// The value occurs at least once in the list.
     static bool findRole(const RoleList& roles, Enums::Role role);
 
-    /// Packs a reading (pair, runs, triplets, three orders per set) with its yaku and han.
+    /// Packs a reading (pair, runs, triplets, three orders per set) with its yaku and han,
+    /// the winning tile (the newest of player) standing in it as waitType says: pinfu needs
+    /// a two-sided place, and on a ron a pair-to-triplet place makes that triplet open.
+    /// With waitType None the triplet is the one getRonTriplet names.
     static Structs::CombinationData getData(const std::vector<int>& head, const std::vector<int>& runs,
                                             const std::vector<int>& triplets, Enums::WaitType waitType,
                                             const std::vector<Structs::SquealData>& melds, bool isTsumo,

@@ -64,38 +64,14 @@ void markTile(engine::Node* rowNode, float x, float h, bool dora, bool ura) {
     }
 }
 
-// The winning tile stands in the reading as a wait of that shape needs.
-bool fitsWait(const Structs::CombinationData& c, int tile, Enums::WaitType wait) {
-    using W = Enums::WaitType;
-    if (wait == W::None) return true;
-    if (wait == W::Tanki) return !c.headList.empty() && c.headList[0] == tile;
-    for (const auto& set : c.setList) {
-        if (set.size() < 3) continue;
-        if (Common::isMulti(set)) {
-            if (wait == W::Shabo && set[0] == tile) return true;
-            continue;
-        }
-        const int a = set[0];
-        const int number = a % 9;  // 0 for a one
-        if (wait == W::Kanchan && tile == a + 1) return true;
-        if (wait == W::Penchan && ((number == 0 && tile == a + 2) || (number == 6 && tile == a))) return true;
-        if (wait == W::Ryanmen && ((tile == a && number != 6) || (tile == a + 2 && number != 0))) return true;
-    }
-    return false;
-}
-
 // The fu lines of a win, when the way it was won is known.
-MarkBreakdown::Breakdown breakdownOf(const Structs::PlayerData& winner, bool isTsumo,
-                                     const std::vector<Structs::TenpiData>& waits, bool checkShape) {
-    Structs::PlayerData probe = winner;
-    probe.piState.tenpiList = waits;
-    const auto reading = PlayerManager::getWinningReading(probe, isTsumo);
-    if (!reading || winner.piList.empty()) return {};
-    if (checkShape && !fitsWait(reading->combination, winner.piList.back().order, reading->waitType)) return {};
+MarkBreakdown::Breakdown breakdownOf(const Structs::PlayerData& winner, bool isTsumo) {
+    const auto reading = PlayerManager::getWinningReading(winner, isTsumo);
+    if (!reading) return {};
     auto breakdown = MarkBreakdown::getBreakdown(reading->combination, reading->waitType, winner.position, winner,
                                                  isTsumo);
     // Shown only when it is the count the hand was paid by.
-    const Structs::PiStateData again = PlayerManager::getPiState(probe, isTsumo);
+    const Structs::PiStateData again = PlayerManager::getPiState(winner, isTsumo);
     if (breakdown.total != winner.piState.mark || again.score != winner.piState.score ||
         reading->combination.roleList != winner.piState.roleList) {
         return {};
@@ -103,20 +79,13 @@ MarkBreakdown::Breakdown breakdownOf(const Structs::PlayerData& winner, bool isT
     return breakdown;
 }
 
-// When the caller does not say how the hand was won: the first way (on a discard or
-// self-drawn, and a wait shape) that gives exactly the hand's yaku, fu and points, with
-// the winning tile standing in the reading as that wait needs.
+// When the caller does not say how the hand was won: on a discard or self-drawn,
+// whichever gives exactly the hand's yaku, fu and points.
 MarkBreakdown::Breakdown inferredBreakdown(const Structs::PlayerData& winner) {
     if (winner.piList.empty() || winner.piState.roleList.empty()) return {};
-    const int tile = winner.piList.back().order;
-    using W = Enums::WaitType;
     for (const bool isTsumo : {false, true}) {
-        for (const W wait : {W::Ryanmen, W::Kanchan, W::Penchan, W::Shabo, W::Tanki, W::None}) {
-            std::vector<Structs::TenpiData> waits;
-            if (wait != W::None) waits.push_back({wait, {tile}, {}});
-            auto breakdown = breakdownOf(winner, isTsumo, waits, true);
-            if (!breakdown.lines.empty()) return breakdown;
-        }
+        auto breakdown = breakdownOf(winner, isTsumo);
+        if (!breakdown.lines.empty()) return breakdown;
     }
     return {};
 }
@@ -312,7 +281,7 @@ ResultLayer* ResultLayer::create(const Structs::PlayerData& winner, std::functio
 }
 
 MarkBreakdown::Breakdown ResultLayer::getMarkBreakdown(const Structs::PlayerData& winner, const WinContext& context) {
-    return context.known ? breakdownOf(winner, context.isTsumo, context.waits, false) : inferredBreakdown(winner);
+    return context.known ? breakdownOf(winner, context.isTsumo) : inferredBreakdown(winner);
 }
 
 void ResultLayer::record(const Structs::PlayerData& winner) {

@@ -104,7 +104,7 @@ TEST_F(RoleTest, ReadingsEarnTheirRolesInCheckOrder) {
 
         // triplets
         {"concealed kan and three concealed triplets",
-         {"22m", {"111m", "555p", "777s", "333z"}, {{"1111m", kAnkan}}, tanki}, false, "ToiToiHo SanAnko", 4},
+         {"22m", {"111m", "555p", "777s", "333z"}, {{"1111m", kAnkan}}, shabo}, false, "ToiToiHo SanAnko", 4},
         {"pons are not concealed", {"11z", {"555m", "222p", "777s", "999s"}, {{"555m", kPon}, {"222p", kPon}}, shabo},
          false, "ToiToiHo", 2},
 

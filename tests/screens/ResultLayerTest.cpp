@@ -46,8 +46,7 @@ protected:
         player.isReach = true;
         player.isDoubleReach = doubleReach;
         player.isFirstTurn = false;
-        player.piState.tenpiList = {{Enums::WaitType::Ryanmen, {1, 4}, {}}};
-        Win win{player, {true, true, player.piState.tenpiList}};
+        Win win{player, {true, true}};
         win.winner.piState = PlayerManager::getPiState(player, true);
         return win;
     }
@@ -184,8 +183,7 @@ TEST_F(ResultScreen, ShowsTheFuOfTheReadingLineByLine) {
     player.piList = HandNotation::tiles("234m567p345s9s9s");
     player.squealList = {{HandNotation::tiles("555z"), Structs::SquealType::Pon, Enums::Left}};
     player.isFirstTurn = false;
-    player.piState.tenpiList = {{Enums::WaitType::Tanki, {17}, {}}};
-    const ResultLayer::WinContext context{true, false, player.piState.tenpiList};
+    const ResultLayer::WinContext context{true, false};
     player.piState = PlayerManager::getPiState(player, false);
     ASSERT_EQ(player.piState.mark, 26);
 
@@ -210,15 +208,12 @@ TEST_F(ResultScreen, ShowsTheFuOfTheReadingLineByLine) {
 TEST_F(ResultScreen, FuLinesAlwaysAddUpToThePaidFu) {
     GameManager::getInstance()->rinshanCount = 0;
     testing_support::HandMaker maker(1223);
-    const Enums::WaitType waits[] = {Enums::WaitType::Ryanmen, Enums::WaitType::Kanchan, Enums::WaitType::Penchan,
-                                     Enums::WaitType::Shabo, Enums::WaitType::Tanki};
     int shown = 0, worked = 0;
     for (int i = 0; i < 600; ++i) {
         Structs::PlayerData player = maker.complete(i % 4);
         player.position = static_cast<Enums::PlayerPosition>(maker.pick(4));
         player.isFirstTurn = false;
-        player.piState.tenpiList = {{waits[maker.pick(5)], {player.piList.back().order}, {}}};
-        const ResultLayer::WinContext context{true, maker.pick(2) == 0, player.piState.tenpiList};
+        const ResultLayer::WinContext context{true, maker.pick(2) == 0};
         player.piState = PlayerManager::getPiState(player, context.isTsumo);
         if (player.piState.handState != 2 || player.piState.roleList.empty()) continue;
         for (const bool known : {true, false}) {
@@ -237,8 +232,7 @@ TEST_F(ResultScreen, FuLinesAlwaysAddUpToThePaidFu) {
         }
     }
     EXPECT_GT(shown, 200);
-    // The stored waits here are drawn at random and often contradict the hand's shape,
-    // which play never does; working the way out still finds most.
+    // Working the way out finds it whenever a ron and a self-draw are not paid alike.
     EXPECT_GT(worked, shown / 2);
 }
 

@@ -23,13 +23,12 @@ using scoring_test::Meld;
 
 class FuBreakdown : public testing_support::TableTest {
 protected:
-    static Structs::PlayerData seat(const char* hand, const std::vector<Meld>& melds, WaitType wait) {
+    static Structs::PlayerData seat(const char* hand, const std::vector<Meld>& melds) {
         Structs::PlayerData player;
         player.piList = HandNotation::tiles(hand);
         for (const auto& meld : melds) player.squealList.push_back({HandNotation::tiles(meld.tiles), meld.type, Enums::Left});
         player.position = Enums::Right;
         player.isFirstTurn = false;
-        if (wait != WaitType::None) player.piState.tenpiList = {{wait, {player.piList.back().order}, {}}};
         return player;
     }
 
@@ -59,7 +58,7 @@ TEST_F(FuBreakdown, ListsEachPartOfTheCount) {
         const char* hand;
         std::vector<Meld> melds;
         bool tsumo;
-        WaitType wait;
+        WaitType wait;  ///< the place of the winning tile, read from the hand
         const char* lines;
         int rounded;
     };
@@ -82,7 +81,7 @@ TEST_F(FuBreakdown, ListsEachPartOfTheCount) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Structs::PlayerData player = seat(c.hand, c.melds, c.wait);
+        Structs::PlayerData player = seat(c.hand, c.melds);
         const auto state = PlayerManager::getPiState(player, c.tsumo);
         const auto reading = PlayerManager::getWinningReading(player, c.tsumo);
         ASSERT_TRUE(reading.has_value());
@@ -100,16 +99,12 @@ TEST_F(FuBreakdown, ListsEachPartOfTheCount) {
 // up to the analysis's fu.
 TEST_F(FuBreakdown, LinesAlwaysAddUpToTheFuOfTheAnalysis) {
     testing_support::HandMaker maker(715);
-    const WaitType waits[] = {WaitType::None,    WaitType::Ryanmen, WaitType::Kanchan,
-                              WaitType::Penchan, WaitType::Shabo,   WaitType::Tanki};
     int complete = 0;
     for (int i = 0; i < 3000; ++i) {
         Structs::PlayerData player = maker.complete(i % 5);
         player.position = static_cast<Enums::PlayerPosition>(maker.pick(4));
         player.isReach = player.squealList.empty() && maker.pick(2) == 0;
         player.isFirstTurn = maker.pick(8) == 0;
-        const WaitType wait = waits[maker.pick(6)];
-        player.piState.tenpiList = {{wait, {player.piList.back().order}, {}}};
         const bool tsumo = maker.pick(2) == 0;
 
         const auto state = PlayerManager::getPiState(player, tsumo);
