@@ -373,12 +373,12 @@ void Game::discarded(const Structs::PiData& tile, bool human) {
     }
 }
 
-void Game::callMade(bool endsIppatsu) {
+void Game::callMade() {
     for (int p = 0; p < 4; ++p) {
         PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p));
         if (s == nullptr) continue;
         s->data.isFirstTurn = false;
-        if (endsIppatsu) s->data.isIppatsu = false;
+        s->data.isIppatsu = false;
     }
     if (auto* self = dynamic_cast<SelfPiLayer*>(selfPiLayer)) self->confirmedIndex.reset();
 }

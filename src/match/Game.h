@@ -119,10 +119,10 @@ public:
     /// After a kan: the seat takes its replacement tile, which may win (RinshanKaihou);
     /// otherwise it goes on to its discard.
     void drawReplacementPi(PiLayer& seat);
-    /// Every call ends the first turn of all four seats (no tenho, chiho or double
-    /// riichi after it) and forgets the tile the human tapped once; a call on a discard,
-    /// and the human's kan, also ends every ippatsu.
-    void callMade(bool endsIppatsu);
+    /// Every call, and every kan of any kind by any seat, ends the first turn of all four
+    /// seats (no tenho, chiho or double riichi after it) and every ippatsu, and forgets the
+    /// tile the human tapped once.
+    void callMade();
 
     // --- Wins ------------------------------------------------------------------------
     /// After a computer seat's discard: the human may ron first, then the other computer
@@ -223,8 +223,8 @@ private:
 
     // Calls and riichi (GameCalls.cpp).
     /// A call is made: the called discard dims in its river, the log hears it, every first
-    /// turn (and with endsIppatsu every ippatsu) ends, the caller is active in Wait.
-    void callTaken(PiLayer& caller, PiLayer* discarder, const Structs::SquealData& meld, bool endsIppatsu);
+    /// turn and every ippatsu ends, the caller is active in Wait.
+    void callTaken(PiLayer& caller, PiLayer* discarder, const Structs::SquealData& meld);
     /// After a kan's replacement tile: the log's new dora, then the draw's checks.
     void replacementDrawn(PiLayer& seat);
     /// The human's answer on the call panel.

@@ -106,8 +106,7 @@ bool Game::checkCpuSqueal(const Structs::PiData& tile, PiLayer* seat, bool self)
         if (made) seat->showBalloon(Enums::BalloonType::Pon);
     }
     if (!made) return false;
-    // A call on a discard ends every ippatsu; a computer seat's own kan leaves them.
-    callTaken(*seat, discarder, *made, discarder != nullptr);
+    callTaken(*seat, discarder, *made);
     if (kan) {
         replacementDrawn(*seat);  // its discard (or a win on the replacement tile) follows
     } else {
@@ -116,7 +115,7 @@ bool Game::checkCpuSqueal(const Structs::PiData& tile, PiLayer* seat, bool self)
     return true;
 }
 
-void Game::callTaken(PiLayer& caller, PiLayer* discarder, const SquealData& meld, bool endsIppatsu) {
+void Game::callTaken(PiLayer& caller, PiLayer* discarder, const SquealData& meld) {
     if (discarder != nullptr) {
         // The called tile stays in the river, dimmed; it lies in the caller's meld.
         if (discarder->throwPiLayer != nullptr) discarder->throwPiLayer->squealThrowPi(true);
@@ -125,7 +124,7 @@ void Game::callTaken(PiLayer& caller, PiLayer* discarder, const SquealData& meld
     }
     if (log_) log_->call(caller.data.position, meld);
     if (def_.events.called) def_.events.called(caller.data.position, meld);
-    callMade(endsIppatsu);
+    callMade();
     activePiLayer = &caller;
     setState(MatchRules::Wait);
 }
@@ -186,7 +185,7 @@ void Game::showSqueal(SquealState can, std::vector<SquealData> options, bool sel
 void Game::humanCalled(const std::optional<SquealData>& made, PiLayer* discarder, bool kan) {
     if (!made || selfPiLayer == nullptr) return;
     closeSquealPanel();
-    callTaken(*selfPiLayer, discarder, *made, true);
+    callTaken(*selfPiLayer, discarder, *made);
     // The human discards by touch; after a kan from the replacement tile, which may win.
     if (kan) replacementDrawn(*selfPiLayer);
 }

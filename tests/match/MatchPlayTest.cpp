@@ -160,7 +160,16 @@ private:
             }
         }
         log_.call(player.position, meld, own);
+        endFirstTurnsAndIppatsu();
         return true;
+    }
+
+    /// Every call and every kan, by anyone.
+    void endFirstTurnsAndIppatsu() {
+        for (auto& each : seats_) {
+            each.isIppatsu = false;
+            each.isFirstTurn = false;
+        }
     }
 
     /// A call on seat's discard by another seat (one time in four); the caller, or -1.
@@ -189,8 +198,7 @@ private:
             player.squealList.push_back(meld);
             rivers_[discarder].back().called = true;
             log_.call(player.position, meld, own);
-            for (auto& each : seats_) each.isIppatsu = false;
-            for (auto& each : seats_) each.isFirstTurn = false;  // a call ends every first turn
+            endFirstTurnsAndIppatsu();
             ++calls;
             return seat;
         }
