@@ -329,6 +329,7 @@ void appendRoles(const CombinationData& c, bool isTsumo, const Structs::PlayerDa
     M::checkIkkiThukan(c, roles);
     M::checkToiToiHo(c, roles);
     M::checkSanAnko(c, roles);
+    M::checkSanKantsu(c, roles);
     M::checkShoSangen(c, roles);
     M::checkChinItsu(c, roles);
     M::checkHonItsu(c, roles);
@@ -478,6 +479,25 @@ void RoleManager::checkToiToiHo(const CombinationData& c, RoleList& roles) {
     if (!c.setList.empty() && allSets(c, isTriplet)) roles.push_back(Role::ToiToiHo);
 }
 
+namespace {
+/// The kans among the melds: concealed, open or added.
+int kansOf(const CombinationData& c) {
+    return static_cast<int>(std::count_if(c.squealList.begin(), c.squealList.end(), [](const Structs::SquealData& meld) {
+        return meld.squealType == Structs::SquealType::Ankan || meld.squealType == Structs::SquealType::Minkan ||
+               meld.squealType == Structs::SquealType::Chakan;
+    }));
+}
+}  // namespace
+
+void RoleManager::checkSanKantsu(const CombinationData& c, RoleList& roles) {
+    if (kansOf(c) == 3) roles.push_back(Role::SanKantsu);
+}
+
+void RoleManager::checkSuKantsu(const CombinationData& c, RoleList& roles) {
+    // Four kans leave the pair alone in the hand: it is always won on the pair.
+    if (kansOf(c) == 4) roles.push_back(Role::SuKantsu);
+}
+
 void RoleManager::checkSanAnko(const CombinationData& c, RoleList& roles) {
     const int concealed = countSets(c, [&](const std::vector<int>& set) { return isConcealedTriplet(c, set); });
     if (concealed >= 3) roles.push_back(Role::SanAnko);
@@ -530,6 +550,7 @@ bool RoleManager::checkYakuman(const CombinationData& c, RoleList& roles, const 
     }
     checkRyuIso(c, roles);
     checkChurenPoto(c, roles);
+    checkSuKantsu(c, roles);
     return !roles.empty();
 }
 

@@ -81,6 +81,8 @@ public:
     static void checkIkkiThukan(const Structs::CombinationData& c, RoleList& roles);
     static void checkToiToiHo(const Structs::CombinationData& c, RoleList& roles);
     static void checkSanAnko(const Structs::CombinationData& c, RoleList& roles);
+    /// Three kans of the seat, open or concealed.
+    static void checkSanKantsu(const Structs::CombinationData& c, RoleList& roles);
     static void checkShoSangen(const Structs::CombinationData& c, RoleList& roles);
     static void checkChinItsu(const Structs::CombinationData& c, RoleList& roles);
     static void checkHonItsu(const Structs::CombinationData& c, RoleList& roles);
@@ -96,6 +98,8 @@ public:
     static void checkChinRoto(const Structs::CombinationData& c, RoleList& roles);
     static void checkRyuIso(const Structs::CombinationData& c, RoleList& roles);
     static void checkChurenPoto(const Structs::CombinationData& c, RoleList& roles);
+    /// Four kans of the seat.
+    static void checkSuKantsu(const Structs::CombinationData& c, RoleList& roles);
 
     // Seven pairs and thirteen orphans, on the counts of a closed hand.
     /// A reading with empty tile lists whose roleList is non-empty exactly when the

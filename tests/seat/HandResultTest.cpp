@@ -16,6 +16,8 @@
 namespace {
 
 using scoring_test::kAnkan;
+using scoring_test::kChakan;
+using scoring_test::kMinkan;
 using scoring_test::kPon;
 using scoring_test::kTi;
 using scoring_test::Meld;
@@ -100,6 +102,10 @@ TEST_F(HandResultTest, HandsScoreAsRiichiPlayersExpect) {
         {"concealed kan, four concealed triplets", "555p777s333z2m2m", {{"1111m", kAnkan}}, Tsumo, R, -1,
          -1, 2, "SuAnko", 13, 70, 32000, {-16000, 32000, -8000, -8000}},
 
+        // kans score as kans
+        {"four kans, won on the pair", "2m2m", {{"1111m", kAnkan}, {"5555p", kMinkan}, {"6666s", kMinkan},
+         {"7777s", kChakan}}, 0, R, -1, -1, 2, "SuKantsu", 13, 78, 32000, {0, 32000, 0, -32000}},
+
         // a triplet completed by a discard is open
         {"four triplets won on a shabo", "111m555p777s22m33z3z", {}, 0, R, -1, -1,
          2, "ToiToiHo SanAnko", 4, 50, 8000, {0, 8000, 0, -8000}},
@@ -131,9 +137,9 @@ TEST_F(HandResultTest, HandsScoreAsRiichiPlayersExpect) {
         // meld fu once; 80 fu and more have rows of their own
         {"white pon, tanki", "234m567p345s9s9s", {{"555z", kPon}}, 0, R, -1, -1,
          2, "YakuHaiHaku", 1, 26, 1000, {0, 1000, 0, -1000}},
-        {"dealer, two terminal concealed kans and an open one", "456s1z1z",
-         {{"1111m", kAnkan}, {"9999p", kAnkan}, {"7777z", Structs::SquealType::Minkan}}, 0, S, -1, -1,
-         2, "YakuHaiTyun", 1, 104, 5300, {5300, 0, 0, -5300}},
+        {"dealer, two terminal concealed kans and an open one: three kans", "456s1z1z",
+         {{"1111m", kAnkan}, {"9999p", kAnkan}, {"7777z", kMinkan}}, 0, S, -1, -1,
+         2, "YakuHaiTyun SanKantsu", 3, 104, 12000, {12000, 0, 0, -12000}},
 
         // seven pairs counts like any closed hand
         {"seven pairs, double riichi, ippatsu, last discard", "1199m55s77p22z66z50p", {},
