@@ -25,8 +25,6 @@
 namespace {
 
 constexpr float kAutoThrowSeconds = 0.5f;
-/// Riichi needs at least this many tiles left in the live wall.
-constexpr std::size_t kReachWallMinimum = 4;
 
 }  // namespace
 
@@ -315,10 +313,10 @@ void Game::throwAuto(PiLayer& seat) {
     if (data.isReach) {
         index = static_cast<int>(data.piList.size()) - 1;  // the tile just drawn
         data.isIppatsu = false;
-    } else if (data.piState.handState == 1 &&
-               GameManager::getInstance()->stackPiList.size() >= kReachWallMinimum) {
+    } else if (data.piState.handState == 1) {
+        // A tenpai seat keeps its widest wait to the last tile of the wall; it declares
+        // riichi whenever it may (an open hand, or a wall too short, discards the same tile).
         index = AIManager::getReachThrowPiIndex(data);
-        // A computer seat declares riichi whenever it may; an open hand discards the same tile.
         reach = mayDeclareReach(seat);
     } else {
         index = AIManager::getThrowPiIndex(data);

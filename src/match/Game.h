@@ -159,8 +159,7 @@ public:
     void showReach();
     /// Both riichi buttons go.
     void removeReach();
-    /// The seat may declare riichi with its next discard: not in riichi, a closed hand, at
-    /// least 4 tiles left in the wall and 1000 points for the stick. (It must be tenpai too.)
+    /// MatchRules::mayDeclareReach for the seat.
     bool mayDeclareReach(const PiLayer& seat) const;
     /// The call panel while it is up; null otherwise.
     engine::Node* squealPanel() const { return squealLayer_; }

@@ -24,9 +24,6 @@ using Structs::SquealState;
 
 /// The human's presses of chi, pon and kan on the call panel, kept by the settings store.
 constexpr const char* kCallCountKey = "total_Naki";
-/// Riichi needs this many tiles left in the live wall, and this many points for its stick.
-constexpr std::size_t kReachWallMinimum = 4;
-constexpr int kReachStake = 1000;
 /// A computer seat calls another seat's discard one time in this many.
 constexpr std::uint32_t kCpuCallOdds = 10;
 constexpr float kPanelGap = 5;
@@ -225,9 +222,7 @@ void Game::closeSquealPanel() {
 // --- Riichi --------------------------------------------------------------------------------------
 
 bool Game::mayDeclareReach(const PiLayer& seat) const {
-    const GameManager* table = GameManager::getInstance();
-    return !seat.data.isReach && seat.data.isPossibleReach() && table->stackPiList.size() >= kReachWallMinimum &&
-           table->allScore.at(seat.data.position).score >= kReachStake;
+    return MatchRules::mayDeclareReach(seat.data, *GameManager::getInstance());
 }
 
 void Game::showReach() {

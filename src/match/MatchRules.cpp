@@ -55,6 +55,11 @@ PlayerData withWinningTile(const PlayerData& player, const PiData& tile, bool is
     return copy;
 }
 
+bool mayDeclareReach(const PlayerData& player, const GameManager& table) {
+    return !player.isReach && player.isPossibleReach() && table.stackPiList.size() >= kReachWallMinimum &&
+           table.allScore.at(player.position).score >= kReachStake;
+}
+
 std::vector<int> getWaits(const PlayerData& player) {
     std::vector<int> waits;
     const PiCounts counted = Common::countedTiles(player);

@@ -120,7 +120,7 @@ bool autoplay(Game& game) {
         return true;
     }
     const Structs::PlayerData& data = self->data;
-    const bool tenpai = data.piState.handState == 1 && GameManager::getInstance()->stackPiList.size() >= 4;
+    const bool tenpai = data.piState.handState == 1;
     int index = tenpai ? AIManager::getReachThrowPiIndex(data) : AIManager::getThrowPiIndex(data);
     if (index < 0 || index >= static_cast<int>(self->piSpriteList.size())) return false;
     if (!self->piSpriteList[static_cast<std::size_t>(index)]->selectable) {

@@ -246,10 +246,9 @@ private:
             bool declare = false;
             if (player.isReach && drawn) {
                 index = static_cast<int>(player.piList.size()) - 1;
-            } else if (player.piState.handState == 1 && player.isPossibleReach() && !player.isReach &&
-                       table->stackPiList.size() >= 4) {
+            } else if (player.piState.handState == 1) {
                 index = AIManager::getReachThrowPiIndex(player);
-                declare = true;
+                declare = MatchRules::mayDeclareReach(player, *table);
             } else {
                 index = AIManager::getThrowPiIndex(player);
             }

@@ -3,6 +3,7 @@
 // and what riichi locks for the rest of the hand.
 #include "SceneFixture.h"
 #include "match/MatchRules.h"
+#include "seat/AIManager.h"
 #include "seat/PlayerManager.h"
 #include "table/ThrowPiLayer.h"
 
@@ -173,6 +174,25 @@ TEST_F(Riichi, TheComputerDeclaresWhenItMayAndOnlyThen) {
         EXPECT_EQ(right.data.isDoubleReach, c.declares);
         EXPECT_EQ(sticks(), c.declares ? 1 : 0);
         EXPECT_EQ(score(Enums::Right), c.points - (c.declares ? 1000 : 0));
+    }
+}
+
+TEST_F(Riichi, ATenpaiComputerDiscardsForItsWaitToTheLastTile) {
+    // 123m 456p 789s 234s, 5m and East: the tenpai choice lets the 5m go and waits on the
+    // East; the ordinary choice would throw the honour first.
+    for (const int left : {3, 0}) {
+        SCOPED_TRACE(left);
+        stackWall("", "", "", kFarHand, "");
+        start(3);  // the right seat deals
+        PiLayer& right = seat(Enums::Right);
+        setHand(Enums::Right, "123m456p789s234s5m1z");
+        const int chosen = AIManager::getReachThrowPiIndex(right.data);
+        ASSERT_EQ(right.data.piList[static_cast<std::size_t>(chosen)].order, tiles("5m").front().order);
+        GameManager::getInstance()->stackPiList.resize(static_cast<std::size_t>(left));
+        run(0.55f);
+        ASSERT_EQ(right.throwPiLayer->throwSpriteList.size(), 1u);
+        EXPECT_EQ(right.throwPiLayer->throwSpriteList[0]->piData.order, tiles("5m").front().order);
+        EXPECT_FALSE(right.data.isReach) << "too few tiles for riichi";
     }
 }
 
