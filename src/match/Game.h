@@ -35,8 +35,9 @@ struct GameEvents {
     std::function<void(const MatchLog& log)> matchEnded;
     /// A seat has called a discard or declared a kan: the meld as it now stands.
     std::function<void(Enums::PlayerPosition seat, const Structs::SquealData& meld)> called;
-    /// A seat's riichi stands (its declaring discard was not won on).
-    std::function<void(Enums::PlayerPosition seat)> reached;
+    /// A seat's declaring discard is written to the log: its riichi stands, or that very
+    /// tile was won on (then no stick is paid).
+    std::function<void(Enums::PlayerPosition seat)> reachDeclared;
 };
 
 /// How a match is set up. The defaults are the played game's.
@@ -234,7 +235,8 @@ private:
     void holdReach(PiLayer& seat);
     /// The declaring discard passed the ron check: flags, the stick, the log's "r" discard.
     void reachStands();
-    /// The declaring discard was won on: no stick, no riichi; the log has a plain discard.
+    /// The declaring discard was won on: no stick, no riichi; the log writes the declaring
+    /// discard, and takes no stick for it.
     void dropPendingReach();
 
     struct PendingReach {

@@ -283,12 +283,14 @@ void Game::reachStands() {
     seat.declareReach(pending.firstTurn);
     if (gameInfoLayer != nullptr) gameInfoLayer->thousandStickIncriment();
     if (log_) log_->discard(seat.data.position, pending.tile, pending.tsumogiri, true);
-    if (def_.events.reached) def_.events.reached(seat.data.position);
+    if (def_.events.reachDeclared) def_.events.reachDeclared(seat.data.position);
 }
 
 void Game::dropPendingReach() {
     if (!pendingReach_) return;
     const PendingReach pending = *pendingReach_;
     pendingReach_.reset();
-    if (log_) log_->discard(pending.seat->data.position, pending.tile, pending.tsumogiri, false);
+    // Still written as the declaring discard; the log takes no stick for it either.
+    if (log_) log_->discard(pending.seat->data.position, pending.tile, pending.tsumogiri, true);
+    if (def_.events.reachDeclared) def_.events.reachDeclared(pending.seat->data.position);
 }

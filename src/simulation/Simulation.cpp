@@ -185,7 +185,7 @@ Summary run(const Options& options, int firstMatch) {
                 ++summary.calls[static_cast<std::size_t>(meld.squealType)];
             }
         };
-        def.events.reached = [&](Enums::PlayerPosition) { ++summary.riichi; };
+        def.events.reachDeclared = [&](Enums::PlayerPosition) { ++summary.riichi; };
         def.events.drawnOut = [&](const Structs::ScoreFluctuation&) {
             ++summary.hands;
             ++summary.draws;

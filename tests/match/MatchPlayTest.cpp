@@ -259,13 +259,7 @@ private:
             player = PlayerManager::removePiData(index, player);
             player = MatchRules::afterOwnDiscard(player);
             player.isIppatsu = false;
-            if (declare) {
-                player.isDoubleReach = player.isFirstTurn;
-                player.isReach = player.isIppatsu = true;
-                table->reachChangeScore(position);
-                ++table->thousandStick;
-                ++riichi;
-            }
+            const bool firstTurn = player.isFirstTurn;
             player.isFirstTurn = false;
             if (!checkStep("discard")) return false;
 
@@ -276,7 +270,15 @@ private:
                 if (!MatchRules::isWin(MatchRules::analyseWith(other, tile, false))) continue;
                 if (MatchRules::isFuriten(other, riverOf(seat))) continue;
                 win(MatchRules::withWinningTile(other, tile, false), position, false, keep);
-                return checkStep("ron");
+                return checkStep("ron");  // a riichi won on with its declaring tile pays no stick
+            }
+            if (declare) {
+                player.isDoubleReach = firstTurn;
+                player.isReach = player.isIppatsu = true;
+                table->reachChangeScore(position);
+                ++table->thousandStick;
+                ++riichi;
+                if (!checkStep("riichi")) return false;
             }
             const int caller = callOn(turn, tile);
             if (caller >= 0) {

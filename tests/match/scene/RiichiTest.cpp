@@ -1,6 +1,8 @@
 // Riichi in scripted scenes: the offer and its conditions, the button pair and the
 // greying, the declaration of the human and of the computer, when the stick is taken,
 // and what riichi locks for the rest of the hand.
+#include <regex>
+
 #include "SceneFixture.h"
 #include "match/MatchRules.h"
 #include "seat/AIManager.h"
@@ -218,6 +220,9 @@ TEST_F(Riichi, AComputersDeclaringTileTheHumanRonsCostsNoStickAPassedOneStands) 
             run(2.1f);
             ASSERT_EQ(wins.size(), 1u);
             EXPECT_EQ(wins[0].payments.self, -wins[0].payments.left) << "no stick on the table to take";
+            // The log still shows the declaration, for a viewer to lay the tile turned.
+            const std::string json = game->log()->toJson();
+            EXPECT_TRUE(std::regex_search(json, std::regex(R"x("r(47|60)")x"))) << json;
         }
     }
 }
