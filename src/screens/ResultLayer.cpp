@@ -115,7 +115,7 @@ std::string MarkText::lineName(const MarkBreakdown::Line& line) {
     using MarkBreakdown::LineKind;
     switch (line.kind) {
         case LineKind::Base:
-            // A self-draw earns no fu of its own here: only a closed hand's ron adds 10.
+            // A closed hand's ron adds 10 here; a self-draw has a line of its own.
             return line.mark == 30 ? "副底＋門前加符" : "副底";
         case LineKind::Pair: return "雀頭 " + tiles(line.tiles) + (line.mark > 0 ? "（役牌）" : "");
         case LineKind::Set: {
@@ -144,6 +144,7 @@ std::string MarkText::lineName(const MarkBreakdown::Line& line) {
                 case Enums::WaitType::Tanki: return "待ち（単騎）";
                 default: return "待ち";
             }
+        case LineKind::Tsumo: return "ツモ";
         case LineKind::OpenPinfu: return "平和ツモ以外の20符は30符に";
         case LineKind::SevenPairs: return "七対子";
     }

@@ -42,6 +42,7 @@ protected:
                 case LineKind::Set: text += line.flag ? "ronset" : "set"; break;
                 case LineKind::Meld: text += "meld"; break;
                 case LineKind::Wait: text += "wait"; break;
+                case LineKind::Tsumo: text += "tsumo"; break;
                 case LineKind::OpenPinfu: text += "+"; break;
                 case LineKind::SevenPairs: text += "seven"; break;
             }
@@ -72,11 +73,11 @@ TEST_F(FuBreakdown, ListsEachPartOfTheCount) {
         {"white pon, single wait", "234m567p345s9s9s", {{"555z", kPon}}, false, WaitType::Tanki,
          "base20 pair0 set0 set0 set0 meld4 wait2 = 26", 30},
         {"concealed kan of 9p is one meld line", "234m567m88s34s5s", {{"9999p", kAnkan}}, true, WaitType::Ryanmen,
-         "base20 pair0 set0 set0 set0 meld32 wait0 = 52", 60},
+         "base20 pair0 set0 set0 set0 meld32 wait0 tsumo2 = 54", 60},
         {"a triplet completed by the discard counts open", "111m555p777s22m33z3z", {}, false, WaitType::Shabo,
          "base30 pair0 set8 set4 set4 ronset4 wait0 = 50", 50},
         {"seat-wind pair, closed wait", "234m567p345s22z13s2s", {}, true, WaitType::Kanchan,
-         "base20 pair2 set0 set0 set0 set0 wait2 = 24", 30},
+         "base20 pair2 set0 set0 set0 set0 wait2 tsumo2 = 26", 30},
         {"seven pairs", "1199m55s77p22z66z5p5p", {}, false, WaitType::Tanki, "seven25 = 25", 25},
     };
     for (const Case& c : cases) {

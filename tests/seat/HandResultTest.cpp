@@ -96,11 +96,11 @@ TEST_F(HandResultTest, HandsScoreAsRiichiPlayersExpect) {
 
         // a concealed kan keeps the hand closed
         {"concealed kan, closed yaku", "234m234m22s67s8s", {{"5555p", kAnkan}}, Tsumo, R, -1, -1,
-         2, "MenzenTsumo IPeiko Tanyao", 3, 36, 5200, {-2600, 5200, -1300, -1300}},
+         2, "MenzenTsumo IPeiko Tanyao", 3, 38, 5200, {-2600, 5200, -1300, -1300}},
         {"concealed kan, closed ron", "234m567m88s34s5s", {{"9999p", kAnkan}}, Reach, R, -1, -1,
          2, "Reach", 1, 62, 2300, {0, 2300, 0, -2300}},
         {"concealed kan, four concealed triplets", "555p777s333z2m2m", {{"1111m", kAnkan}}, Tsumo, R, -1,
-         -1, 2, "SuAnko", 13, 70, 32000, {-16000, 32000, -8000, -8000}},
+         -1, 2, "SuAnko", 13, 72, 32000, {-16000, 32000, -8000, -8000}},
 
         // kans score as kans
         {"four kans, won on the pair", "2m2m", {{"1111m", kAnkan}, {"5555p", kMinkan}, {"6666s", kMinkan},
@@ -118,15 +118,15 @@ TEST_F(HandResultTest, HandsScoreAsRiichiPlayersExpect) {
         {"seat wind pair", "234m567p345s22z67s8s", {}, Reach, R, -1, -1,
          2, "Reach", 1, 32, 1300, {0, 1300, 0, -1300}},
         {"East pair, self-draw", "234m567p345s11z67s8s", {}, Tsumo | Reach, R, -1, -1,
-         2, "Reach MenzenTsumo", 2, 22, 2000, {-1000, 2000, -500, -500}},
+         2, "Reach MenzenTsumo", 2, 24, 2000, {-1000, 2000, -500, -500}},
 
         // three colours of numbers only
         {"1s 1p and East triplets", "111s111p111z55m23m4m", {}, Tsumo, R, -1, -1,
-         2, "BakazeHai MenzenTsumo SanAnko", 4, 44, 8000, {-4000, 8000, -2000, -2000}},
+         2, "BakazeHai MenzenTsumo SanAnko", 4, 46, 8000, {-4000, 8000, -2000, -2000}},
 
         // three identical runs are one pair of them (the triplet reading wins)
         {"222333444m", "222333444m55s67p8p", {}, Tsumo, R, -1, -1,
-         2, "MenzenTsumo Tanyao SanAnko", 4, 32, 8000, {-4000, 8000, -2000, -2000}},
+         2, "MenzenTsumo Tanyao SanAnko", 4, 34, 8000, {-4000, 8000, -2000, -2000}},
 
         // nine gates: closed, any extra tile of the suit
         {"nine gates with four 1s", "1111234678999m5m", {}, 0, R, -1, -1,
@@ -146,13 +146,16 @@ TEST_F(HandResultTest, HandsScoreAsRiichiPlayersExpect) {
          DoubleReach | Ippatsu | WallEmpty, R, 7, 27, 2,
          "DoubleReach Ippatsu Houtei Dora Dora Dora UraDora UraDora ChiToitsu", 11, 25, 24000, {0, 24000, 0, -24000}},
         {"seven pairs on the first draw", "1144m55s77p22z66z99m", {}, Tsumo | FirstTurn, R, -1, -1,
-         2, "Chiho", 13, 22, 32000, {-16000, 32000, -8000, -8000}},
+         2, "Chiho", 13, 24, 32000, {-16000, 32000, -8000, -8000}},
 
         // a self-draw pays what is paid: the winner gains the rounded shares
+        // a self-draw adds 2 fu: 40 of sets, pair and wait become 42, paid as 50
+        {"a self-draw's 2 fu reach 50", "111m999p55z234s13s2s", {}, Tsumo, R, -1, -1,
+         2, "MenzenTsumo", 1, 42, 1600, {-800, 1600, -400, -400}},
         {"non-dealer 1000", "234m567p789s55m13s2s", {}, Tsumo, R, -1, -1,
-         2, "MenzenTsumo", 1, 22, 1000, {-500, 1100, -300, -300}},
+         2, "MenzenTsumo", 1, 24, 1000, {-500, 1100, -300, -300}},
         {"dealer 2900", "234m567p678s55m46s5s", {}, Tsumo, S, -1, -1,
-         2, "MenzenTsumo Tanyao", 2, 22, 2900, {3000, -1000, -1000, -1000}},
+         2, "MenzenTsumo Tanyao", 2, 24, 2900, {3000, -1000, -1000, -1000}},
     };
     for (const auto& c : cases) check(c);
 }
