@@ -500,8 +500,8 @@ void ResultLayer::setScore(const Structs::PlayerData& winner, float y) {
 const char* ResultLayer::stampPicture(int s, bool dealer) {
     if (s == (dealer ? 12000 : 8000)) return "stamp_mangan.png";
     if (s == (dealer ? 18000 : 12000)) return "stamp_haneman.png";
-    // 11 and 12 han have no picture of their own: they show baiman too.
-    if (dealer ? (s == 24000 || s == 36000) : (s == 16000 || s == 24000)) return "stamp_baiman.png";
+    if (s == (dealer ? 24000 : 16000)) return "stamp_baiman.png";
+    if (s == (dealer ? 36000 : 24000)) return "stamp_sanbaiman.png";
     if (s == (dealer ? 48000 : 32000)) return "stamp_yakuman.png";
     return "";
 }

@@ -34,7 +34,7 @@ protected:
 
     /// The human's riichi self-draw on 2m: 234m 345678s 77s 406p (a red five), waiting on
     /// 2m-5m. Reach MenzenTsumo Pinfu Tanyao, five dora (7s three times, 2m, the red
-    /// five), two ura dora: 11 han, 24000 and the baiman stamp.
+    /// five), two ura dora: 11 han, 24000 and the sanbaiman stamp.
     struct Win {
         Structs::PlayerData winner;
         ResultLayer::WinContext context;
@@ -158,7 +158,7 @@ TEST_F(ResultScreen, LaysOutTheWholeWin) {
     EXPECT_FLOAT_EQ(screen->getShareButton()->getPositionY(), screen->getNextButton()->getPositionY());
     auto* stamp = static_cast<engine::Sprite*>(plate->getChildByName("result_stamp"));
     ASSERT_NE(stamp, nullptr);
-    EXPECT_TRUE(shows(stamp, "stamp_baiman.png"));
+    EXPECT_TRUE(shows(stamp, "stamp_sanbaiman.png"));
     EXPECT_GT(stamp->getScale(), 1.3f);  // it starts at 1.5 and springs to 1
     wait(1.1f);
     EXPECT_FLOAT_EQ(stamp->getScale(), 1.0f);
@@ -341,8 +341,8 @@ TEST_F(ResultScreen, StampsFollowThePointsOfALimitHand) {
     const Case cases[] = {
         {7700, false, ""},  {8000, false, "stamp_mangan.png"},   {11600, true, ""},
         {12000, true, "stamp_mangan.png"},  {12000, false, "stamp_haneman.png"}, {18000, true, "stamp_haneman.png"},
-        {16000, false, "stamp_baiman.png"}, {24000, false, "stamp_baiman.png"},  {24000, true, "stamp_baiman.png"},
-        {36000, true, "stamp_baiman.png"},  {32000, false, "stamp_yakuman.png"}, {48000, true, "stamp_yakuman.png"},
+        {16000, false, "stamp_baiman.png"}, {24000, false, "stamp_sanbaiman.png"}, {24000, true, "stamp_baiman.png"},
+        {36000, true, "stamp_sanbaiman.png"},  {32000, false, "stamp_yakuman.png"}, {48000, true, "stamp_yakuman.png"},
         {32000, true, ""},  {9600, false, ""},
     };
     for (const Case& c : cases) {
