@@ -178,16 +178,11 @@ void Game::setPlayerLayer() {
     }
 
     if (log_) {
-        LogHandStart start;
-        start.lead = table->lead;
-        start.honba = table->hundredStick;
-        start.sticks = table->thousandStick;
-        start.scores = table->allScore;
-        if (!table->doraList.empty()) start.doraIndicators = {table->doraList.front()};
+        std::array<std::vector<Structs::PiData>, 4> dealt;
         for (int p = 0; p < 4; ++p) {
-            if (PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p))) start.hands[static_cast<std::size_t>(p)] = s->data.piList;
+            if (PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p))) dealt[static_cast<std::size_t>(p)] = s->data.piList;
         }
-        log_->startHand(start);
+        log_->startHand(handStartOf(*table, dealt));
     }
 }
 
@@ -326,8 +321,7 @@ void Game::throwAuto(PiLayer& seat) {
         seat.showBalloon(Enums::BalloonType::Reach);
     }
     const Structs::PiData tile = seat.throwPi(index, reach);
-    data.isFirstTurn = false;
-    logDiscard(seat, tile, reach);
+    ownDiscardMade(seat, tile, reach);
     // The human in riichi discards by itself too; only the computer seats may ron it.
     discarded(tile, &seat == selfPiLayer);
 }
@@ -337,10 +331,15 @@ void Game::humanDiscarded(PiLayer& seat, const Structs::PiData& tile) {
     removeReach();
     const bool reach = seat.isReachSelect;
     if (reach) holdReach(seat);
-    // A seat's first turn ends with its first discard, called or not.
-    seat.data.isFirstTurn = false;
-    logDiscard(seat, tile, reach);
+    ownDiscardMade(seat, tile, reach);
     discarded(tile, true);
+}
+
+void Game::ownDiscardMade(PiLayer& seat, const Structs::PiData& tile, bool riichi) {
+    // A passed win no longer binds (but in riichi), and the first turn ends, called or not.
+    seat.data = MatchRules::afterOwnDiscard(seat.data);
+    seat.data.isFirstTurn = false;
+    logDiscard(seat, tile, riichi);
 }
 
 void Game::logDiscard(PiLayer& seat, const Structs::PiData& tile, bool riichi) {
@@ -363,10 +362,14 @@ void Game::discarded(const Structs::PiData& tile, bool human) {
     if (human ? checkSelfThrowRon(tile) : checkRon(tile)) return;
     reachStands();
     if (checkSqueal(tile, false)) return;
+    if (activePiLayer != nullptr) nobodyTookTheDiscard(*activePiLayer);
+}
+
+void Game::nobodyTookTheDiscard(const PiLayer& discarder) {
     if (GameManager::getInstance()->stackPiList.empty()) {
         setState(MatchRules::RyuKyoku);
     } else {
-        switchActivePlayer();
+        activePiLayer = seatAfter(discarder);
         setState(MatchRules::Draw);
     }
 }

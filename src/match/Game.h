@@ -209,6 +209,12 @@ private:
     void throwAuto(PiLayer& seat);
     void humanDiscarded(PiLayer& seat, const Structs::PiData& tile);
     void discarded(const Structs::PiData& tile, bool human);
+    /// Nobody won on or called the discarder's tile: the seat after it draws, or on an
+    /// empty wall the hand ends in an exhaustive draw.
+    void nobodyTookTheDiscard(const PiLayer& discarder);
+    /// What every discard of the seat's own does to it: furiten of a passed win ends (but
+    /// in riichi), its first turn ends, and the log hears it.
+    void ownDiscardMade(PiLayer& seat, const Structs::PiData& tile, bool riichi);
     void logDiscard(PiLayer& seat, const Structs::PiData& tile, bool riichi);
     bool tryRon(PiLayer& seat, const Structs::PiData& tile, Structs::PlayerData* winner);
     void cpuRon(PiLayer& winner, Structs::PlayerData record, PiLayer& discarder);

@@ -195,12 +195,7 @@ void Game::passSqueal(PiLayer* discarder) {
         return;
     }
     if (discarder->throwPiLayer != nullptr) discarder->throwPiLayer->squealThrowPi(false);
-    if (GameManager::getInstance()->stackPiList.empty()) {
-        setState(MatchRules::RyuKyoku);
-    } else {
-        activePiLayer = seatAfter(*discarder);
-        setState(MatchRules::Draw);
-    }
+    nobodyTookTheDiscard(*discarder);
 }
 
 void Game::closeSquealPanel() {

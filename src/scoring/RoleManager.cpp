@@ -223,6 +223,14 @@ int RoleManager::getRonTriplet(const CombinationData& c, bool isTsumo, const Str
 }
 
 namespace {
+/// The dora entries that end a non-yakuman role list: dora, red fives, and ura dora after
+/// riichi, one entry per indicator match of every tile the seat holds or has melded.
+void countDora(const Structs::PlayerData& player, RoleList& roles) {
+    RoleManager::checkDora(player, roles);
+    RoleManager::checkAkaDora(player, roles);
+    if (player.isReach) RoleManager::checkUraDora(player, roles);
+}
+
 /// getRole's checks, appending to roles; with dora, the seat's dora are counted once there.
 void appendRoles(const CombinationData& c, bool isTsumo, const Structs::PlayerData& player, RoleList& roles,
                  RoleManager::DoraMemo* dora = nullptr);
@@ -334,16 +342,12 @@ void appendRoles(const CombinationData& c, bool isTsumo, const Structs::PlayerDa
     M::checkChinItsu(c, roles);
     M::checkHonItsu(c, roles);
     if (dora == nullptr) {
-        M::checkDora(player, roles);
-        M::checkAkaDora(player, roles);
-        if (player.isReach) M::checkUraDora(player, roles);
+        countDora(player, roles);
         return;
     }
     if (!dora->counted) {
         dora->roles.clear();
-        M::checkDora(player, dora->roles);
-        M::checkAkaDora(player, dora->roles);
-        if (player.isReach) M::checkUraDora(player, dora->roles);
+        countDora(player, dora->roles);
         dora->counted = true;
     }
     roles.insert(roles.end(), dora->roles.begin(), dora->roles.end());
@@ -667,11 +671,7 @@ void RoleManager::checkChiToitsu(const PiCounts& counts, RoleList& roles, bool i
         if (player.isIppatsu) roles.push_back(Role::Ippatsu);
     }
     checkHaiteiAndHoutei(roles, isTsumo);
-    for (const int order : pairs) appendTimes(roles, Role::Dora, 2 * table->isDora(order));
-    checkAkaDora(player, roles);
-    if (player.isReach) {
-        for (const int order : pairs) appendTimes(roles, Role::UraDora, 2 * table->isUraDora(order));
-    }
+    countDora(player, roles);  // the hand holds all fourteen tiles: each pair counts twice
 
     bool groups[4] = {};
     bool allSimple = true;
