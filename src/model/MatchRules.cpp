@@ -55,6 +55,11 @@ PlayerData withWinningTile(const PlayerData& player, const PiData& tile, bool is
     return copy;
 }
 
+bool mayDeclareReach(const PlayerData& player, const GameManager& table) {
+    return !player.isReach && player.isPossibleReach() && table.stackPiList.size() >= kReachWallMinimum &&
+           table.allScore.at(player.position).score >= kReachStake;
+}
+
 std::vector<int> getWaits(const PlayerData& player) {
     std::vector<int> waits;
     const PiCounts counted = Common::countedTiles(player);
@@ -64,7 +69,6 @@ std::vector<int> getWaits(const PlayerData& player) {
     const PiCounts owned = ownedTiles(player);
     const bool closed = player.squealList.empty();
     PlayerData probe = player;
-    probe.piState = {};  // the wait shape of the newest tile plays no part in completeness
     probe.piList.push_back(PiData{});
     // The shape alone rules out most faces; only a possible completion is analysed.
     // A pair and sets is complete for the analysis too (it searches every reading when its

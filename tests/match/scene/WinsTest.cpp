@@ -249,7 +249,7 @@ TEST_F(Wins, TheReplacementTileOfAKanMayWinWithRinshanKaihou) {
     kan.piList = tiles("1111z");
     kan.position = Enums::Self;
     self.data.squealList = {kan};
-    game->callMade(false);  // as the kan itself does: no tenho after it
+    game->callMade();  // as the kan itself does: no tenho after it
     self.data.piList = tiles("234m567p345s6s");
     GameManager::getInstance()->rinshanList.front() = tiles("6s").front();
     game->drawReplacementPi(self);
