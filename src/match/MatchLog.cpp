@@ -12,7 +12,6 @@
 
 #include "records/Common.h"
 #include "scoring/RoleManager.h"
-#include "services/SettingsStore.h"
 #include "table_state/GameManager.h"
 
 namespace {
@@ -390,7 +389,7 @@ void pruneLogs(const fs::path& folder, int keepNewest) {
 
 }  // namespace
 
-fs::path defaultLogFolder() { return services::SettingsStore::defaultPath().parent_path() / "logs"; }
+fs::path defaultLogFolder() { return PlayStats::playLogFolder(); }
 
 SavedLog saveMatchLog(const MatchLog& log, const fs::path& folder, std::chrono::system_clock::time_point when,
                       int keepNewest) {

@@ -9,6 +9,7 @@
 
 #include "records/Enums.h"
 #include "records/Structs.h"
+#include "seat/PlayStats.h"
 
 class GameManager;
 
@@ -136,7 +137,7 @@ LogHandStart handStartOf(const GameManager& table, const std::array<std::vector<
 std::vector<Structs::PiData> countedUraIndicators(const GameManager& table);
 
 /// How many logs of played matches the data folder keeps.
-inline constexpr int kKeptMatchLogs = 100;
+inline constexpr int kKeptMatchLogs = PlayStats::kKeptLogs;
 
 /// The data folder's log folder, "logs" beside the settings store.
 std::filesystem::path defaultLogFolder();
