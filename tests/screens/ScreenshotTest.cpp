@@ -14,6 +14,7 @@
 #include "screens/RyuKyokuLayer.h"
 #include "screens/ScoreLayer.h"
 #include "seat/PlayerManager.h"
+#include "services/Log.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -147,6 +148,33 @@ TEST_F(Screenshots, Records) {
     save("records-top");
     screen->getList()->jumpToBottom();
     save("records-bottom");
+}
+
+// The statistics page over twenty matches: the fixture's two matches in turn, and a log
+// that cannot be read.
+TEST_F(Screenshots, Statistics) {
+    for (int i = 0; i < 12; ++i) HistoryManager::saveHistoryData(i % 4 + 1, 32400 - 1000 * i);
+    HistoryManager::saveRoleData(std::vector<Role>{Role::Reach, Role::MenzenTsumo, Role::Dora, Role::Pinfu});
+    HistoryManager::saveRoleData(std::vector<Role>{Role::Reach, Role::Tanyao});
+    const std::filesystem::path fixture = MAHJONG_PLAY_LOGS;
+    testing_support::TempDir logs;
+    for (int i = 0; i < 20; ++i) {
+        const char* name = i % 3 == 0 ? "20270102-100000-0001.json" : "20270101-100000-0001.json";
+        std::filesystem::copy_file(fixture / name, logs.path() / services::format("20270201-%06d-0001.json", i));
+    }
+    std::filesystem::copy_file(fixture / "20270103-100000-0001.json", logs.path() / "20270301-000000-0001.json");
+    HistoryLayer* screen = show(HistoryLayer::create({}, logs.path()));
+    app().tap(centreOf(screen->getTab(1)));
+    save("stats-top");
+    screen->getStatsList()->jumpToBottom();
+    save("stats-bottom");
+}
+
+TEST_F(DenseScreenshots, Statistics) {
+    HistoryManager::saveHistoryData(2, 30100);
+    HistoryLayer* screen = show(HistoryLayer::create({}, MAHJONG_PLAY_LOGS));
+    screen->showPage(1);
+    save("stats-top@2x");
 }
 
 }  // namespace
