@@ -68,6 +68,13 @@ protected:
     int outputHeight() const override { return 2272; }
 };
 
+// A small phone's screen: the whole design area at half size, to judge the text sizes.
+class PhoneScreenshots : public Screenshots {
+protected:
+    int outputWidth() const override { return 320; }
+    int outputHeight() const override { return 568; }
+};
+
 TEST_F(DenseScreenshots, HandResult) {
     ResultLayer* screen = showHumanWin();
     wait(1.6f);
@@ -168,6 +175,14 @@ TEST_F(Screenshots, Statistics) {
     save("stats-top");
     screen->getStatsList()->jumpToBottom();
     save("stats-bottom");
+}
+
+TEST_F(PhoneScreenshots, Statistics) {
+    HistoryManager::saveHistoryData(2, 30100);
+    HistoryLayer* screen = show(HistoryLayer::create({}, MAHJONG_PLAY_LOGS));
+    screen->showPage(1);
+    screen->getStatsList()->setScrollOffset(620);
+    save("stats-phone");
 }
 
 TEST_F(DenseScreenshots, Statistics) {
