@@ -126,6 +126,18 @@ TEST_F(Screenshots, ScoreChangeAndStandings) {
     save("score-standings");
 }
 
+// After an exhaustive draw the match places the score screen 50 above the middle.
+TEST_F(Screenshots, ScoreChangeAfterADraw) {
+    Structs::ScoreFluctuation change;
+    change.self = 3000;
+    change.right = change.front = change.left = -1000;
+    ScoreLayer* screen = ScoreLayer::create(change, {});
+    screen->setPosition(320, 568 + 50);
+    show(screen);
+    wait(3.0f);
+    save("score-after-draw");
+}
+
 TEST_F(Screenshots, DrawBanner) {
     RyuKyokuLayer* banner = show(RyuKyokuLayer::create(false), engine::Veil::Clear);
     banner->startFade([] {});
