@@ -44,6 +44,37 @@ TEST(PlayStats, TheFixtureFolderGivesTheFiguresWorkedOutByHand) {
     EXPECT_DOUBLE_EQ(*Figures::ratio(f.wins, f.hands), 0.4);
 }
 
+// At a draw that pays nothing (everyone tenpai, or nobody) the human's hand is read from
+// its own draws and discards: tsumogiri, riichi, calls and kans with their replacement draws.
+TEST(PlayStats, AtADrawThatPaysNothingTheHandAsItStandsSaysTenpai) {
+    const auto log = [](const std::string& dealt, const std::string& draws, const std::string& discards) {
+        return R"({"name":["あなた","B","C","D"],"log":[[[0,0,0],[25000,25000,25000,25000],[24],[],)" "[" + dealt +
+               "],[" + draws + "],[" + discards + R"(],[],[],[],[],[],[],[],[],[],["流局",[0,0,0,0]]]]})";
+    };
+    const struct {
+        const char* name;
+        std::string json;
+        int tenpai, riichi, calls;
+    } cases[] = {
+        {"riichi, then a tsumogiri; waits on East and South",
+         log("11,12,13,24,25,26,37,38,39,41,41,42,43", "42,44", R"("r43",60)"), 1, 1, 0},
+        {"a pon made an added kan; a single wait on East",
+         log("23,23,11,12,13,24,25,26,37,38,41,42,45", R"("23p2323",23,39)", R"(45,"23k232323",42)"), 1, 0, 1},
+        {"a concealed kan; a single wait on East",
+         log("33,33,33,11,12,13,24,25,26,37,38,41,45", "33,39", R"("333333a33",45)"), 1, 0, 0},
+        {"a chi and a scattered hand", log("12,13,15,17,21,24,27,31,34,37,41,43,45", R"("c111213")", "45"), 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        const auto match = PlayStats::readMatch(c.json, &why);
+        ASSERT_TRUE(match.has_value()) << c.name << ": " << why;
+        EXPECT_EQ(match->draws, 1) << c.name;
+        EXPECT_EQ(match->drawTenpai, c.tenpai) << c.name;
+        EXPECT_EQ(match->riichi, c.riichi) << c.name;
+        EXPECT_EQ(match->calls, c.calls) << c.name;
+    }
+}
+
 TEST(PlayStats, AnUnreadableLogIsRefusedWithItsReason) {
     const struct {
         std::string json;
