@@ -170,6 +170,24 @@ bool isRiichiDiscard(const value& v) {
     return v.is<std::string>() && !v.get<std::string>().empty() && v.get<std::string>()[0] == 'r';
 }
 
+/// Whether seat p's riichi stood and its stick went on the table: it declared, and nobody
+/// won on the declaring tile (a ron taking its last discard, when that discard declared).
+/// The hand's discard lists must already be known to be lists.
+bool riichiStood(const array& hand, int p) {
+    const array& discards = hand[6 + 3 * p].get<array>();
+    if (std::none_of(discards.begin(), discards.end(), isRiichiDiscard)) return false;
+    if (!isRiichiDiscard(discards.back()) || !hand[16].is<array>()) return true;
+    const array& result = hand[16].get<array>();
+    if (result.empty() || !result[0].is<std::string>() || result[0].get<std::string>() != "和了") return true;
+    for (size_t k = 2; k < result.size(); k += 2) {
+        if (!result[k].is<array>() || result[k].get<array>().size() < 2) continue;
+        int winner = 0, from = 0;
+        const array& who = result[k].get<array>();
+        if (asInt(who[0], &winner) && asInt(who[1], &from) && from == p && winner != p) return false;
+    }
+    return true;
+}
+
 bool fail(std::string* why, const std::string& what) {
     if (why != nullptr) *why = what;
     return false;
@@ -196,8 +214,7 @@ bool readHand(const value& entry, int human, MatchFigures* figures, std::array<i
             if (!asInt(t, &code) || orderOfCode(code) < 0) return fail(why, "a dealt tile is no tile");
             haipai[p].push_back(code);
         }
-        const array& discards = hand[6 + 3 * p].get<array>();
-        const bool riichi = std::any_of(discards.begin(), discards.end(), isRiichiDiscard);
+        const bool riichi = riichiStood(hand, p);
         riichiCount += riichi ? 1 : 0;
         if (p != human) continue;
         figures->riichi += riichi ? 1 : 0;
@@ -264,8 +281,7 @@ bool readHand(const value& entry, int human, MatchFigures* figures, std::array<i
     }
     // Riichi deposits leave the standings and stay on the table.
     for (int p = 0; p < 4; ++p) {
-        const array& discards = hand[6 + 3 * p].get<array>();
-        const int deposit = std::any_of(discards.begin(), discards.end(), isRiichiDiscard) ? 1000 : 0;
+        const int deposit = riichiStood(hand, p) ? 1000 : 0;
         (*final)[p] = scores[p] + total[p] - deposit;
     }
     return true;
