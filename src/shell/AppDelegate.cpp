@@ -3,6 +3,7 @@
 #include "host/GATrackingManager.h"
 #include "host/NativeManager.h"
 #include "host/RemoteConfigManager.h"
+#include "services/SettingsStore.h"
 #include "shell/Splash.h"
 #include "shell/StartUp.h"
 #include "table_state/GameManager.h"
@@ -37,6 +38,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    // A phone may end the game in the background: values a lock kept in memory go now.
+    services::SettingsStore::shared().flush();
     GATrackingManager::sendPlayCount(GameManager::getInstance()->playCount);
 }
 
@@ -46,6 +49,10 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 int AppDelegate::run() {
-    if (!applicationDidFinishLaunching()) return 1;
-    return engine::App::shared().runMainLoop();
+    // From the splash on, a settings lock held by another program never stalls a frame for
+    // long; once the window is closed, the store may wait for it to save what it kept.
+    services::SettingsStore::setDrawing(true);
+    const int status = applicationDidFinishLaunching() ? engine::App::shared().runMainLoop() : 1;
+    services::SettingsStore::setDrawing(false);
+    return status;
 }
