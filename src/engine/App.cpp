@@ -602,6 +602,13 @@ int App::runMainLoop() {
                     if (e.window.event == SDL_WINDOWEVENT_RESTORED) enterForeground();
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) enterForeground();
                     break;
+                case SDL_RENDER_DEVICE_RESET:
+                    // Every texture's contents went: each makes its copy again (a picture
+                    // from its file) at its next draw.
+                    texturesLost();
+                    dropFadeLayer();
+                    break;
+                case SDL_RENDER_TARGETS_RESET: dropFadeLayer(); break;
                 case SDL_KEYDOWN:
                     if (e.key.repeat != 0) break;
                     if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) keyPressed(Key::Escape);
