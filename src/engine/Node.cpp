@@ -17,6 +17,7 @@ namespace engine {
 namespace {
 
 std::uint64_t nextArrival = 1;
+std::uint64_t g_treeRevision = 1;  // see Node::treeRevision
 
 // A node as messages name it.
 std::string describe(const Node* node) {
@@ -149,6 +150,7 @@ Node* Node::addChild(Node* child, int localZOrder) {
     child->arrival_ = nextArrival++;
     children_.push_back(std::move(owned));
     childrenDirty_ = true;
+    ++g_treeRevision;
     if (running_) child->setRunningInTree(true);
     return child;
 }
@@ -169,6 +171,7 @@ void Node::removeChild(Node* child) {
     if (it == children_.end()) return;
     std::unique_ptr<Node> owned = std::move(*it);
     children_.erase(it);
+    ++g_treeRevision;
     if (child->running_) child->setRunningInTree(false);
     child->parent_ = nullptr;
     Node* raw = owned.release();
@@ -221,8 +224,13 @@ Node* Node::getChildByName(const std::string& name) const {
 void Node::setLocalZOrder(int z) {
     if (z == localZ_) return;
     localZ_ = z;
-    if (parent_ != nullptr) parent_->childrenDirty_ = true;
+    if (parent_ != nullptr) {
+        parent_->childrenDirty_ = true;
+        ++g_treeRevision;
+    }
 }
+
+std::uint64_t Node::treeRevision() { return g_treeRevision; }
 
 void Node::sortChildren() {
     if (!childrenDirty_) return;

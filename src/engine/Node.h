@@ -234,6 +234,9 @@ public:
     virtual bool clipsChildren() const { return false; }
     /// Appends this node and its descendants, in drawing order.
     void collectInDrawOrder(std::vector<Node*>& out);
+    /// Changes whenever any node joins or leaves a parent or changes its z-order: an order
+    /// collected from a tree stays true while this stays the same.
+    static std::uint64_t treeRevision();
     void stepActions(float dt);
     void stepSchedules(float dt);
     bool hasWork() const { return !actions_.empty() || updateScheduled_ || !schedules_.empty(); }
