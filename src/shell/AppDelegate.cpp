@@ -11,12 +11,16 @@
 AppDelegate::AppDelegate(engine::DisplayDef output) : output_(std::move(output)) {}
 
 AppDelegate::~AppDelegate() {
+    services::SettingsStore::setDrawing(false);
     engine::App& app = engine::App::shared();
     app.setLifecycleHandlers({}, {});
     if (ownsOutput_) app.shutdown();
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // From the launch on, a settings lock held by another program never stalls a frame
+    // for long (the store keeps what it cannot write in memory meanwhile).
+    services::SettingsStore::setDrawing(true);
     engine::App& app = engine::App::shared();
     // The surface's bits are asked for when the output is made.
     if (!app.isInitialised()) {
@@ -49,10 +53,8 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 int AppDelegate::run() {
-    // From the splash on, a settings lock held by another program never stalls a frame for
-    // long; once the window is closed, the store may wait for it to save what it kept.
-    services::SettingsStore::setDrawing(true);
     const int status = applicationDidFinishLaunching() ? engine::App::shared().runMainLoop() : 1;
+    // The window is closed: the store may wait for a lock to save what it kept.
     services::SettingsStore::setDrawing(false);
     return status;
 }
