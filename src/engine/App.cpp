@@ -194,12 +194,8 @@ void App::step(float dt) {
     ++frames_;
     beginDispatch();
 
-    const std::vector<Node*>& order = nodesInDrawOrder();
-    std::vector<Node*> busy;
-    busy.reserve(64);
-    for (Node* n : order) {
-        if (n->hasWork()) busy.push_back(n);
-    }
+    // Only the nodes with work, in drawing order: most of the tree has none.
+    const std::vector<Node*> busy = Node::busyInDrawOrder();
     // Nodes removed by an earlier node's step are no longer running and are skipped; they
     // stay allocated until the frame ends.
     for (Node* n : busy) {
