@@ -1,6 +1,7 @@
 // The mahjong executable: the game in a window, or seeded matches played by themselves.
 //   mahjong                                   play: the splash, the title, matches
-//   mahjong --simulate N --seed S [--log DIR]  N matches, offscreen, as fast as possible
+//   mahjong --simulate N --seed S [--rules-only] [--log DIR]
+//                                             N matches, offscreen, as fast as possible
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -21,7 +22,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: mahjong [--simulate N --seed S [--log DIR]]\n");
+    std::fprintf(stderr, "usage: mahjong [--simulate N --seed S [--rules-only] [--log DIR]]\n");
     return 2;
 }
 
@@ -64,7 +65,7 @@ int play() {
     return app.run();
 }
 
-int simulate(simulation::Options options) {
+int simulate(simulation::Options options, bool rulesOnly) {
     catchStopSignals();
     // Its own data folder: a simulation never touches the player's records.
     std::string error;
@@ -74,27 +75,34 @@ int simulate(simulation::Options options) {
         return 1;
     }
     setenv("MAHJONG_DATA_DIR", data->c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::DisplayDef display;
-    display.headless = true;
-    engine::App& app = engine::App::shared();
+    options.stopRequested = [] { return stopSignal != 0; };
+    std::optional<simulation::Summary> summary;
+    if (rulesOnly) {
+        summary = simulation::runRulesOnly(options);
+    } else {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine::DisplayDef display;
+        display.headless = true;
+        engine::App& app = engine::App::shared();
+        if (app.init(display)) {
+            StartUp::applyStartUpSettings(app);
+            app.setDrawingEnabled(false);
+            summary = simulation::run(options);
+            app.shutdown();
+        }
+    }
     int code = 1;
-    if (app.init(display)) {
-        StartUp::applyStartUpSettings(app);
-        app.setDrawingEnabled(false);
-        options.stopRequested = [] { return stopSignal != 0; };
-        const simulation::Summary summary = simulation::run(options);
-        std::fputs(simulation::format(summary).c_str(), stdout);
-        code = summary.failure.empty() ? 0 : 1;
-        if (!summary.logError.empty()) {
-            std::fprintf(stderr, "mahjong: the match logs were not written: %s\n", summary.logError.c_str());
+    if (summary) {
+        std::fputs(simulation::format(*summary).c_str(), stdout);
+        code = summary->failure.empty() ? 0 : 1;
+        if (!summary->logError.empty()) {
+            std::fprintf(stderr, "mahjong: the match logs were not written: %s\n", summary->logError.c_str());
             code = 1;
         }
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
             std::fprintf(stderr, "mahjong: cannot write the summary: %s\n", std::strerror(errno));
             code = 1;
         }
-        app.shutdown();
     }
     std::error_code ec;
     std::filesystem::remove_all(*data, ec);
@@ -111,17 +119,22 @@ int simulate(simulation::Options options) {
 int main(int argc, char** argv) {
     if (argc == 1) return play();
     simulation::Options options;
-    bool simulateGiven = false, seedGiven = false;
+    bool simulateGiven = false, seedGiven = false, rulesOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         long long number = 0;
         if (arg == "--help" || arg == "-h") {
-            std::printf("usage: mahjong [--simulate N --seed S [--log DIR]]\n"
+            std::printf("usage: mahjong [--simulate N --seed S [--rules-only] [--log DIR]]\n"
                         "  with no argument: the game in a window\n"
                         "  --simulate N --seed S: N whole matches played headless, the invariants checked\n"
+                        "  --rules-only: the simulated matches played on the rules alone, with no views\n"
                         "  --log DIR: one tenhou.net/6 log per simulated match in DIR\n");
             return 0;
+        }
+        if (arg == "--rules-only") {
+            rulesOnly = true;
+            continue;
         }
         if (arg == "--simulate") {
             if (!parseNumber(value, 1, 1000000, &number)) {
@@ -150,5 +163,5 @@ int main(int argc, char** argv) {
         ++i;
     }
     if (!simulateGiven || !seedGiven) return usage();
-    return simulate(options);
+    return simulate(options, rulesOnly);
 }

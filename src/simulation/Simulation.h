@@ -47,7 +47,7 @@ struct Summary {
     int draws = 0;
     /// Calls made, by kind (SquealType 1 pon .. 5 added kan; index 0 unused).
     std::array<int, 6> calls{};
-    int riichi = 0;  ///< riichi declared and standing
+    int riichi = 0;  ///< riichi declared: standing, or won on with the declaring tile
     std::array<long long, 4> finalPoints{};  ///< summed over the matches, by seat
     std::map<Enums::Role, int> yaku;         ///< in winning hands
     std::uint64_t frames = 0;
@@ -71,6 +71,15 @@ Summary run(const Options& options, int firstMatch = 1);
 
 /// The summary as the command prints it.
 std::string format(const Summary& summary);
+
+/// The seed of match k (1-based) of a run: each match draws from its own stream.
+std::uint32_t matchSeed(std::uint32_t seed, int match);
+
+/// Plays the matches on the rules alone: the match model driven by the seats' policies
+/// (today's computer policy at every seat, the human's included), with no scene, no views
+/// and no engine; the same invariants after every action, the same logs and the same
+/// summary. Needs no running app.
+Summary runRulesOnly(const Options& options, int firstMatch = 1);
 
 /// One move of the autoplayer, from the table as it stands: presses the first of the
 /// win, next, close and title buttons of the panel on top, or discards by touch when the

@@ -11,7 +11,7 @@
 #include "seat/PlayerManager.h"
 #include "match/MatchLog.h"
 #include "match/MatchLogCheck.h"
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "records/HandNotation.h"
 #include "scoring/ScoreTable.h"
 #include "support/TestSupport.h"
@@ -348,6 +348,34 @@ TEST_F(WholeHands, ExhaustiveDrawsCarryPointsSticksAndTheDealOn) {
     if (!alreadySo) {
         EXPECT_NE(checkMatchLog(wrong).report().find("but the draw pays"), std::string::npos)
             << checkMatchLog(wrong).report();
+    }
+}
+
+TEST_F(WholeHands, LimitHandsAreNamedByTheirLimitInTheWinText) {
+    struct Case {
+        int han;
+        int points;
+        const char* text;
+    };
+    const Case cases[] = {
+        {5, 8000, "満貫8000点"},   {7, 12000, "跳満12000点"}, {10, 16000, "倍満16000点"},
+        {11, 24000, "三倍満24000点"}, {12, 24000, "三倍満24000点"}, {13, 32000, "役満32000点"},
+    };
+    GameManager* table = GameManager::getInstance();
+    for (const Case& c : cases) {
+        MatchLog log(Enums::Self, "Riichi mahjong", "limits");
+        std::array<std::vector<Structs::PiData>, 4> dealt;
+        for (auto& hand : dealt) hand = PlayerManager::getFirstPi();
+        log.startHand(handStartOf(*table, dealt));
+        LogWin win;
+        win.winner.position = Enums::Right;
+        win.winner.piState = {2, {Enums::Role::Reach}, {}, c.points, c.han, 30};
+        win.from = Enums::Left;
+        win.payments.right = c.points;
+        win.payments.left = -c.points;
+        log.win(win);
+        EXPECT_NE(log.toJson().find(std::string("\"") + c.text + "\""), std::string::npos) << c.han << " han";
+        table->initializeStackPi();
     }
 }
 

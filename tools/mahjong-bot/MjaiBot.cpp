@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "records/Common.h"
 #include "seat/PlayerManager.h"
 #include "services/Json.h"
@@ -550,8 +550,9 @@ std::string Bot::decideTurn(bool afterCall) {
     Structs::PlayerData player = ownPlayer();
     Structs::TurnOptions options;
     options.afterCall = afterCall;
+    player.piState = PlayerManager::getPiState(player, true);
+    view_.analysis = player.piState;
     if (!afterCall) {
-        player.piState = PlayerManager::getPiState(player, true);
         options.canTsumo = MatchRules::isWin(player.piState);
         if (!reach_) {
             std::vector<SquealData> kans;
