@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 
+#include "scoring/RoleManager.h"
 #include "services/SettingsStore.h"
 
 namespace {
@@ -108,6 +109,16 @@ std::string HistoryManager::getRoleKeyName(Enums::Role role) {
 }
 
 std::string HistoryManager::getRankKeyName(int rank) { return "history_key_rank_" + std::to_string(rank); }
+
+PlayStats::StoredRecords HistoryManager::loadStoredRecords() {
+    PlayStats::StoredRecords records;
+    for (int rank = 1; rank <= 4; ++rank) records.ranks[static_cast<size_t>(rank - 1)] = loadRank(rank);
+    for (int value = 0; value < Enums::kRoleCount; ++value) {
+        const auto role = static_cast<Enums::Role>(value);
+        records.yaku.push_back({Structs::RoleDirection(role, false).name, loadRoleData(role)});
+    }
+    return records;
+}
 
 void HistoryManager::savePlayCountForAnalytics() { increment(kPlayCountForAnalyticsKey); }
 int HistoryManager::loadPlayCountForAnalytics() { return store().getInteger(kPlayCountForAnalyticsKey, 0); }

@@ -10,7 +10,9 @@
 #include "engine/layer/EngineFixture.h"
 #include "match/MatchLogCheck.h"
 #include "records/Structs.h"
+#include "seat/PlayStats.h"
 #include "services/Files.h"
+#include "services/Json.h"
 #include "simulation/Simulation.h"
 #include "support/TestSupport.h"
 
@@ -30,6 +32,31 @@ protected:
     int outputWidth() const override { return 640; }
     int outputHeight() const override { return 1136; }
 };
+
+/// The play statistics read from a log agree with the log's replay.
+void expectStatisticsAgree(const std::string& json, const LogCheck& check) {
+    const auto figures = PlayStats::readMatch(json);
+    ASSERT_TRUE(figures.has_value());
+    std::string error;
+    const auto names = services::parseJson(json, &error)->get("name").get<picojson::array>();
+    const int human = static_cast<int>(std::find_if(names.begin(), names.end(), [](const picojson::value& n) {
+                                           return n.get<std::string>() == "あなた";
+                                       }) - names.begin());
+    int wins = 0, dealIns = 0, riichi = 0, draws = 0;
+    for (const ReadHand& h : check.hands) {
+        wins += h.win && h.winner == human;
+        dealIns += h.win && h.from == human && h.winner != human;
+        riichi += h.riichiBy[human];
+        draws += !h.win;
+    }
+    EXPECT_EQ(figures->hands, static_cast<int>(check.hands.size()));
+    EXPECT_EQ(figures->wins, wins);
+    EXPECT_EQ(figures->dealIns, dealIns);
+    EXPECT_EQ(figures->riichi, riichi);
+    EXPECT_EQ(figures->draws, draws);
+    const ReadHand& last = check.hands.back();
+    EXPECT_EQ(figures->finalPoints, last.scores[human] + last.deltas[human] - (last.riichiBy[human] ? 1000 : 0));
+}
 
 TEST_F(Simulation, SeededWholeMatchesKeepEveryInvariant) {
     simulation::Options options;
@@ -180,6 +207,7 @@ TEST_F(Simulation, MatchesWithCallsAndRiichiReplayFromTheirLogs) {
         const std::string json = testing_support::readFile(entry.path());
         const LogCheck check = checkMatchLog(json);
         EXPECT_TRUE(check.ok()) << entry.path() << "\n" << check.report();
+        expectStatisticsAgree(json, check);
         for (const Kind& kind : kinds) {
             written[kind.name] += static_cast<int>(
                 std::distance(std::sregex_iterator(json.begin(), json.end(), kind.pattern), std::sregex_iterator()));
