@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "EasyLevel.h"
 #include "MjaiBot.h"
 #include "records/Common.h"
 #include "records/HandNotation.h"

@@ -550,8 +550,9 @@ std::string Bot::decideTurn(bool afterCall) {
     Structs::PlayerData player = ownPlayer();
     Structs::TurnOptions options;
     options.afterCall = afterCall;
+    player.piState = PlayerManager::getPiState(player, true);
+    view_.analysis = player.piState;
     if (!afterCall) {
-        player.piState = PlayerManager::getPiState(player, true);
         options.canTsumo = MatchRules::isWin(player.piState);
         if (!reach_) {
             std::vector<SquealData> kans;

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "EasyLevel.h"
 #include "HandProtocol.h"
 #include "MjaiBot.h"
 #include "records/Common.h"
+#include "seat/EasyPolicy.h"
 #include "seat/StrongPolicy.h"
 #include "services/Random.h"
 
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     Common::useBuiltInPi();  // the bot needs none of the game's resource files
     std::unique_ptr<SeatPolicy> policy;
     if (level == "easy") {
-        policy = std::make_unique<mahjong_bot::EasyLevel>();
+        policy = std::make_unique<EasyPolicy>();
     } else {
         policy = std::make_unique<StrongPolicy>();
     }
