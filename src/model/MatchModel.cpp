@@ -513,11 +513,7 @@ std::string MatchModel::applyExhaustiveDraw() {
 }
 
 void MatchModel::endHand(HandEnd end) {
-    for (int p = 0; p < 4; ++p) {
-        const auto seat = static_cast<PlayerPosition>(p);
-        table_.allScore.at(seat).score += end.payments.at(seat);
-    }
-    table_.allScore.setRank();
+    MatchRules::applyPayments(table_, end.payments);
     if (end.win) table_.thousandStick = 0;  // the winner took the sticks
     handEnd_ = std::move(end);
     ++handsPlayed_;

@@ -1,6 +1,7 @@
 #include "model/MatchRules.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "seat/PlayerManager.h"
 #include "records/Common.h"
@@ -63,9 +64,7 @@ std::vector<int> getWaits(const PlayerData& player) {
     if (total != 13) return waits;
     const PiCounts owned = ownedTiles(player);
     const bool closed = player.squealList.empty();
-    PlayerData probe = player;
-    probe.piState = {};  // the wait shape of the newest tile plays no part in completeness
-    probe.piList.push_back(PiData{});
+    std::optional<PlayerData> probe;  // made only when a face is left to the analysis
     // The shape alone rules out most faces; only a possible completion is analysed.
     // A pair and sets is complete for the analysis too (it searches every reading when its
     // greedy attempts miss one); only seven pairs and thirteen orphans are left to it.
@@ -78,8 +77,13 @@ std::vector<int> getWaits(const PlayerData& player) {
             waits.push_back(order);
             continue;
         }
-        probe.piList.back() = Common::makePi(order);
-        if (PlayerManager::getPiState(probe, false).handState == 2) waits.push_back(order);
+        if (!probe) {
+            probe = player;
+            probe->piState = {};  // the wait shape of the newest tile plays no part in completeness
+            probe->piList.push_back(PiData{});
+        }
+        probe->piList.back() = Common::makePi(order);
+        if (PlayerManager::getPiState(*probe, false).handState == 2) waits.push_back(order);
     }
     return waits;
 }
@@ -117,6 +121,14 @@ Structs::ScoreFluctuation getRykyokuFluctuation(const std::array<bool, 4>& tenpa
         change.at(static_cast<Enums::PlayerPosition>(seat)) = tenpai[seat] ? 3000 / n : -(3000 / (4 - n));
     }
     return change;
+}
+
+void applyPayments(GameManager& table, const Structs::ScoreFluctuation& payments) {
+    for (int seat = 0; seat < 4; ++seat) {
+        const auto p = static_cast<Enums::PlayerPosition>(seat);
+        table.allScore.at(p).score += payments.at(p);
+    }
+    table.allScore.setRank();
 }
 
 NextStageDecision decideNextStage(bool keepDeal, const Structs::AllScore& scores, Enums::PlayerPosition lead,
