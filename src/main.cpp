@@ -2,11 +2,13 @@
 //   mahjong                                   play: the splash, the title, matches
 //   mahjong --simulate N --seed S [--rules-only] [--log DIR]
 //                                             N matches, offscreen, as fast as possible
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "engine/App.h"
@@ -14,6 +16,7 @@
 #include "shell/Desktop.h"
 #include "shell/GameScreens.h"
 #include "shell/StartUp.h"
+#include "simulation/DataFolder.h"
 #include "simulation/Simulation.h"
 
 namespace {
@@ -24,15 +27,35 @@ int usage() {
 }
 
 bool parseNumber(const char* text, long long low, long long high, long long* out) {
-    if (text == nullptr || *text == '\0') return false;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    if (*end != '\0' || value < low || value > high) return false;
+    // Digits only: no sign, no spaces, nothing after.
+    if (text == nullptr || *text == '\0' || std::strlen(text) > 18) return false;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return false;
+    }
+    const long long value = std::strtoll(text, nullptr, 10);
+    if (value < low || value > high) return false;
     *out = value;
     return true;
 }
 
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+
+/// A hang-up, an interrupt and a termination all end the run between two steps, so the
+/// data folder goes with it.
+void catchStopSignals() {
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);  // SDL's own would only queue a quit event
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGHUP, SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
 int play() {
+    if (const std::string where = StartUp::settleDataHome(); !where.empty()) {
+        std::fprintf(stderr, "mahjong: %s\n", where.c_str());
+    }
     engine::DisplayDef window = engine::DisplayDef::fromEnvironment();
     window.title = kGameName;
     Desktop::installHost();
@@ -42,39 +65,52 @@ int play() {
     return app.run();
 }
 
-int simulate(const simulation::Options& options, bool rulesOnly) {
+int simulate(simulation::Options options, bool rulesOnly) {
+    catchStopSignals();
     // Its own data folder: a simulation never touches the player's records.
-    std::error_code ec;
-    // In memory where the system offers it: the store commits every value to disk.
-    std::filesystem::path base = "/dev/shm";
-    if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path(ec);
-    const std::filesystem::path data = base / ("mahjong-simulation-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(data, ec);
-    if (ec) {
-        std::fprintf(stderr, "mahjong: cannot make a data folder for the simulation: %s\n", ec.message().c_str());
+    std::string error;
+    const auto data = simulation::makeDataFolder(simulation::dataFolderBase(), &error);
+    if (!data) {
+        std::fprintf(stderr, "mahjong: %s\n", error.c_str());
         return 1;
     }
-    setenv("MAHJONG_DATA_DIR", data.c_str(), 1);
+    setenv("MAHJONG_DATA_DIR", data->c_str(), 1);
+    options.stopRequested = [] { return stopSignal != 0; };
+    std::optional<simulation::Summary> summary;
     if (rulesOnly) {
-        const simulation::Summary summary = simulation::runRulesOnly(options);
-        std::fputs(simulation::format(summary).c_str(), stdout);
-        std::filesystem::remove_all(data, ec);
-        return summary.failure.empty() ? 0 : 1;
+        summary = simulation::runRulesOnly(options);  // no engine at all
+    } else {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine::DisplayDef display;
+        display.headless = true;
+        engine::App& app = engine::App::shared();
+        if (app.init(display)) {
+            StartUp::applyStartUpSettings(app);
+            app.setDrawingEnabled(false);
+            summary = simulation::run(options);
+            app.shutdown();
+        }
     }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::DisplayDef display;
-    display.headless = true;
-    engine::App& app = engine::App::shared();
     int code = 1;
-    if (app.init(display)) {
-        StartUp::applyStartUpSettings(app);
-        app.setDrawingEnabled(false);
-        const simulation::Summary summary = simulation::run(options);
-        std::fputs(simulation::format(summary).c_str(), stdout);
-        code = summary.failure.empty() ? 0 : 1;
-        app.shutdown();
+    if (summary) {
+        std::fputs(simulation::format(*summary).c_str(), stdout);
+        code = summary->failure.empty() ? 0 : 1;
+        if (!summary->logError.empty()) {
+            std::fprintf(stderr, "mahjong: the match logs were not written: %s\n", summary->logError.c_str());
+            code = 1;
+        }
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "mahjong: cannot write the summary: %s\n", std::strerror(errno));
+            code = 1;
+        }
     }
-    std::filesystem::remove_all(data, ec);
+    std::error_code ec;
+    std::filesystem::remove_all(*data, ec);
+    if (const int signal = stopSignal; signal != 0) {
+        // Ended as the signal would have ended it, once the folder is gone.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
     return code;
 }
 

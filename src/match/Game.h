@@ -33,6 +33,9 @@ struct GameEvents {
     std::function<void(const Structs::ScoreFluctuation& payments)> drawnOut;
     /// The match is over; its log is complete.
     std::function<void(const MatchLog& log)> matchEnded;
+    /// The finished match's log was saved, or could not be (saved.error). When set, the
+    /// match leaves saying a failure to it; when empty, the match says it on standard error.
+    std::function<void(const SavedLog& saved)> logSaved;
     /// A seat has called a discard or declared a kan: the meld as it now stands.
     std::function<void(Enums::PlayerPosition seat, const Structs::SquealData& meld)> called;
     /// A seat's riichi stands (its declaring discard was not won on).

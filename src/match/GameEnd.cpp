@@ -134,7 +134,11 @@ void Game::showLastResult() {
         if (def_.logFolder) {
             const auto now = def_.clock ? def_.clock() : std::chrono::system_clock::now();
             const SavedLog saved = saveMatchLog(*log_, *def_.logFolder, now, def_.keepLogs);
-            if (!saved.error.empty()) services::debugLog("the match log was not saved: %s", saved.error.c_str());
+            if (def_.events.logSaved) {
+                def_.events.logSaved(saved);
+            } else if (!saved.error.empty()) {
+                services::debugLog("the match log was not saved: %s", saved.error.c_str());
+            }
             savedLogPath_ = saved.path;
         }
         if (def_.events.matchEnded) def_.events.matchEnded(*log_);

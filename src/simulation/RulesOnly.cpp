@@ -101,7 +101,9 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
     const auto started = Clock::now();
     const auto logTime = std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 20454);  // 2026-01-01
     GameManager& table = *GameManager::getInstance();
-    for (int match = firstMatch; match < firstMatch + options.matches && summary.failure.empty(); ++match) {
+    for (int match = firstMatch;
+         match < firstMatch + options.matches && summary.failure.empty() && summary.logError.empty() && !summary.stopped;
+         ++match) {
         services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(matchSeed(options.seed, match)));
         const std::string where = " (match " + std::to_string(match) + ", seed " + std::to_string(options.seed) + ")";
         Seats seats;
@@ -120,6 +122,10 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
         std::string failure;
         int actions = 0;
         while (model.waiting() != Waiting::MatchOver && failure.empty()) {
+            if (model.waiting() == Waiting::NextHand && options.stopRequested && options.stopRequested()) {
+                summary.stopped = true;
+                break;
+            }
             const Action action = nextAction(model, seats);
             std::array<bool, 4> reachBefore{};
             for (int p = 0; p < 4; ++p) reachBefore[static_cast<std::size_t>(p)] = model.seat(static_cast<Enums::PlayerPosition>(p)).player.isReach;
@@ -135,13 +141,13 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
             if (failure.empty() && !log.error().empty()) failure = "the match log refused an event: " + log.error();
             if (++actions > 100000) failure = "the match does not end";
         }
+        if (summary.stopped) break;
         if (failure.empty()) {
             const LogCheck check = checkMatchLog(log.toJson());
             if (!check.ok()) failure = "the match log does not replay: " + check.report();
         }
         if (failure.empty() && options.logFolder) {
-            const SavedLog saved = saveMatchLog(log, *options.logFolder, logTime, 0);
-            if (!saved.error.empty()) failure = "the match log was not saved: " + saved.error;
+            summary.logError = saveMatchLog(log, *options.logFolder, logTime, 0).error;
         }
         if (failure.empty() && log.finalScores()) {
             ++summary.matches;

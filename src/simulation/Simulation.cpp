@@ -141,7 +141,9 @@ Summary run(const Options& options, int firstMatch) {
 
     // Made before any match's source goes in: making it deals a wall of its own.
     GameManager::getInstance();
-    for (int match = firstMatch; match < firstMatch + options.matches && summary.failure.empty(); ++match) {
+    for (int match = firstMatch;
+         match < firstMatch + options.matches && summary.failure.empty() && summary.logError.empty() && !summary.stopped;
+         ++match) {
         services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(matchSeed(options.seed, match)));
         Game::resetTable();
         std::string failure;
@@ -181,6 +183,7 @@ Summary run(const Options& options, int firstMatch) {
             ++summary.hands;
             ++summary.draws;
         };
+        def.events.logSaved = [&](const SavedLog& saved) { summary.logError = saved.error; };
         def.events.matchEnded = [&](const MatchLog& log) {
             finalScores = log.finalScores();
             if (!log.error().empty()) fail("the match log refused an event: " + log.error());
@@ -197,6 +200,10 @@ Summary run(const Options& options, int firstMatch) {
         Progress last = progressOf(*game);
         float still = 0;
         while (!left && failure.empty()) {
+            if (options.stopRequested && options.stopRequested()) {
+                summary.stopped = true;
+                break;
+            }
             const auto before = Clock::now();
             app.step(options.frameSeconds);
             const double took = std::chrono::duration<double>(Clock::now() - before).count();
@@ -221,6 +228,7 @@ Summary run(const Options& options, int firstMatch) {
                      std::to_string(game->state));
             }
         }
+        if (summary.stopped) break;
         if (failure.empty()) {
             const LogCheck check = checkMatchLog(logJson);
             if (!check.ok()) fail("the match log does not replay: " + check.report());

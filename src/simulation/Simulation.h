@@ -33,6 +33,9 @@ struct Options {
     float frameSeconds = 0.5f;
     /// Seconds of match time in which something must happen.
     float stallSeconds = 120.0f;
+    /// Asked between steps; true ends the run where it stands (a signal asked the
+    /// program to stop). Empty: the run goes on to the end.
+    std::function<bool()> stopRequested;
 };
 
 struct Summary {
@@ -53,6 +56,11 @@ struct Summary {
     /// The first broken invariant, naming it, the match (1-based) and the seed; "" when
     /// every check held.
     std::string failure;
+    /// Why a match's log could not be written to Options::logFolder ("" when every one
+    /// was); the run stops at the first.
+    std::string logError;
+    /// The run ended early because Options::stopRequested said so.
+    bool stopped = false;
 
     double handsPerSecond() const { return seconds > 0 ? hands / seconds : 0; }
 };

@@ -40,6 +40,7 @@ std::string format(const Summary& s) {
     out << services::format("%.1f hands per second (%.2f s, %llu steps, slowest step %.2f ms)\n", s.handsPerSecond(),
                             s.seconds, static_cast<unsigned long long>(s.frames), s.slowestFrame * 1000.0);
     if (!s.failure.empty()) out << "broken invariant: " << s.failure << "\n";
+    if (s.stopped) out << "stopped before the last match\n";
     return out.str();
 }
 

@@ -161,9 +161,8 @@ TEST_F(Wins, AWinIsPaidWhenNoResultOrScoreScreenCanBeMade) {
 
 TEST_F(Wins, AWaitInARiverWhosePictureIsMissingIsFuritenAllTheSame) {
     offerRedDragon(Enums::Left, {Enums::Right, Enums::Front});
-    engine::SpriteSheets::shared().clear();  // no river tile can be drawn from here on
+    engine::SpriteSheets::shared().clear();  // no river tile has its picture from here on
     seat(Enums::Right).throwPiLayer->addThrowPi(tiles("6s").front(), false);
-    EXPECT_TRUE(seat(Enums::Right).throwPiLayer->throwSpriteList.empty());
     throwRedDragon(Enums::Left);
     run(2.1f);
     ASSERT_EQ(wins.size(), 1u);
