@@ -328,7 +328,12 @@ void MatchModel::offerDiscard() {
             winRecord_[i] = MatchRules::withWinningTile(s.player, tile, false);
             mayWin_[i] = MatchRules::isWin(winRecord_[i].piState);
         }
-        if (!s.player.isReach) PlayerManager::getSquealState(tile, s.player, callList_[i], turn_);
+        if (!s.player.isReach || p == Enums::Self) PlayerManager::getSquealState(tile, s.player, callList_[i], turn_);
+    }
+    // The human's claim on a discard comes first: a human in riichi who could call the
+    // tile lets it go, and then nobody calls it.
+    if (seats_[Enums::Self].player.isReach && !callList_[Enums::Self].empty()) {
+        for (auto& calls : callList_) calls.clear();
     }
     asked_ = 0;
     if (!askNext()) discardLetGo();
