@@ -78,7 +78,7 @@ int simulate(simulation::Options options, bool rulesOnly) {
     options.stopRequested = [] { return stopSignal != 0; };
     std::optional<simulation::Summary> summary;
     if (rulesOnly) {
-        summary = simulation::runRulesOnly(options);  // no engine at all
+        summary = simulation::runRulesOnly(options);
     } else {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine::DisplayDef display;

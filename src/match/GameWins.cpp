@@ -226,12 +226,7 @@ void Game::showRon(Structs::PlayerData player) {
             PiLayer* thrower = seat(from);
             if (thrower != nullptr && thrower->throwPiLayer != nullptr) thrower->throwPiLayer->squealThrowPi(false);
             // Nobody else is asked for this tile, and it is offered for no call.
-            if (GameManager::getInstance()->stackPiList.empty()) {
-                setState(MatchRules::RyuKyoku);
-            } else {
-                if (thrower != nullptr) activePiLayer = seatAfter(*thrower);
-                setState(MatchRules::Draw);
-            }
+            if (thrower != nullptr) nobodyTookTheDiscard(*thrower);
         });
 }
 
@@ -280,19 +275,19 @@ void Game::showResult(Structs::PlayerData winner, Structs::ScoreFluctuation chan
     if (log_) log_->win(win);
     if (def_.events.won) def_.events.won(win);
 
-    const bool dealer = winner.position == table->lead;
-    std::function<void()> closed = [this, change, dealer] {
+    const bool keepDeal = MatchRules::keepsDealAfterWin(winner.position, table->lead);
+    std::function<void()> closed = [this, change, keepDeal] {
         // Paid here, whether or not a screen shows it; the winner took the sticks.
         MatchRules::applyPayments(*GameManager::getInstance(), change);
         gameInfoLayer->clearThousandStick();
         resultLayer = nullptr;
         auto scoreRef = std::make_shared<engine::NodeRef>();
-        engine::Node* score = screens_->createScoreChange(change, [this, scoreRef, dealer] {
-            nextStage(dealer);
+        engine::Node* score = screens_->createScoreChange(change, [this, scoreRef, keepDeal] {
+            nextStage(keepDeal);
             if (engine::Node* s = scoreRef->get()) s->removeFromParent();
         });
         if (score == nullptr) {
-            nextStage(dealer);
+            nextStage(keepDeal);
             return;
         }
         *scoreRef = score->ref();

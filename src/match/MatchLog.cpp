@@ -126,6 +126,7 @@ void MatchLog::discard(PlayerPosition seat, const PiData& tile, bool tsumogiri, 
     const std::string code = tsumogiri ? "60" : code2(tile);
     current_->discards[logIndex(seat)].items.push_back(riichi ? jsonString("r" + code) : code);
     if (riichi) current_->riichiBy[logIndex(seat)] = true;
+    current_->declaredLast = riichi ? logIndex(seat) : -1;
 }
 
 void MatchLog::call(PlayerPosition seat, const Structs::SquealData& meld, const std::vector<PiData>& ownTiles) {
@@ -240,6 +241,8 @@ void MatchLog::win(const LogWin& win) {
     if (!inHand("a win")) return;
     Hand& hand = *current_;
     const auto& player = win.winner;
+    // A ron on the declaring tile: that riichi never stood and paid no stick.
+    if (!win.tsumo && hand.declaredLast == logIndex(win.from)) hand.riichiBy[static_cast<std::size_t>(hand.declaredLast)] = false;
     const bool open = !player.isPossibleReach();
     int dora = 0, ura = 0, red = 0;
     std::vector<std::string> entries = {std::to_string(logIndex(player.position)), std::to_string(logIndex(win.from)),

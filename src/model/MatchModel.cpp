@@ -15,10 +15,6 @@ using Enums::PlayerPosition;
 using Structs::PiData;
 using Structs::SquealData;
 
-/// Riichi needs this many tiles left in the live wall, and this many points for its stick.
-constexpr std::size_t kReachWallMinimum = 4;
-constexpr int kReachStake = 1000;
-
 /// The order in which seats answer a discard: the human has the first claim, then the
 /// computer seats by seat (right, opposite, left), not by turn.
 constexpr PlayerPosition kAskOrder[4] = {Enums::Self, Enums::Right, Enums::Front, Enums::Left};
@@ -243,10 +239,6 @@ std::string MatchModel::applyDraw(const Action& a) {
     return "";
 }
 
-bool MatchModel::mayDeclareReach(const Seat& s) const {
-    return !s.player.isReach && s.player.isPossibleReach() && table_.stackPiList.size() >= kReachWallMinimum &&
-           table_.allScore.at(s.player.position).score >= kReachStake;
-}
 
 std::vector<SquealData> MatchModel::selfKans() const {
     const Seat& s = seats_[static_cast<std::size_t>(turn_)];
@@ -268,7 +260,7 @@ Structs::TurnOptions MatchModel::turnOptions() const {
     options.canTsumo = s.drawn.has_value() && !afterCall_ && MatchRules::isWin(s.player.piState);
     options.kanList = selfKans();
     options.onlyDrawnTile = s.player.isReach && s.drawn.has_value();
-    if (s.player.piState.handState == 1 && mayDeclareReach(s)) {
+    if (s.player.piState.handState == 1 && MatchRules::mayDeclareReach(s.player, table_)) {
         const std::vector<bool> flags = Common::getThrowPossibleFlags(s.player);
         for (std::size_t i = 0; i < flags.size(); ++i) {
             if (flags[i]) options.reachThrowIndices.push_back(static_cast<int>(i));

@@ -56,6 +56,11 @@ PlayerData withWinningTile(const PlayerData& player, const PiData& tile, bool is
     return copy;
 }
 
+bool mayDeclareReach(const PlayerData& player, const GameManager& table) {
+    return !player.isReach && player.isPossibleReach() && table.stackPiList.size() >= kReachWallMinimum &&
+           table.allScore.at(player.position).score >= kReachStake;
+}
+
 std::vector<int> getWaits(const PlayerData& player) {
     std::vector<int> waits;
     const PiCounts counted = Common::countedTiles(player);
@@ -79,7 +84,6 @@ std::vector<int> getWaits(const PlayerData& player) {
         }
         if (!probe) {
             probe = player;
-            probe->piState = {};  // the wait shape of the newest tile plays no part in completeness
             probe->piList.push_back(PiData{});
         }
         probe->piList.back() = Common::makePi(order);

@@ -49,12 +49,12 @@ Structs::TurnDecision EasyPolicy::onTurn(const Structs::SeatView& view, const St
         return decision;
     }
     const Structs::PlayerData player = ownRecord(view);
-    // With fewer than 4 wall tiles left, tenpai or not, the ordinary discard choice.
-    if (view.analysis.handState != 1 || view.wallRemaining < kTenpaiWallMinimum) {
+    if (view.analysis.handState != 1) {
         decision.handIndex = AIManager::getThrowPiIndex(player);
         return decision;
     }
-    // Tenpai keeps its widest wait, and declares riichi whenever it may.
+    // Tenpai keeps its widest wait to the last tile of the wall, and declares riichi
+    // whenever it may.
     decision.handIndex = AIManager::getReachThrowPiIndex(player);
     const auto& reach = options.reachThrowIndices;
     if (!reach.empty()) {

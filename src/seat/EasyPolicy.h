@@ -6,7 +6,7 @@
 
 /// Today's computer seats as one policy: every win it is offered, every kan of its own
 /// turn, riichi whenever it may, a call on another seat's discard one time in ten (chi
-/// before kan before pon), and AIManager's discards: the widest wait when tenpai (while 4 wall tiles are left), else
+/// before kan before pon), and AIManager's discards: the widest wait when tenpai, else
 /// sets, pairs and partial runs kept and an isolated tile thrown, honours first. Draws its
 /// random numbers from the game's source.
 class EasyPolicy final : public SeatPolicy {
@@ -17,6 +17,4 @@ public:
 
     /// A computer seat calls another seat's discard one time in this many.
     static constexpr unsigned kCallOdds = 10;
-    /// Tenpai discards keep the widest wait while the live wall holds this many tiles.
-    static constexpr int kTenpaiWallMinimum = 4;
 };

@@ -29,10 +29,12 @@ public:
     /// The full analysis of a hand of 14 counted tiles (concealed tiles plus the first
     /// three of every meld): complete with its best reading, tenpai with every wait, or
     /// neither. isTsumo is true on the seat's own turn, false for a discard tested for ron.
+    /// The newest tile is the winning one: every place it can stand in every reading is
+    /// scored, and the best pays. The stored waits of the seat play no part.
     static Structs::PiStateData getPiState(const Structs::PlayerData& player, bool isTsumo);
 
     /// The reading a complete hand is paid by: the one getPiState scores best, with the
-    /// wait type it is scored on (taken, as there, from the seat's stored waits).
+    /// wait type it is scored on (the place of the winning tile in that reading).
     struct WinningReading {
         Structs::CombinationData combination;
         Enums::WaitType waitType = Enums::WaitType::None;

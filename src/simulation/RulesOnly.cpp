@@ -122,7 +122,7 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
         std::string failure;
         int actions = 0;
         while (model.waiting() != Waiting::MatchOver && failure.empty()) {
-            if (model.waiting() == Waiting::NextHand && options.stopRequested && options.stopRequested()) {
+            if (options.stopRequested && options.stopRequested()) {
                 summary.stopped = true;
                 break;
             }
@@ -147,7 +147,8 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
             if (!check.ok()) failure = "the match log does not replay: " + check.report();
         }
         if (failure.empty() && options.logFolder) {
-            summary.logError = saveMatchLog(log, *options.logFolder, logTime, 0).error;
+            const SavedLog saved = saveMatchLog(log, *options.logFolder, logTime, 0);
+            summary.logError = saved.error;
         }
         if (failure.empty() && log.finalScores()) {
             ++summary.matches;

@@ -111,7 +111,7 @@ bool autoplay(Game& game) {
         return true;
     }
     const Structs::PlayerData& data = self->data;
-    const bool tenpai = data.piState.handState == 1 && GameManager::getInstance()->stackPiList.size() >= 4;
+    const bool tenpai = data.piState.handState == 1;
     int index = tenpai ? AIManager::getReachThrowPiIndex(data) : AIManager::getThrowPiIndex(data);
     if (index < 0 || index >= static_cast<int>(self->piSpriteList.size())) return false;
     if (!self->piSpriteList[static_cast<std::size_t>(index)]->selectable) {
@@ -178,7 +178,7 @@ Summary run(const Options& options, int firstMatch) {
                 ++summary.calls[static_cast<std::size_t>(meld.squealType)];
             }
         };
-        def.events.reached = [&](Enums::PlayerPosition) { ++summary.riichi; };
+        def.events.reachDeclared = [&](Enums::PlayerPosition) { ++summary.riichi; };
         def.events.drawnOut = [&](const Structs::ScoreFluctuation&) {
             ++summary.hands;
             ++summary.draws;

@@ -47,7 +47,7 @@ struct Summary {
     int draws = 0;
     /// Calls made, by kind (SquealType 1 pon .. 5 added kan; index 0 unused).
     std::array<int, 6> calls{};
-    int riichi = 0;  ///< riichi declared and standing
+    int riichi = 0;  ///< riichi declared: standing, or won on with the declaring tile
     std::array<long long, 4> finalPoints{};  ///< summed over the matches, by seat
     std::map<Enums::Role, int> yaku;         ///< in winning hands
     std::uint64_t frames = 0;

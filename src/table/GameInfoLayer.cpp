@@ -156,6 +156,12 @@ void GameInfoLayer::clearPointStick(bool hundred) {
     if (engine::Label* label = stickLabel(hundred)) label->setString("☓0");
 }
 
+void GameInfoLayer::updateSticks() {
+    const GameManager* table = GameManager::getInstance();
+    if (engine::Label* label = stickLabel(true)) label->setString(services::format("☓%d", table->hundredStick));
+    if (engine::Label* label = stickLabel(false)) label->setString(services::format("☓%d", table->thousandStick));
+}
+
 void GameInfoLayer::setDora() {
     if (doraLayer != nullptr) doraLayer->removeFromParent();
     const engine::Size b = background->getContentSize();

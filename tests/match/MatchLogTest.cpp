@@ -351,6 +351,34 @@ TEST_F(WholeHands, ExhaustiveDrawsCarryPointsSticksAndTheDealOn) {
     }
 }
 
+TEST_F(WholeHands, LimitHandsAreNamedByTheirLimitInTheWinText) {
+    struct Case {
+        int han;
+        int points;
+        const char* text;
+    };
+    const Case cases[] = {
+        {5, 8000, "満貫8000点"},   {7, 12000, "跳満12000点"}, {10, 16000, "倍満16000点"},
+        {11, 24000, "三倍満24000点"}, {12, 24000, "三倍満24000点"}, {13, 32000, "役満32000点"},
+    };
+    GameManager* table = GameManager::getInstance();
+    for (const Case& c : cases) {
+        MatchLog log(Enums::Self, "Riichi mahjong", "limits");
+        std::array<std::vector<Structs::PiData>, 4> dealt;
+        for (auto& hand : dealt) hand = PlayerManager::getFirstPi();
+        log.startHand(handStartOf(*table, dealt));
+        LogWin win;
+        win.winner.position = Enums::Right;
+        win.winner.piState = {2, {Enums::Role::Reach}, {}, c.points, c.han, 30};
+        win.from = Enums::Left;
+        win.payments.right = c.points;
+        win.payments.left = -c.points;
+        log.win(win);
+        EXPECT_NE(log.toJson().find(std::string("\"") + c.text + "\""), std::string::npos) << c.han << " han";
+        table->initializeStackPi();
+    }
+}
+
 TEST_F(WholeHands, ACallOfATileItsDiscarderLetGoOnceBeforeReplays) {
     // You (the dealer) discard a face the left seat holds two of; it lets the tile go.
     // Before the left seat's first turn you pon the opposite seat's discard, skipping that

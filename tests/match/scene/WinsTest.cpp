@@ -161,8 +161,8 @@ TEST_F(Wins, AWinIsPaidWhenNoResultOrScoreScreenCanBeMade) {
 
 TEST_F(Wins, AWaitInARiverWhosePictureIsMissingIsFuritenAllTheSame) {
     offerRedDragon(Enums::Left, {Enums::Right, Enums::Front});
-    engine::SpriteSheets::shared().clear();  // no river tile has its picture from here on
-    seat(Enums::Right).throwPiLayer->addThrowPi(tiles("6s").front(), false);
+    engine::SpriteSheets::shared().clear();  // no river tile can be drawn from here on
+    seat(Enums::Right).throwPiLayer->addThrowPi(tiles("6s").front(), false);  // shown as a blank tile
     throwRedDragon(Enums::Left);
     run(2.1f);
     ASSERT_EQ(wins.size(), 1u);
@@ -272,7 +272,7 @@ TEST_F(Wins, TheReplacementTileOfAKanMayWinWithRinshanKaihou) {
     kan.piList = tiles("1111z");
     kan.position = Enums::Self;
     self.data.squealList = {kan};
-    game->callMade(false);  // as the kan itself does: no tenho after it
+    game->callMade();  // as the kan itself does: no tenho after it
     self.data.piList = tiles("234m567p345s6s");
     GameManager::getInstance()->rinshanList.front() = tiles("6s").front();
     game->drawReplacementPi(self);
