@@ -14,6 +14,9 @@
 #include "shell/GameScreens.h"
 #include "shell/StartUp.h"
 #include "simulation/Simulation.h"
+#ifdef __EMSCRIPTEN__
+#include "shell/Web.h"
+#endif
 
 namespace {
 
@@ -34,7 +37,11 @@ bool parseNumber(const char* text, long long low, long long high, long long* out
 int play() {
     engine::DisplayDef window = engine::DisplayDef::fromEnvironment();
     window.title = kGameName;
+#ifdef __EMSCRIPTEN__
+    Web::installHost();
+#else
     Desktop::installHost();
+#endif
     Shell::installGameScreens();
     AppDelegate app(window);
     Desktop::installKeys(engine::App::shared());
