@@ -78,7 +78,7 @@ for part in core 1x 2x; do
   folders=()
   for folder in "$stage/$part"/*; do folders+=("$(basename "$folder")@/$(basename "$folder")"); done
   (cd "$stage/$part" && "$host_python" /usr/share/emscripten/tools/file_packager.py "$site.part/data-$part.data" \
-     --preload "${folders[@]}" --js-output="$site.part/data-$part.js" --no-node > /dev/null)
+     --preload "${folders[@]}" --js-output="$site.part/data-$part.js" --no-node > /dev/null 2>&1)
 done
 cp "$game/bin/mahjong.js" "$game/bin/mahjong.wasm" "$site.part/"
 cp "$here/page/index.html" "$here/page/manifest.json" "$site.part/"

@@ -14,7 +14,10 @@ web_setup_emscripten() {
   mkdir -p "$web_build"
   if [[ ! -d "$EM_CACHE" ]]; then
     echo "copying emscripten's system libraries to $EM_CACHE"
-    cp -a /usr/share/emscripten/cache "$EM_CACHE.part"
+    # Linked where the file system allows (emscripten only adds files; it rewrites none).
+    rm -rf "$EM_CACHE.part"
+    cp -al /usr/share/emscripten/cache "$EM_CACHE.part" 2>/dev/null ||
+      { rm -rf "$EM_CACHE.part" && cp -a /usr/share/emscripten/cache "$EM_CACHE.part"; }
     rm -f "$EM_CACHE.part/cache.lock"
     mv "$EM_CACHE.part" "$EM_CACHE"
   fi

@@ -141,13 +141,34 @@ try {
   }
   check(state !== null, 'the settings open');
 
-  // --- After a reload the switches are as they were left.
+  // --- After a reload the switches are as they were left, and so is the data folder: a
+  // log put in its log folder as the game saves one (the write reaches IndexedDB by itself).
   const playCount = state ? state.playCount : -1;
+  const log = '{"title":["page test",""],"name":["a","b","c","d"],"rule":{"disp":"test"},"log":[]}';
+  await page.evaluate((text) => {
+    try { Module.FS.mkdir('/data/logs'); } catch (e) { /* already there */ }
+    Module.FS.writeFile('/data/logs/page-test.json', text);
+  }, log);
+  // In IndexedDB before the page goes: the write itself was saved, not only the page's leaving.
+  const stored = await page.waitForFunction(() => new Promise((resolve) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => resolve(false);
+    open.onsuccess = () => {
+      const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/logs/page-test.json');
+      get.onsuccess = () => { open.result.close(); resolve(get.result !== undefined); };
+      get.onerror = () => { open.result.close(); resolve(false); };
+    };
+  }), null, { timeout: 5000, polling: 100 }).then(() => true, () => false);
+  check(stored, 'a file written to the data folder reaches IndexedDB');
   await page.reload();
   state = await waitFor(page, (s) => s.screen === 'title' && s.points.start, 20);
   check(state !== null && state.points.bgmOn === bgmWanted && state.points.seOn === seWanted,
         'the switches survive a reload', state ? `music ${state.points.bgmOn}, effects ${state.points.seOn}` : '');
   check(state !== null && state.playCount === playCount, 'the records survive a reload', `play count ${state && state.playCount}`);
+  const logAfter = await page.evaluate(() => {
+    try { return Module.FS.readFile('/data/logs/page-test.json', { encoding: 'utf8' }); } catch (e) { return null; }
+  });
+  check(logAfter === log, 'a saved log survives a reload');
   check(errors.length === 0, 'no script errors', errors.join('; '));
 
   // --- Matches played by themselves inside the page print the native summary.
