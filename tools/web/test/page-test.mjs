@@ -73,7 +73,7 @@ async function tap(page, viewport, point) {
 const profile = mkdtempSync(path.join(tmpdir(), 'mahjong-web-profile-'));
 const { server, address } = await serve(site);
 const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-              '--disable-quic', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=user-gesture-required'];
+              '--disable-quic', '--enable-unsafe-swiftshader', '--use-angle=swiftshader'];
 // A phone: 390 x 844 points at three pixels a point (the @2x pictures).
 const viewport = { width: 390, height: 844 };
 const context = await chromium.launchPersistentContext(profile, {
@@ -96,12 +96,17 @@ try {
   const scrolls = await page.evaluate(() => document.documentElement.scrollHeight > innerHeight || document.documentElement.scrollWidth > innerWidth);
   check(!scrolls, 'the page does not scroll');
 
-  // The switches as the player leaves them, to find after a reload.
+  // The switches as the player leaves them, to find after a reload. The sound plays
+  // after the first touch (headless chromium holds none back before it, so only the
+  // after is checked).
+  const soundState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
   const bgmWanted = !state.points.bgmOn, seWanted = !state.points.seOn;
   await tap(page, viewport, state.points.bgm);
   await tap(page, viewport, state.points.se);
   state = await waitFor(page, (s) => s.screen === 'title' && s.points.bgmOn === bgmWanted && s.points.seOn === seWanted, 5);
   check(state !== null, 'the sound switches answer a tap');
+  const soundAfter = await soundState();
+  check(soundAfter === 'running', 'the sound plays after the first touch', soundAfter);
 
   await tap(page, viewport, (await probe(page)).points.start);
   state = await waitFor(page, (s) => s.screen === 'match', 10);
@@ -131,6 +136,20 @@ try {
       await page.screenshot({ path: path.join(tmpdir(), 'mahjong-web-discard.png') });
     }
   }
+
+  // --- A hidden page stands still, and goes on when shown again.
+  const setVisibility = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setVisibility(true);
+  const hiddenFrames = (await probe(page)).frames;
+  await page.waitForTimeout(500);
+  const stillFrames = (await probe(page)).frames;
+  await setVisibility(false);
+  const goesOn = await waitFor(page, (s) => s.frames > stillFrames, 2);
+  check(stillFrames === hiddenFrames && goesOn !== null, 'a hidden page pauses the game, and shown again it goes on',
+        `${hiddenFrames} frames, ${stillFrames} after 0.5 s hidden`);
 
   // --- The settings open from the header (once no call waits for an answer).
   state = null;
