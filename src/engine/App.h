@@ -157,6 +157,11 @@ public:
     void enterBackground();
     void enterForeground();
     bool isInBackground() const { return inBackground_; }
+    /// One event of the window (or injected by tests), as the real loop hands it on: the
+    /// left mouse button and the first finger down drive touch 0 (a second finger, the
+    /// mouse while a finger is down and the mouse events SDL makes from touches are
+    /// ignored); keys, size, minimising, focus and the app's lifecycle.
+    void handleEvent(const SDL_Event& e);
     /// Runs the window's event loop at the frame interval until the window is closed or
     /// quit() is called. Returns the process exit code. In a browser the page runs one turn
     /// of it each frame instead, and this does not return.
@@ -169,7 +174,6 @@ private:
     /// One turn of the real loop: the window's events, then a frame of the time since the
     /// last turn.
     void runLoopOnce();
-    void handleEvent(const SDL_Event& e);
     Vec2 windowToDesign(float x, float y) const;
     void beginDispatch() { ++dispatchDepth_; }
     void endDispatch();
