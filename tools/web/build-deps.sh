@@ -108,4 +108,4 @@ if [[ ! -f $stamp ]]; then
 fi
 
 # picojson is one header: the Debian package's copy.
-cp /usr/include/picojson.h "$web_prefix/include/picojson.h"
+cmp -s /usr/include/picojson.h "$web_prefix/include/picojson.h" || cp /usr/include/picojson.h "$web_prefix/include/picojson.h"

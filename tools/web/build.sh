@@ -51,7 +51,7 @@ done
 
 # The fonts, at the paths the game looks for them, cut down to the characters of its
 # texts, its data files and the yaku page.
-chars="$web_build/font-characters.txt"
+chars="$web_build/font-characters.txt.new"
 "$host_python" - "$web_root" > "$chars" <<'PY'
 import pathlib, sys
 root = pathlib.Path(sys.argv[1])
@@ -62,15 +62,21 @@ for folder, patterns in (("src", ("*.cpp", "*.h")), ("resources", ("*.json", "*.
             seen.update(path.read_text(encoding="utf-8", errors="ignore"))
 print("".join(sorted(c for c in seen if c >= " " and c != "\x7f")))
 PY
-fonts="$stage/core/usr/share/fonts"
-mkdir -p "$fonts/opentype/noto" "$fonts/truetype/dejavu"
-subset() {  # subset SOURCE OUTPUT
-  "$host_python" -m fontTools.subset "$1" --font-number=0 --text-file="$chars" --output-file="$2" \
-    --layout-features='*' --no-hinting --desubroutinize
-}
-subset /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc "$fonts/opentype/noto/NotoSansCJK-Regular.ttc"
-subset /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc "$fonts/opentype/noto/NotoSansCJK-Bold.ttc"
-subset /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$fonts/truetype/dejavu/DejaVuSans.ttf"
+# Cut again only when the characters changed.
+fonts="$web_build/fonts/usr/share/fonts"
+if ! cmp -s "$chars" "$web_build/font-characters.txt" || [[ ! -f "$fonts/truetype/dejavu/DejaVuSans.ttf" ]]; then
+  rm -rf "$web_build/fonts"
+  mkdir -p "$fonts/opentype/noto" "$fonts/truetype/dejavu"
+  subset() {  # subset SOURCE OUTPUT
+    "$host_python" -m fontTools.subset "$1" --font-number=0 --text-file="$chars" --output-file="$2" \
+      --layout-features='*' --no-hinting --desubroutinize --drop-tables+=FFTM
+  }
+  subset /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc "$fonts/opentype/noto/NotoSansCJK-Regular.ttc"
+  subset /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc "$fonts/opentype/noto/NotoSansCJK-Bold.ttc"
+  subset /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$fonts/truetype/dejavu/DejaVuSans.ttf"
+fi
+mv "$chars" "$web_build/font-characters.txt"
+cp -a "$web_build/fonts/usr" "$stage/core/"
 
 site="$web_build/site"
 rm -rf "$site.part" && mkdir -p "$site.part"
