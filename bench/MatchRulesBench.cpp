@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "seat/PlayerManager.h"
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "support/HandMaker.h"
 #include "table_state/GameManager.h"
 

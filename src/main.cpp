@@ -1,11 +1,14 @@
 // The mahjong executable: the game in a window, or seeded matches played by themselves.
 //   mahjong                                   play: the splash, the title, matches
-//   mahjong --simulate N --seed S [--log DIR]  N matches, offscreen, as fast as possible
+//   mahjong --simulate N --seed S [--rules-only] [--log DIR]
+//                                             N matches, offscreen, as fast as possible
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "engine/App.h"
@@ -13,6 +16,7 @@
 #include "shell/Desktop.h"
 #include "shell/GameScreens.h"
 #include "shell/StartUp.h"
+#include "simulation/DataFolder.h"
 #include "simulation/Simulation.h"
 #ifdef __EMSCRIPTEN__
 #include "shell/Web.h"
@@ -21,20 +25,40 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: mahjong [--simulate N --seed S [--log DIR]]\n");
+    std::fprintf(stderr, "usage: mahjong [--simulate N --seed S [--rules-only] [--log DIR]]\n");
     return 2;
 }
 
 bool parseNumber(const char* text, long long low, long long high, long long* out) {
-    if (text == nullptr || *text == '\0') return false;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    if (*end != '\0' || value < low || value > high) return false;
+    // Digits only: no sign, no spaces, nothing after.
+    if (text == nullptr || *text == '\0' || std::strlen(text) > 18) return false;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return false;
+    }
+    const long long value = std::strtoll(text, nullptr, 10);
+    if (value < low || value > high) return false;
     *out = value;
     return true;
 }
 
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+
+/// A hang-up, an interrupt and a termination all end the run between two steps, so the
+/// data folder goes with it.
+void catchStopSignals() {
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);  // SDL's own would only queue a quit event
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGHUP, SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
 int play() {
+    if (const std::string where = StartUp::settleDataHome(); !where.empty()) {
+        std::fprintf(stderr, "mahjong: %s\n", where.c_str());
+    }
     engine::DisplayDef window = engine::DisplayDef::fromEnvironment();
     window.title = kGameName;
 #ifdef __EMSCRIPTEN__
@@ -48,33 +72,52 @@ int play() {
     return app.run();
 }
 
-int simulate(const simulation::Options& options) {
+int simulate(simulation::Options options, bool rulesOnly) {
+    catchStopSignals();
     // Its own data folder: a simulation never touches the player's records.
-    std::error_code ec;
-    // In memory where the system offers it: the store commits every value to disk.
-    std::filesystem::path base = "/dev/shm";
-    if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path(ec);
-    const std::filesystem::path data = base / ("mahjong-simulation-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(data, ec);
-    if (ec) {
-        std::fprintf(stderr, "mahjong: cannot make a data folder for the simulation: %s\n", ec.message().c_str());
+    std::string error;
+    const auto data = simulation::makeDataFolder(simulation::dataFolderBase(), &error);
+    if (!data) {
+        std::fprintf(stderr, "mahjong: %s\n", error.c_str());
         return 1;
     }
-    setenv("MAHJONG_DATA_DIR", data.c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::DisplayDef display;
-    display.headless = true;
-    engine::App& app = engine::App::shared();
-    int code = 1;
-    if (app.init(display)) {
-        StartUp::applyStartUpSettings(app);
-        app.setDrawingEnabled(false);
-        const simulation::Summary summary = simulation::run(options);
-        std::fputs(simulation::format(summary).c_str(), stdout);
-        code = summary.failure.empty() ? 0 : 1;
-        app.shutdown();
+    setenv("MAHJONG_DATA_DIR", data->c_str(), 1);
+    options.stopRequested = [] { return stopSignal != 0; };
+    std::optional<simulation::Summary> summary;
+    if (rulesOnly) {
+        summary = simulation::runRulesOnly(options);
+    } else {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine::DisplayDef display;
+        display.headless = true;
+        engine::App& app = engine::App::shared();
+        if (app.init(display)) {
+            StartUp::applyStartUpSettings(app);
+            app.setDrawingEnabled(false);
+            summary = simulation::run(options);
+            app.shutdown();
+        }
     }
-    std::filesystem::remove_all(data, ec);
+    int code = 1;
+    if (summary) {
+        std::fputs(simulation::format(*summary).c_str(), stdout);
+        code = summary->failure.empty() ? 0 : 1;
+        if (!summary->logError.empty()) {
+            std::fprintf(stderr, "mahjong: the match logs were not written: %s\n", summary->logError.c_str());
+            code = 1;
+        }
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "mahjong: cannot write the summary: %s\n", std::strerror(errno));
+            code = 1;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(*data, ec);
+    if (const int signal = stopSignal; signal != 0) {
+        // Ended as the signal would have ended it, once the folder is gone.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
     return code;
 }
 
@@ -83,17 +126,22 @@ int simulate(const simulation::Options& options) {
 int main(int argc, char** argv) {
     if (argc == 1) return play();
     simulation::Options options;
-    bool simulateGiven = false, seedGiven = false;
+    bool simulateGiven = false, seedGiven = false, rulesOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         long long number = 0;
         if (arg == "--help" || arg == "-h") {
-            std::printf("usage: mahjong [--simulate N --seed S [--log DIR]]\n"
+            std::printf("usage: mahjong [--simulate N --seed S [--rules-only] [--log DIR]]\n"
                         "  with no argument: the game in a window\n"
                         "  --simulate N --seed S: N whole matches played headless, the invariants checked\n"
+                        "  --rules-only: the simulated matches played on the rules alone, with no views\n"
                         "  --log DIR: one tenhou.net/6 log per simulated match in DIR\n");
             return 0;
+        }
+        if (arg == "--rules-only") {
+            rulesOnly = true;
+            continue;
         }
         if (arg == "--simulate") {
             if (!parseNumber(value, 1, 1000000, &number)) {
@@ -122,5 +170,5 @@ int main(int argc, char** argv) {
         ++i;
     }
     if (!simulateGiven || !seedGiven) return usage();
-    return simulate(options);
+    return simulate(options, rulesOnly);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/Texture.h"
 #include "services/Files.h"
+#include "services/Log.h"
 
 namespace engine {
 
@@ -43,23 +44,61 @@ bool Audio::open() {
 
 bool Audio::hasDevice() { return open(); }
 
+bool Audio::knownToFail(const std::string& name) {
+    const std::uint64_t revision = services::Files::shared().revision();
+    if (revision != failedAt_) {
+        failed_.clear();  // the resources changed: each is tried again
+        failedAt_ = revision;
+    }
+    return failed_.count(name) != 0;
+}
+
+void Audio::fail(const std::string& name, const std::string& why) {
+    // Remembered, so a broken file is not read again at every use, and said once.
+    if (failed_.insert(name).second) services::debugLog("sound \"%s\" plays nothing: %s", name.c_str(), why.c_str());
+}
+
 Mix_Chunk* Audio::effect(const std::string& name) {
     if (!open()) return nullptr;
     if (auto it = effects_.find(name); it != effects_.end()) return it->second;
+    if (knownToFail(name)) return nullptr;
     const auto path = cachedPathFor(name);
-    if (!path) return nullptr;
+    if (!path) {
+        fail(name, "not found");
+        return nullptr;
+    }
+    if (const std::string refused = services::sizeRefusal(*path, services::limits::kSoundEffect); !refused.empty()) {
+        fail(name, refused);
+        return nullptr;
+    }
     Mix_Chunk* chunk = Mix_LoadWAV(path->c_str());
-    if (chunk != nullptr) effects_[name] = chunk;
+    if (chunk == nullptr) {
+        fail(name, path->string() + " cannot be decoded: " + Mix_GetError());
+        return nullptr;
+    }
+    effects_[name] = chunk;
     return chunk;
 }
 
 Mix_Music* Audio::music(const std::string& name) {
     if (!open()) return nullptr;
     if (auto it = music_.find(name); it != music_.end()) return it->second;
+    if (knownToFail(name)) return nullptr;
     const auto path = cachedPathFor(name);
-    if (!path) return nullptr;
+    if (!path) {
+        fail(name, "not found");
+        return nullptr;
+    }
+    if (const std::string refused = services::sizeRefusal(*path, services::limits::kMusic); !refused.empty()) {
+        fail(name, refused);
+        return nullptr;
+    }
     Mix_Music* m = Mix_LoadMUS(path->c_str());
-    if (m != nullptr) music_[name] = m;
+    if (m == nullptr) {
+        fail(name, path->string() + " cannot be decoded: " + Mix_GetError());
+        return nullptr;
+    }
+    music_[name] = m;
     return m;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 struct Mix_Chunk;
@@ -10,7 +12,8 @@ namespace engine {
 
 /// Background music and sound effects, by resource name. The device is opened on first
 /// use; without an audio device (or with SDL_AUDIODRIVER=dummy) everything still works
-/// and plays nothing. A missing or unreadable file plays nothing.
+/// and plays nothing. A missing, broken or too large file plays nothing and is said
+/// once; it is not tried again until the resources change.
 class Audio {
 public:
     static Audio& shared();
@@ -46,6 +49,8 @@ private:
     bool open();
     Mix_Chunk* effect(const std::string& name);
     Mix_Music* music(const std::string& name);
+    bool knownToFail(const std::string& name);
+    void fail(const std::string& name, const std::string& why);
 
     bool tried_ = false;
     bool open_ = false;
@@ -53,6 +58,8 @@ private:
     bool effectsPaused_ = false;
     std::map<std::string, Mix_Chunk*> effects_;
     std::map<std::string, Mix_Music*> music_;
+    std::set<std::string> failed_;  ///< names that could not be loaded
+    std::uint64_t failedAt_ = 0;    ///< the resources' revision they failed at
 };
 
 }  // namespace engine

@@ -24,14 +24,20 @@ namespace {
 class FontCache {
 public:
     ~FontCache() {
-        for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+        for (auto& [key, font] : fonts_) {
+            if (font != nullptr) TTF_CloseFont(font);
+        }
     }
-    TTF_Font* get(const std::string& path, int size) {
+    /// Null, and why in *why the first time, for a file that cannot be used; that is
+    /// remembered, so a broken file is not read again at every label.
+    TTF_Font* get(const std::string& path, int size, std::string* why = nullptr) {
         if (TTF_WasInit() == 0 && TTF_Init() != 0) return nullptr;
         const auto key = std::make_pair(path, size);
         if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-        TTF_Font* font = TTF_OpenFontIndex(path.c_str(), size, 0);
-        if (font != nullptr) fonts_[key] = font;
+        std::string reason;
+        TTF_Font* font = openFontFile(path, size, 0, &reason);
+        if (font == nullptr && why != nullptr) *why = reason;
+        fonts_[key] = font;
         return font;
     }
 
@@ -164,6 +170,28 @@ std::pair<int, int> measuredLine(TTF_Font* font, const std::string& text) {
 
 }  // namespace
 
+TTF_Font* openFontFile(const std::string& path, int pixelSize, int face, std::string* why) {
+    if (const std::string refused = services::sizeRefusal(path, services::limits::kFont); !refused.empty()) {
+        *why = refused;
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFontIndex(path.c_str(), pixelSize, face);
+    if (font == nullptr) *why = path + " cannot be opened: " + TTF_GetError();
+    return font;
+}
+
+void reportBrokenFont(const std::string& name, const std::string& why, const std::string& standIn) {
+    static std::set<std::string> reported;
+    if (!reported.insert(name).second) return;
+    if (standIn.empty()) {
+        services::debugLog("font \"%s\" cannot be used (%s) and no system font stands in; its text is not shown",
+                           name.c_str(), why.c_str());
+    } else {
+        services::debugLog("font \"%s\" cannot be used (%s); %s stands in for it", name.c_str(), why.c_str(),
+                           standIn.c_str());
+    }
+}
+
 std::vector<std::filesystem::path> systemFontCandidates() {
     return {
         "/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc",
@@ -262,7 +290,15 @@ void Label::rebuild() {
     // On a dense output the text is drawn with twice the pixels and shown at its size.
     density_ = pictureDensity();
     pixelSize_ = std::max(1, static_cast<int>(std::lround(def_.fontSize * density_)));
-    TTF_Font* font = path.empty() ? nullptr : fonts().get(path, pixelSize_);
+    std::string why;
+    TTF_Font* font = path.empty() ? nullptr : fonts().get(path, pixelSize_, &why);
+    if (font == nullptr && !path.empty()) {
+        // A font file that is there but broken: the system's Japanese font stands in.
+        const std::string standIn = systemFontPath();
+        if (!standIn.empty() && standIn != path) font = fonts().get(standIn, pixelSize_);
+        if (!why.empty()) reportBrokenFont(def_.font.empty() ? path : def_.font, why, font != nullptr ? standIn : "");
+        if (font != nullptr) path = standIn;
+    }
     fontOk_ = font != nullptr;
     if (!fontOk_) reportMissingFont(def_.font.empty() ? std::string("system font") : def_.font);
     fontPath_ = font != nullptr ? path : std::string();

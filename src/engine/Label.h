@@ -8,6 +8,8 @@
 #include "engine/Node.h"
 #include "engine/Texture.h"
 
+typedef struct _TTF_Font TTF_Font;
+
 namespace engine {
 
 enum class TextHAlign { Left, Center, Right };
@@ -88,6 +90,14 @@ private:
     int pixelSize_ = 0;
     float density_ = 1;
 };
+
+/// Opens one face of a font file at a pixel size (the caller closes it with
+/// TTF_CloseFont): null, with the reason in *why, when the file is larger than a font
+/// may be (services::limits::kFont) or cannot be opened.
+TTF_Font* openFontFile(const std::string& path, int pixelSize, int face, std::string* why);
+/// Says once for each font name that its file cannot be used, why, and which font stands
+/// in for it (empty: none).
+void reportBrokenFont(const std::string& name, const std::string& why, const std::string& standIn);
 
 /// The system's Japanese font file (Noto Sans CJK JP from fonts-noto-cjk); empty when none
 /// is installed.

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/Label.h"
+#include "engine/Texture.h"
 #include "services/Files.h"
 #include "services/Log.h"
 
@@ -226,7 +227,15 @@ public:
     TTF_Font* get(const std::string& path, int face, int pixelSize, int style) {
         const auto key = std::make_tuple(path, face, pixelSize, style);
         if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-        TTF_Font* font = TTF_OpenFontIndex(path.c_str(), pixelSize, face);
+        std::string why;
+        TTF_Font* font = openFontFile(path, pixelSize, face, &why);
+        if (font == nullptr) {
+            // A broken file: the system's Japanese font stands in, said once.
+            const std::string standIn = systemFontPath();
+            std::string standInWhy;
+            if (!standIn.empty() && standIn != path) font = openFontFile(standIn, pixelSize, 0, &standInWhy);
+            reportBrokenFont(path, why, font != nullptr ? standIn : "");
+        }
         if (font != nullptr) {
             TTF_SetFontStyle(font, style);
             // Subpixel positions: a run drawn at twice the size is twice as wide, so the
@@ -415,14 +424,15 @@ SDL_Surface* PageContainer::image(const std::string& src, const std::string& bas
     if (path.empty()) return nullptr;
     const std::string key = path.string();
     if (auto it = images_.find(key); it != images_.end()) return it->second;
-    SDL_Surface* loaded = IMG_Load(key.c_str());
+    std::string why;
+    SDL_Surface* loaded = loadPictureSurface(path, &why);
     SDL_Surface* converted = nullptr;
     if (loaded != nullptr) {
         converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
         if (converted != nullptr) SDL_SetSurfaceBlendMode(converted, SDL_BLENDMODE_BLEND);
     }
-    if (converted == nullptr) services::debugLog("web view: picture \"%s\" could not be read", key.c_str());
+    if (converted == nullptr) services::debugLog("web view: picture \"%s\" could not be read: %s", key.c_str(), why.c_str());
     images_[key] = converted;
     return converted;
 }
@@ -596,11 +606,12 @@ void PageContainer::link(const std::shared_ptr<litehtml::document>& doc, const l
 void PageContainer::import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) {
     const fs::path path = localPath(url, baseurl);
     if (path.empty()) return;
-    if (auto contents = services::readWholeFile(path)) {
+    std::string why;
+    if (auto contents = services::readWholeFile(path, &why, services::limits::kStyleSheet)) {
         text = std::move(*contents);
         baseurl = path.parent_path().string();
     } else {
-        services::debugLog("web view: style sheet \"%s\" could not be read", path.string().c_str());
+        services::debugLog("web view: style sheet \"%s\" could not be read: %s", path.string().c_str(), why.c_str());
     }
 }
 

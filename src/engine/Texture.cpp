@@ -207,11 +207,41 @@ void TextureStore::clear() {
     ++pictureGeneration;
 }
 
+SDL_Surface* loadPictureSurface(const std::filesystem::path& path, std::string* why) {
+    const auto bytes = services::readWholeFile(path, why, services::limits::kPicture);
+    if (!bytes) return nullptr;
+    // A PNG states its size first: a huge one is refused before it is decoded.
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes->size() >= 24 && std::equal(kPng, kPng + 8, reinterpret_cast<const unsigned char*>(bytes->data()))) {
+        auto at = [&](std::size_t i) {
+            const auto* b = reinterpret_cast<const unsigned char*>(bytes->data()) + i;
+            return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+        };
+        const std::uint32_t w = at(16), h = at(20);
+        constexpr auto side = static_cast<std::uint32_t>(services::limits::kPictureSide);
+        if (w > side || h > side) {
+            *why = "it is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " +
+                   std::to_string(side) + " x " + std::to_string(side) + " a picture may have";
+            return nullptr;
+        }
+    }
+    SDL_RWops* in = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_Surface* surface = in != nullptr ? IMG_Load_RW(in, 1) : nullptr;
+    if (surface == nullptr) *why = IMG_GetError();
+    return surface;
+}
+
 std::shared_ptr<Texture> TextureStore::getPath(const std::filesystem::path& path) {
     const std::string key = path.string();
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-    auto texture = Texture::fromSurface(IMG_Load(key.c_str()));
-    if (texture) textures_[key] = texture;
+    if (!std::filesystem::exists(path)) return nullptr;  // looked for, not there: said by whoever asked
+    std::string why;
+    auto texture = Texture::fromSurface(loadPictureSurface(path, &why));
+    if (texture) {
+        textures_[key] = texture;
+    } else if (refused_.insert(key).second) {
+        services::debugLog("picture %s cannot be used: %s", key.c_str(), why.c_str());
+    }
     return texture;
 }
 
@@ -227,7 +257,10 @@ void SpriteSheets::clear() {
 
 bool SpriteSheets::loadSheet(const std::string& plistName) {
     const auto path = services::Files::shared().fullPathFor(plistName);
-    if (!path) return false;
+    if (!path) {
+        reportMissingPicture(plistName);
+        return false;
+    }
     // On a dense output: the sheet's own @2x property list (frames in @2x pixels, the same
     // frame names), else its @2x texture under the 1x frames.
     if (density >= 2.0f) {
@@ -240,6 +273,10 @@ bool SpriteSheets::loadSheet(const std::string& plistName) {
 
 bool SpriteSheets::loadSheetFile(const std::filesystem::path& file, const std::string& plistName, bool densePlist) {
     const std::optional<std::filesystem::path> path = file;
+    if (const std::string refused = services::sizeRefusal(*path, services::limits::kSpriteSheet); !refused.empty()) {
+        services::debugLog("sprite sheet %s cannot be used: %s", plistName.c_str(), refused.c_str());
+        return false;
+    }
     pugi::xml_document doc;
     if (!doc.load_file(path->c_str())) {
         services::debugLog("sprite sheet %s is not a readable property list", plistName.c_str());

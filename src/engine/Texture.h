@@ -5,6 +5,7 @@
 #include <memory>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -95,6 +96,7 @@ public:
 
 private:
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
+    std::set<std::string> refused_;  ///< paths that could not be used, said once each
 };
 
 /// Frames of the loaded property-list sprite sheets, by frame name.
@@ -122,6 +124,12 @@ private:
 SpriteFrame frameForPicture(const std::string& name);
 /// One message on the log for each picture or frame name that cannot be found.
 void reportMissingPicture(const std::string& name);
+
+/// Decodes a picture file into a new surface (the caller frees it), within the picture
+/// limits: no larger than services::limits::kPicture, a PNG no wider or taller than
+/// kPictureSide pixels (read from its header, before anything is decoded). Null, with
+/// the reason in *why, when it is refused or cannot be decoded.
+SDL_Surface* loadPictureSurface(const std::filesystem::path& path, std::string* why);
 
 /// The density pictures are loaded at: 2 when the output shows more than 1.25 pixels per
 /// design unit (the app sets it from the window), else 1. Loaded pictures keep theirs.

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "engine/PageContainer.h"
@@ -26,6 +28,115 @@ litehtml::context& pageContext() {
     (void)loaded;
     return context;
 }
+
+// What a page may be: laying out grows with the square of the nesting depth and
+// several times over with each table inside a table, so past these a page is refused.
+constexpr int kMaxElementDepth = 256;
+constexpr int kMaxTableDepth = 8;
+
+// What a page shows in place of one it refuses.
+constexpr const char* kRefusedNotice =
+    "<html><body style=\"background:#0f3a25;color:#ffffff;padding:24px\">"
+    "<p>このページは表示できません。</p></body></html>";
+
+bool isVoidElement(const std::string& tag) {
+    static const char* const kVoid[] = {"area", "base",  "br",   "col",   "embed",  "hr",    "img",
+                                        "input", "link", "meta", "param", "source", "track", "wbr"};
+    return std::any_of(std::begin(kVoid), std::end(kVoid), [&](const char* v) { return tag == v; });
+}
+
+// Elements whose start closes the open ones of their own kind (a list item, a cell, a
+// row and its cells): whether the start of tag closes an open element named open.
+bool closesOnStart(const std::string& tag, const std::string& open) {
+    const bool cell = open == "td" || open == "th";
+    if (tag == "li" || tag == "option" || tag == "p") return open == tag;
+    if (tag == "td" || tag == "th") return cell;
+    if (tag == "tr") return cell || open == "tr";
+    if (tag == "dt" || tag == "dd") return open == "dt" || open == "dd";
+    if (tag == "tbody" || tag == "thead" || tag == "tfoot") {
+        return cell || open == "tr" || open == "tbody" || open == "thead" || open == "tfoot";
+    }
+    return false;
+}
+
+/// The deepest nesting of elements and of tables the page's markup opens, read as a
+/// browser closes the end tags pages commonly leave out (cells, rows, list items,
+/// paragraphs). Not a parser: a count that is right for the pages we show and at worst
+/// somewhat deeper than a browser's for odd markup.
+struct Nesting {
+    int elements = 0, tables = 0;
+};
+
+Nesting nestingOf(const std::string& html) {
+    Nesting deepest;
+    std::vector<std::string> open;
+    int tables = 0;
+    const std::size_t n = html.size();
+    std::size_t i = 0;
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    while ((i = html.find('<', i)) != std::string::npos) {
+        if (html.compare(i, 4, "<!--") == 0) {
+            const std::size_t end = html.find("-->", i + 4);
+            i = end == std::string::npos ? n : end + 3;
+            continue;
+        }
+        const bool closing = i + 1 < n && html[i + 1] == '/';
+        std::size_t j = i + (closing ? 2 : 1);
+        std::string tag;
+        while (j < n && std::isalnum(static_cast<unsigned char>(html[j]))) tag += lower(html[j++]);
+        const std::size_t end = html.find('>', j);
+        if (tag.empty() || end == std::string::npos) {
+            i = j;
+            continue;
+        }
+        const bool selfClosing = end > i && html[end - 1] == '/';
+        i = end + 1;
+        if (closing) {
+            const auto match = std::find(open.rbegin(), open.rend(), tag);
+            if (match == open.rend()) continue;
+            const auto from = match.base() - 1;
+            tables -= static_cast<int>(std::count(from, open.end(), std::string("table")));
+            open.erase(from, open.end());
+            continue;
+        }
+        if (tag == "script" || tag == "style" || tag == "textarea" || tag == "title") {
+            // Text to its end tag, whatever it holds.
+            const std::size_t stop = html.find("</" + tag, i);
+            i = stop == std::string::npos ? n : stop;
+            continue;
+        }
+        if (isVoidElement(tag) || selfClosing) continue;
+        while (!open.empty() && closesOnStart(tag, open.back())) open.pop_back();
+        open.push_back(tag);
+        if (tag == "table") ++tables;
+        deepest.elements = std::max(deepest.elements, static_cast<int>(open.size()));
+        deepest.tables = std::max(deepest.tables, tables);
+    }
+    return deepest;
+}
+
+/// Why a page is refused, "" when it may be shown.
+std::string refusalOf(const std::string& html) {
+    if (html.size() > services::limits::kPage.bytes) {
+        return "it is larger than the " + std::to_string(services::limits::kPage.bytes >> 10) + " KiB a page may have";
+    }
+    const Nesting nesting = nestingOf(html);
+    if (nesting.elements > kMaxElementDepth) {
+        return "it nests " + std::to_string(nesting.elements) + " elements deep, more than the " +
+               std::to_string(kMaxElementDepth) + " a page may";
+    }
+    if (nesting.tables > kMaxTableDepth) {
+        return "it nests " + std::to_string(nesting.tables) + " tables deep, more than the " +
+               std::to_string(kMaxTableDepth) + " a page may";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string WebView::refusalOf(const std::string& html) { return engine::refusalOf(html); }
+
+namespace {
 
 // Output pixels per design unit along the node's x axis.
 float outputScale(const Affine& full) { return std::hypot(full.a, full.b); }
@@ -73,19 +184,33 @@ WebView* WebView::create(Size size) {
 
 bool WebView::loadFile(const std::string& name) {
     const auto path = services::Files::shared().fullPathFor(name);
-    std::optional<std::string> text;
-    if (path) text = services::readWholeFile(*path);
-    if (!text) {
-        services::debugLog("web view: page \"%s\" %s", name.c_str(), path ? "could not be read" : "not found");
+    if (!path) {
+        services::debugLog("web view: page \"%s\" not found", name.c_str());
         page_.reset();
         offset_ = 0;
         return false;
     }
-    loadHtmlString(*text, path->parent_path());
+    std::string why;
+    const std::optional<std::string> text = services::readWholeFile(*path, &why, services::limits::kPage);
+    if (!text) {
+        services::debugLog("web view: page \"%s\" is not shown: %s", name.c_str(), why.c_str());
+        show(kRefusedNotice, {});
+        return false;
+    }
+    return loadHtmlString(*text, path->parent_path(), name);
+}
+
+bool WebView::loadHtmlString(const std::string& html, const std::filesystem::path& baseFolder, const std::string& name) {
+    if (const std::string why = engine::refusalOf(html); !why.empty()) {
+        services::debugLog("web view: page \"%s\" is not shown: %s", name.c_str(), why.c_str());
+        show(kRefusedNotice, {});
+        return false;
+    }
+    show(html, baseFolder);
     return true;
 }
 
-void WebView::loadHtmlString(const std::string& html, const std::filesystem::path& baseFolder) {
+void WebView::show(const std::string& html, const std::filesystem::path& baseFolder) {
     page_ = std::make_unique<Page>(baseFolder);
     page_->document = litehtml::document::createFromUTF8(html.c_str(), &page_->container, &pageContext());
     offset_ = 0;

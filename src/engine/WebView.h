@@ -23,11 +23,17 @@ public:
 
     /// Shows the page of that resource name ("index.html"), found through the search
     /// paths; its pictures and style sheets are found beside it. False, the view empty
-    /// and one log line naming the page, when it is missing or cannot be read.
+    /// and one log line naming the page, when it is missing. False, one log line saying
+    /// why and a plain notice in the view, when it cannot be read or is refused.
     bool loadFile(const std::string& name);
     /// Shows a page given as text; relative links are looked up in baseFolder.
-    /// Broken markup is read the way browsers read it.
-    void loadHtmlString(const std::string& html, const std::filesystem::path& baseFolder = {});
+    /// Broken markup is read the way browsers read it. A page past the limits (its size,
+    /// the nesting of its elements, of its tables) is refused: false, one log line naming
+    /// it (name) and saying why, and the plain notice shown instead.
+    bool loadHtmlString(const std::string& html, const std::filesystem::path& baseFolder = {},
+                        const std::string& name = "(text)");
+    /// Why loadHtmlString would refuse that page; "" when it would show it.
+    static std::string refusalOf(const std::string& html);
     bool hasPage() const;
     /// The page's <title>; empty without one.
     std::string getTitle() const;
@@ -63,6 +69,7 @@ protected:
 
 private:
     struct Page;
+    void show(const std::string& html, const std::filesystem::path& baseFolder);
     void layout();
     void paint(float scale);
     bool containsWorld(Vec2 world) const;

@@ -110,7 +110,7 @@ void loadAdConfig(const services::Files& files, services::SettingsStore& store, 
         return;
     }
     std::string why;
-    const auto text = services::readWholeFile(*path, &why);
+    const auto text = services::readWholeFile(*path, &why, services::limits::kData);
     if (!text) {
         services::debugLog("%s: cannot be read (%s); the ad rates keep their stored values", name.c_str(),
                            why.c_str());

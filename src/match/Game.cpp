@@ -25,8 +25,6 @@
 namespace {
 
 constexpr float kAutoThrowSeconds = 0.5f;
-/// Riichi needs at least this many tiles left in the live wall.
-constexpr std::size_t kReachWallMinimum = 4;
 
 }  // namespace
 
@@ -94,14 +92,7 @@ engine::Size Game::visible() { return engine::App::shared().visibleSize(); }
 
 void Game::startMatch() {
     const auto now = def_.clock ? def_.clock() : std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M UTC", &utc);
-    std::string subtitle = stamp;
-    if (!def_.logNote.empty()) subtitle += ", " + def_.logNote;
-    log_ = std::make_unique<MatchLog>(GameManager::getInstance()->lead, "Riichi Mahjong", subtitle);
+    log_ = std::make_unique<MatchLog>(GameManager::getInstance()->lead, kMatchLogTitle, matchLogSubtitle(now, def_.logNote));
     setPlayerLayer();
     setState(MatchRules::Draw);
 }
@@ -147,6 +138,7 @@ void Game::setPlayerLayer() {
     declarationPanel_ = nullptr;
     setTableButtonsEnabled(true);
     rivers_ = {};
+    waits_ = {};
     lastDrawn_ = {};
     GameManager* table = GameManager::getInstance();
     const engine::Size v = visible();
@@ -180,16 +172,11 @@ void Game::setPlayerLayer() {
     }
 
     if (log_) {
-        LogHandStart start;
-        start.lead = table->lead;
-        start.honba = table->hundredStick;
-        start.sticks = table->thousandStick;
-        start.scores = table->allScore;
-        if (!table->doraList.empty()) start.doraIndicators = {table->doraList.front()};
+        std::array<std::vector<Structs::PiData>, 4> dealt;
         for (int p = 0; p < 4; ++p) {
-            if (PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p))) start.hands[static_cast<std::size_t>(p)] = s->data.piList;
+            if (PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p))) dealt[static_cast<std::size_t>(p)] = s->data.piList;
         }
-        log_->startHand(start);
+        log_->startHand(handStartOf(*table, dealt));
     }
 }
 
@@ -315,10 +302,10 @@ void Game::throwAuto(PiLayer& seat) {
     if (data.isReach) {
         index = static_cast<int>(data.piList.size()) - 1;  // the tile just drawn
         data.isIppatsu = false;
-    } else if (data.piState.handState == 1 &&
-               GameManager::getInstance()->stackPiList.size() >= kReachWallMinimum) {
+    } else if (data.piState.handState == 1) {
+        // A tenpai seat keeps its widest wait to the last tile of the wall; it declares
+        // riichi whenever it may (an open hand, or a wall too short, discards the same tile).
         index = AIManager::getReachThrowPiIndex(data);
-        // A computer seat declares riichi whenever it may; an open hand discards the same tile.
         reach = mayDeclareReach(seat);
     } else {
         index = AIManager::getThrowPiIndex(data);
@@ -328,8 +315,7 @@ void Game::throwAuto(PiLayer& seat) {
         seat.showBalloon(Enums::BalloonType::Reach);
     }
     const Structs::PiData tile = seat.throwPi(index, reach);
-    data.isFirstTurn = false;
-    logDiscard(seat, tile, reach);
+    ownDiscardMade(seat, tile, reach);
     // The human in riichi discards by itself too; only the computer seats may ron it.
     discarded(tile, &seat == selfPiLayer);
 }
@@ -339,10 +325,15 @@ void Game::humanDiscarded(PiLayer& seat, const Structs::PiData& tile) {
     removeReach();
     const bool reach = seat.isReachSelect;
     if (reach) holdReach(seat);
-    // A seat's first turn ends with its first discard, called or not.
-    seat.data.isFirstTurn = false;
-    logDiscard(seat, tile, reach);
+    ownDiscardMade(seat, tile, reach);
     discarded(tile, true);
+}
+
+void Game::ownDiscardMade(PiLayer& seat, const Structs::PiData& tile, bool riichi) {
+    // A passed win no longer binds (but in riichi), and the first turn ends, called or not.
+    seat.data = MatchRules::afterOwnDiscard(seat.data);
+    seat.data.isFirstTurn = false;
+    logDiscard(seat, tile, riichi);
 }
 
 void Game::logDiscard(PiLayer& seat, const Structs::PiData& tile, bool riichi) {
@@ -365,20 +356,24 @@ void Game::discarded(const Structs::PiData& tile, bool human) {
     if (human ? checkSelfThrowRon(tile) : checkRon(tile)) return;
     reachStands();
     if (checkSqueal(tile, false)) return;
+    if (activePiLayer != nullptr) nobodyTookTheDiscard(*activePiLayer);
+}
+
+void Game::nobodyTookTheDiscard(const PiLayer& discarder) {
     if (GameManager::getInstance()->stackPiList.empty()) {
         setState(MatchRules::RyuKyoku);
     } else {
-        switchActivePlayer();
+        activePiLayer = seatAfter(discarder);
         setState(MatchRules::Draw);
     }
 }
 
-void Game::callMade(bool endsIppatsu) {
+void Game::callMade() {
     for (int p = 0; p < 4; ++p) {
         PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p));
         if (s == nullptr) continue;
         s->data.isFirstTurn = false;
-        if (endsIppatsu) s->data.isIppatsu = false;
+        s->data.isIppatsu = false;
     }
     if (auto* self = dynamic_cast<SelfPiLayer*>(selfPiLayer)) self->confirmedIndex.reset();
 }

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/Node.h"
-#include "match/MatchInvariants.h"
+#include "model/MatchInvariants.h"
 #include "match/MatchLog.h"
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "match/MatchScreens.h"
 #include "records/Enums.h"
 #include "records/Structs.h"
@@ -33,10 +33,14 @@ struct GameEvents {
     std::function<void(const Structs::ScoreFluctuation& payments)> drawnOut;
     /// The match is over; its log is complete.
     std::function<void(const MatchLog& log)> matchEnded;
+    /// The finished match's log was saved, or could not be (saved.error). When set, the
+    /// match leaves saying a failure to it; when empty, the match says it on standard error.
+    std::function<void(const SavedLog& saved)> logSaved;
     /// A seat has called a discard or declared a kan: the meld as it now stands.
     std::function<void(Enums::PlayerPosition seat, const Structs::SquealData& meld)> called;
-    /// A seat's riichi stands (its declaring discard was not won on).
-    std::function<void(Enums::PlayerPosition seat)> reached;
+    /// A seat's declaring discard is written to the log: its riichi stands, or that very
+    /// tile was won on (then no stick is paid).
+    std::function<void(Enums::PlayerPosition seat)> reachDeclared;
 };
 
 /// How a match is set up. The defaults are the played game's.
@@ -119,10 +123,10 @@ public:
     /// After a kan: the seat takes its replacement tile, which may win (RinshanKaihou);
     /// otherwise it goes on to its discard.
     void drawReplacementPi(PiLayer& seat);
-    /// Every call ends the first turn of all four seats (no tenho, chiho or double
-    /// riichi after it) and forgets the tile the human tapped once; a call on a discard,
-    /// and the human's kan, also ends every ippatsu.
-    void callMade(bool endsIppatsu);
+    /// Every call, and every kan of any kind by any seat, ends the first turn of all four
+    /// seats (no tenho, chiho or double riichi after it) and every ippatsu, and forgets the
+    /// tile the human tapped once.
+    void callMade();
 
     // --- Wins ------------------------------------------------------------------------
     /// After a computer seat's discard: the human may ron first, then the other computer
@@ -159,8 +163,7 @@ public:
     void showReach();
     /// Both riichi buttons go.
     void removeReach();
-    /// The seat may declare riichi with its next discard: not in riichi, a closed hand, at
-    /// least 4 tiles left in the wall and 1000 points for the stick. (It must be tenpai too.)
+    /// MatchRules::mayDeclareReach for the seat.
     bool mayDeclareReach(const PiLayer& seat) const;
     /// The call panel while it is up; null otherwise.
     engine::Node* squealPanel() const { return squealLayer_; }
@@ -209,8 +212,17 @@ private:
     void throwAuto(PiLayer& seat);
     void humanDiscarded(PiLayer& seat, const Structs::PiData& tile);
     void discarded(const Structs::PiData& tile, bool human);
+    /// Nobody won on or called the discarder's tile: the seat after it draws, or on an
+    /// empty wall the hand ends in an exhaustive draw.
+    void nobodyTookTheDiscard(const PiLayer& discarder);
+    /// What every discard of the seat's own does to it: furiten of a passed win ends (but
+    /// in riichi), its first turn ends, and the log hears it.
+    void ownDiscardMade(PiLayer& seat, const Structs::PiData& tile, bool riichi);
     void logDiscard(PiLayer& seat, const Structs::PiData& tile, bool riichi);
     bool tryRon(PiLayer& seat, const Structs::PiData& tile, Structs::PlayerData* winner);
+    /// The tile orders that complete the seat's hand as it stands, worked out again only
+    /// when its tiles have changed since they were last asked for.
+    const std::vector<int>& waitsOf(const PiLayer& seat);
     void cpuRon(PiLayer& winner, Structs::PlayerData record, PiLayer& discarder);
     void declareWin();
     void setTableButtonsEnabled(bool enabled);
@@ -223,8 +235,8 @@ private:
 
     // Calls and riichi (GameCalls.cpp).
     /// A call is made: the called discard dims in its river, the log hears it, every first
-    /// turn (and with endsIppatsu every ippatsu) ends, the caller is active in Wait.
-    void callTaken(PiLayer& caller, PiLayer* discarder, const Structs::SquealData& meld, bool endsIppatsu);
+    /// turn and every ippatsu ends, the caller is active in Wait.
+    void callTaken(PiLayer& caller, PiLayer* discarder, const Structs::SquealData& meld);
     /// After a kan's replacement tile: the log's new dora, then the draw's checks.
     void replacementDrawn(PiLayer& seat);
     /// The human's answer on the call panel.
@@ -235,7 +247,8 @@ private:
     void holdReach(PiLayer& seat);
     /// The declaring discard passed the ron check: flags, the stick, the log's "r" discard.
     void reachStands();
-    /// The declaring discard was won on: no stick, no riichi; the log has a plain discard.
+    /// The declaring discard was won on: no stick, no riichi; the log writes the declaring
+    /// discard, and takes no stick for it.
     void dropPendingReach();
 
     struct PendingReach {
@@ -252,6 +265,13 @@ private:
     std::unique_ptr<MatchLog> log_;
     std::filesystem::path savedLogPath_;  ///< where the finished match's log went; empty for none
     std::array<std::vector<MatchInvariants::RiverTile>, 4> rivers_;
+    struct KnownWaits {
+        std::vector<Structs::PiData> hand;  ///< the concealed tiles they were worked out for
+        std::size_t melds = 0;
+        std::vector<int> waits;
+        bool known = false;
+    };
+    std::array<KnownWaits, 4> waits_;
     std::array<std::optional<Structs::PiData>, 4> lastDrawn_{};  ///< since the seat's last discard
     std::array<bool, 4> tenpaiAtDraw_{};
     int hand_ = 0;

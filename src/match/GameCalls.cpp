@@ -24,9 +24,6 @@ using Structs::SquealState;
 
 /// The human's presses of chi, pon and kan on the call panel, kept by the settings store.
 constexpr const char* kCallCountKey = "total_Naki";
-/// Riichi needs this many tiles left in the live wall, and this many points for its stick.
-constexpr std::size_t kReachWallMinimum = 4;
-constexpr int kReachStake = 1000;
 /// A computer seat calls another seat's discard one time in this many.
 constexpr std::uint32_t kCpuCallOdds = 10;
 constexpr float kPanelGap = 5;
@@ -106,8 +103,7 @@ bool Game::checkCpuSqueal(const Structs::PiData& tile, PiLayer* seat, bool self)
         if (made) seat->showBalloon(Enums::BalloonType::Pon);
     }
     if (!made) return false;
-    // A call on a discard ends every ippatsu; a computer seat's own kan leaves them.
-    callTaken(*seat, discarder, *made, discarder != nullptr);
+    callTaken(*seat, discarder, *made);
     if (kan) {
         replacementDrawn(*seat);  // its discard (or a win on the replacement tile) follows
     } else {
@@ -116,7 +112,7 @@ bool Game::checkCpuSqueal(const Structs::PiData& tile, PiLayer* seat, bool self)
     return true;
 }
 
-void Game::callTaken(PiLayer& caller, PiLayer* discarder, const SquealData& meld, bool endsIppatsu) {
+void Game::callTaken(PiLayer& caller, PiLayer* discarder, const SquealData& meld) {
     if (discarder != nullptr) {
         // The called tile stays in the river, dimmed; it lies in the caller's meld.
         if (discarder->throwPiLayer != nullptr) discarder->throwPiLayer->squealThrowPi(true);
@@ -125,7 +121,7 @@ void Game::callTaken(PiLayer& caller, PiLayer* discarder, const SquealData& meld
     }
     if (log_) log_->call(caller.data.position, meld);
     if (def_.events.called) def_.events.called(caller.data.position, meld);
-    callMade(endsIppatsu);
+    callMade();
     activePiLayer = &caller;
     setState(MatchRules::Wait);
 }
@@ -186,7 +182,7 @@ void Game::showSqueal(SquealState can, std::vector<SquealData> options, bool sel
 void Game::humanCalled(const std::optional<SquealData>& made, PiLayer* discarder, bool kan) {
     if (!made || selfPiLayer == nullptr) return;
     closeSquealPanel();
-    callTaken(*selfPiLayer, discarder, *made, true);
+    callTaken(*selfPiLayer, discarder, *made);
     // The human discards by touch; after a kan from the replacement tile, which may win.
     if (kan) replacementDrawn(*selfPiLayer);
 }
@@ -199,12 +195,7 @@ void Game::passSqueal(PiLayer* discarder) {
         return;
     }
     if (discarder->throwPiLayer != nullptr) discarder->throwPiLayer->squealThrowPi(false);
-    if (GameManager::getInstance()->stackPiList.empty()) {
-        setState(MatchRules::RyuKyoku);
-    } else {
-        activePiLayer = seatAfter(*discarder);
-        setState(MatchRules::Draw);
-    }
+    nobodyTookTheDiscard(*discarder);
 }
 
 void Game::closeSquealPanel() {
@@ -226,9 +217,7 @@ void Game::closeSquealPanel() {
 // --- Riichi --------------------------------------------------------------------------------------
 
 bool Game::mayDeclareReach(const PiLayer& seat) const {
-    const GameManager* table = GameManager::getInstance();
-    return !seat.data.isReach && seat.data.isPossibleReach() && table->stackPiList.size() >= kReachWallMinimum &&
-           table->allScore.at(seat.data.position).score >= kReachStake;
+    return MatchRules::mayDeclareReach(seat.data, *GameManager::getInstance());
 }
 
 void Game::showReach() {
@@ -289,12 +278,14 @@ void Game::reachStands() {
     seat.declareReach(pending.firstTurn);
     if (gameInfoLayer != nullptr) gameInfoLayer->thousandStickIncriment();
     if (log_) log_->discard(seat.data.position, pending.tile, pending.tsumogiri, true);
-    if (def_.events.reached) def_.events.reached(seat.data.position);
+    if (def_.events.reachDeclared) def_.events.reachDeclared(seat.data.position);
 }
 
 void Game::dropPendingReach() {
     if (!pendingReach_) return;
     const PendingReach pending = *pendingReach_;
     pendingReach_.reset();
-    if (log_) log_->discard(pending.seat->data.position, pending.tile, pending.tsumogiri, false);
+    // Still written as the declaring discard; the log takes no stick for it either.
+    if (log_) log_->discard(pending.seat->data.position, pending.tile, pending.tsumogiri, true);
+    if (def_.events.reachDeclared) def_.events.reachDeclared(pending.seat->data.position);
 }

@@ -92,25 +92,15 @@ void Game::nextStage(bool keepDeal) {
     screens_->savePlayCountForAnalytics();
     GATrackingManager::sendEvent(services::format("play_start_%d", screens_->loadPlayCountForAnalytics()));
     GameManager* table = GameManager::getInstance();
-    table->initializeStackPi();
-    ++table->playCount;
-
     const MatchRules::NextStageDecision decision =
         MatchRules::decideNextStage(keepDeal, table->allScore, table->lead, table->stageNumber);
-    switch (decision.next) {
-        case MatchRules::NextStage::EndMatch:
-            // No further hand is prepared: nobody draws behind the final standings.
-            showLastResult();
-            return;
-        case MatchRules::NextStage::KeepDeal:
-            gameInfoLayer->hundredStickIncriment();
-            break;
-        case MatchRules::NextStage::PassDeal:
-            gameInfoLayer->clearHundredStick();
-            table->changeLead();
-            table->nextStage();
-            break;
+    MatchRules::applyNextStage(*table, decision.next);
+    if (decision.next == MatchRules::NextStage::EndMatch) {
+        // No further hand is prepared: nobody draws behind the final standings.
+        showLastResult();
+        return;
     }
+    gameInfoLayer->updateSticks();
 
     const int every = RemoteConfigManager::getInterstitialCount();
     if (every >= 1 && table->playCount % every == 0) Common::showInterStitial();
@@ -132,7 +122,11 @@ void Game::showLastResult() {
         if (def_.logFolder) {
             const auto now = def_.clock ? def_.clock() : std::chrono::system_clock::now();
             const SavedLog saved = saveMatchLog(*log_, *def_.logFolder, now, def_.keepLogs);
-            if (!saved.error.empty()) services::debugLog("the match log was not saved: %s", saved.error.c_str());
+            if (def_.events.logSaved) {
+                def_.events.logSaved(saved);
+            } else if (!saved.error.empty()) {
+                services::debugLog("the match log was not saved: %s", saved.error.c_str());
+            }
             savedLogPath_ = saved.path;
         }
         if (def_.events.matchEnded) def_.events.matchEnded(*log_);

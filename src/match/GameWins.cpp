@@ -1,5 +1,6 @@
 // Wins: the ron checks after a discard, furiten, the human's tsumo and ron panels, a
 // computer seat's win, and the hand-over to the result screens.
+#include <algorithm>
 #include <memory>
 
 #include "engine/Action.h"
@@ -12,7 +13,6 @@
 #include "sound/SoundManager.h"
 #include "table/GameInfoLayer.h"
 #include "table/PiLayer.h"
-#include "table/PiSprite.h"
 #include "table/ThrowPiLayer.h"
 #include "table_state/GameManager.h"
 
@@ -25,17 +25,35 @@ void playSe(Enums::SoundEffectType type) { SoundManager::getInstance()->startSe(
 
 }  // namespace
 
+const std::vector<int>& Game::waitsOf(const PiLayer& seat) {
+    KnownWaits& known = waits_[static_cast<std::size_t>(seat.data.position)];
+    const auto same = [](const Structs::PiData& a, const Structs::PiData& b) {
+        return a.order == b.order && a.isRed == b.isRed;
+    };
+    const std::vector<Structs::PiData>& hand = seat.data.piList;
+    if (!known.known || known.melds != seat.data.squealList.size() ||
+        !std::equal(hand.begin(), hand.end(), known.hand.begin(), known.hand.end(), same)) {
+        known.hand = hand;
+        known.melds = seat.data.squealList.size();
+        known.waits = MatchRules::getWaits(seat.data);
+        known.known = true;
+    }
+    return known.waits;
+}
+
 bool Game::checkFuriten(PiLayer& seat, const Structs::PiData&) {
     // The tile offered plays no part: only the waits of the hand as it stands, against
-    // every tile of the seat's river (called ones stay there), and a passed ron.
-    std::vector<Structs::PiData> river;
-    if (seat.throwPiLayer != nullptr) {
-        for (const PiSprite* tile : seat.throwPiLayer->throwSpriteList) river.push_back(tile->piData);
-    }
-    return MatchRules::isFuriten(seat.data, river);
+    // every tile of the seat's river (called ones stay there), and a passed ron. Read
+    // from the river's tiles, never from its pictures.
+    if (seat.data.isFuriten) return true;
+    if (seat.throwPiLayer == nullptr) return false;
+    return MatchRules::isRiverFuriten(waitsOf(seat), seat.throwPiLayer->tiles);
 }
 
 bool Game::tryRon(PiLayer& seat, const Structs::PiData& tile, Structs::PlayerData* winner) {
+    // Only a seat waiting on the face can win on it; the others need no analysis.
+    const std::vector<int>& waits = waitsOf(seat);
+    if (std::find(waits.begin(), waits.end(), tile.order) == waits.end()) return false;
     // Paid from the analysis of the hand with the discard, never from a stored one.
     Structs::PlayerData record = MatchRules::withWinningTile(seat.data, tile, false);
     if (!MatchRules::isWin(record.piState) || checkFuriten(seat, tile)) return false;
@@ -208,12 +226,7 @@ void Game::showRon(Structs::PlayerData player) {
             PiLayer* thrower = seat(from);
             if (thrower != nullptr && thrower->throwPiLayer != nullptr) thrower->throwPiLayer->squealThrowPi(false);
             // Nobody else is asked for this tile, and it is offered for no call.
-            if (GameManager::getInstance()->stackPiList.empty()) {
-                setState(MatchRules::RyuKyoku);
-            } else {
-                if (thrower != nullptr) activePiLayer = seatAfter(*thrower);
-                setState(MatchRules::Draw);
-            }
+            if (thrower != nullptr) nobodyTookTheDiscard(*thrower);
         });
 }
 
@@ -262,17 +275,17 @@ void Game::showResult(Structs::PlayerData winner, Structs::ScoreFluctuation chan
     if (log_) log_->win(win);
     if (def_.events.won) def_.events.won(win);
 
-    const bool dealer = winner.position == table->lead;
-    std::function<void()> closed = [this, change, dealer] {
+    const bool keepDeal = MatchRules::keepsDealAfterWin(winner.position, table->lead);
+    std::function<void()> closed = [this, change, keepDeal] {
         gameInfoLayer->clearThousandStick();
         resultLayer = nullptr;
         auto scoreRef = std::make_shared<engine::NodeRef>();
-        engine::Node* score = screens_->createScoreChange(change, [this, scoreRef, dealer] {
-            nextStage(dealer);
+        engine::Node* score = screens_->createScoreChange(change, [this, scoreRef, keepDeal] {
+            nextStage(keepDeal);
             if (engine::Node* s = scoreRef->get()) s->removeFromParent();
         });
         if (score == nullptr) {
-            nextStage(dealer);
+            nextStage(keepDeal);
             return;
         }
         *scoreRef = score->ref();

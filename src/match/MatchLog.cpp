@@ -3,15 +3,23 @@
 #include <picojson.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <regex>
+#include <set>
+#include <tuple>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "records/Common.h"
 #include "scoring/RoleManager.h"
+#include "services/Process.h"
 #include "services/SettingsStore.h"
 #include "table_state/GameManager.h"
 
@@ -118,6 +126,7 @@ void MatchLog::discard(PlayerPosition seat, const PiData& tile, bool tsumogiri, 
     const std::string code = tsumogiri ? "60" : code2(tile);
     current_->discards[logIndex(seat)].items.push_back(riichi ? jsonString("r" + code) : code);
     if (riichi) current_->riichiBy[logIndex(seat)] = true;
+    current_->declaredLast = riichi ? logIndex(seat) : -1;
 }
 
 void MatchLog::call(PlayerPosition seat, const Structs::SquealData& meld, const std::vector<PiData>& ownTiles) {
@@ -232,6 +241,8 @@ void MatchLog::win(const LogWin& win) {
     if (!inHand("a win")) return;
     Hand& hand = *current_;
     const auto& player = win.winner;
+    // A ron on the declaring tile: that riichi never stood and paid no stick.
+    if (!win.tsumo && hand.declaredLast == logIndex(win.from)) hand.riichiBy[static_cast<std::size_t>(hand.declaredLast)] = false;
     const bool open = !player.isPossibleReach();
     int dora = 0, ura = 0, red = 0;
     std::vector<std::string> entries = {std::to_string(logIndex(player.position)), std::to_string(logIndex(win.from)),
@@ -337,6 +348,17 @@ LogHandStart handStartOf(const GameManager& table, const std::array<std::vector<
     return start;
 }
 
+std::string matchLogSubtitle(std::chrono::system_clock::time_point start, const std::string& note) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(start);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M UTC", &utc);
+    std::string subtitle = stamp;
+    if (!note.empty()) subtitle += ", " + note;
+    return subtitle;
+}
+
 std::vector<PiData> countedUraIndicators(const GameManager& table) {
     const size_t counted = std::min(table.uraDoraList.size(), static_cast<size_t>(table.rinshanCount) + 1);
     return {table.uraDoraList.begin(), table.uraDoraList.begin() + static_cast<long>(counted)};
@@ -354,6 +376,15 @@ const std::regex& logNamePattern() {
     return pattern;
 }
 
+/// A save's own temporary file: the saving process and a number of its own,
+/// ".mahjong-log-4242-3.tmp".
+const std::regex& tempNamePattern() {
+    static const std::regex pattern(R"(\.mahjong-log-(\d{1,10})-\d{1,10}\.tmp)");
+    return pattern;
+}
+
+constexpr long long kLastCounter = 999999999;
+
 std::string stampOf(std::chrono::system_clock::time_point when) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     std::tm utc{};
@@ -363,29 +394,152 @@ std::string stampOf(std::chrono::system_clock::time_point when) {
     return text;
 }
 
-std::string writeWhole(const fs::path& path, const std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return "cannot create " + path.string() + ": " + std::strerror(errno);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 &&
-                         fsync(fileno(file)) == 0;
-    const int fault = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) return "cannot write " + path.string() + ": " + std::strerror(written ? errno : fault);
+std::string logName(const std::string& stamp, long long counter) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "-%04lld.json", counter);
+    return stamp + suffix;
+}
+
+std::string why(int code) { return std::strerror(code); }
+
+/// The log folder, opened once for a save: every name below is looked up in it, so a
+/// save never follows a link out of the folder it opened.
+class Folder {
+public:
+    explicit Folder(const fs::path& path) : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~Folder() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    int fd() const { return fd_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+    /// Whether anything at all (a file, a folder, a link, even a dangling one) has that name.
+    bool has(const std::string& name) const {
+        struct stat st {};
+        return ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
+    }
+
+private:
+    fs::path path_;
+    int fd_;
+};
+
+/// Writes text to a new temporary file of this process in the folder, created
+/// exclusively and never through a link; its name in *name.
+std::string writeTemp(const Folder& folder, const std::string& text, std::string* name) {
+    static std::atomic<unsigned> next{0};
+    int fd = -1;
+    for (int tries = 0; tries < 100 && fd < 0; ++tries) {
+        *name = ".mahjong-log-" + std::to_string(::getpid()) + "-" + std::to_string(++next) + ".tmp";
+        fd = ::openat(folder.fd(), name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return "cannot create " + (folder / *name).string() + ": " + why(errno);
+    int fault = 0;
+    for (size_t done = 0; done < text.size() && fault == 0;) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fault = n < 0 ? errno : EIO;
+        else done += static_cast<size_t>(n);
+    }
+    if (fault == 0 && ::fsync(fd) != 0) fault = errno;
+    if (::close(fd) != 0 && fault == 0) fault = errno;
+    if (fault != 0) {
+        ::unlinkat(folder.fd(), name->c_str(), 0);
+        return "cannot write " + (folder / *name).string() + ": " + why(fault);
+    }
     return "";
 }
 
-void pruneLogs(const fs::path& folder, int keepNewest) {
-    std::vector<std::pair<std::pair<std::string, long long>, fs::path>> logs;
+/// A counter whose name is free, found in as many look-ups as the counter has bits
+/// (a folder of 100,000 logs of one second costs no more than a few): the first free
+/// one past the run of taken ones that starts at 1, found by doubling then halving.
+long long freeCounter(const Folder& folder, const std::string& stamp, long long from) {
+    if (!folder.has(logName(stamp, from))) return from;
+    long long taken = from, step = 1;
+    long long free = -1;
+    while (free < 0) {
+        const long long probe = std::min(kLastCounter, taken + step);
+        if (!folder.has(logName(stamp, probe))) free = probe;
+        else if (probe == kLastCounter) return -1;
+        else taken = probe;
+        step *= 2;
+    }
+    while (free - taken > 1) {
+        const long long mid = taken + (free - taken) / 2;
+        (folder.has(logName(stamp, mid)) ? taken : free) = mid;
+    }
+    return free;
+}
+
+/// Moves the temporary file to a free log name, never replacing a file another save
+/// wrote in the meantime; the name in *target.
+std::string moveIntoPlace(const Folder& folder, const std::string& temp, const std::string& stamp,
+                          std::string* target) {
+    long long counter = 1;
+    for (int tries = 0; tries < 1000; ++tries) {
+        counter = freeCounter(folder, stamp, counter);
+        if (counter < 0) return "no free log name is left for " + stamp + " in " + (folder / "").string();
+        *target = logName(stamp, counter);
+        int rc = ::renameat2(folder.fd(), temp.c_str(), folder.fd(), target->c_str(), RENAME_NOREPLACE);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system that cannot rename without replacing: a new link is just as exclusive.
+            rc = ::linkat(folder.fd(), temp.c_str(), folder.fd(), target->c_str(), 0);
+            if (rc == 0) ::unlinkat(folder.fd(), temp.c_str(), 0);
+        }
+        if (rc == 0) return "";
+        if (errno != EEXIST) return "cannot move the log into place as " + (folder / *target).string() + ": " + why(errno);
+        ++counter;  // another save took the name first
+    }
+    return "cannot find a free log name in " + (folder / "").string();
+}
+
+/// The folder's logs and left-over temporary files, as one scan sees them.
+struct FolderScan {
+    struct Log {
+        bool future = false;  ///< dated after the save that scans: written while the clock was ahead
+        std::string stamp;
+        long long counter = 0;
+        std::string name;
+        /// Older first: a future-dated one before all others, then by time and counter.
+        bool operator<(const Log& o) const {
+            const bool present = !future, otherPresent = !o.future;
+            return std::tie(present, stamp, counter) < std::tie(otherPresent, o.stamp, o.counter);
+        }
+    };
+    std::vector<Log> logs;
+    std::vector<std::string> staleTemps;  ///< temporary files whose save can no longer finish
+};
+
+FolderScan scan(const fs::path& path, const std::string& now) {
+    FolderScan found;
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    for (const auto& entry : fs::directory_iterator(path, ec)) {
         std::smatch match;
         const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file(ec) || !std::regex_match(name, match, logNamePattern())) continue;
-        logs.push_back({{match[1].str(), std::stoll(match[2].str())}, entry.path()});
+        if (std::regex_match(name, match, logNamePattern())) {
+            if (!entry.is_regular_file(ec)) continue;
+            found.logs.push_back({match[1].str() > now, match[1].str(), std::stoll(match[2].str()), name});
+        } else if (std::regex_match(name, match, tempNamePattern())) {
+            // A save killed before it finished; one still running is left alone.
+            const bool old = entry.last_write_time(ec) < hourAgo && !ec;
+            if (services::processHasEnded(std::stoll(match[1].str())) || old) found.staleTemps.push_back(name);
+        }
     }
-    if (static_cast<int>(logs.size()) <= keepNewest) return;
-    std::sort(logs.begin(), logs.end());
-    for (size_t i = 0; i + keepNewest < logs.size(); ++i) fs::remove(logs[i].second, ec);
+    return found;
+}
+
+/// Folders whose left-over temporary files this process has already removed.
+bool firstSaveIn(const fs::path& folder) {
+    static std::mutex guard;
+    static std::set<std::string> seen;
+    std::error_code ec;
+    const fs::path key = fs::weakly_canonical(folder, ec);
+    std::lock_guard<std::mutex> lock(guard);
+    return seen.insert((ec ? folder : key).string()).second;
 }
 
 }  // namespace
@@ -401,25 +555,38 @@ SavedLog saveMatchLog(const MatchLog& log, const fs::path& folder, std::chrono::
         saved.error = "cannot make the log folder " + folder.string() + ": " + ec.message();
         return saved;
     }
-    const std::string stamp = stampOf(when);
-    fs::path target;
-    for (int counter = 1;; ++counter) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, "-%04d.json", counter);
-        target = folder / (stamp + suffix);
-        if (!fs::exists(target, ec)) break;
-    }
-    const fs::path temp = folder / ("." + target.filename().string() + ".tmp");
-    saved.error = writeWhole(temp, log.toJson());
-    if (saved.error.empty()) {
-        fs::rename(temp, target, ec);
-        if (ec) saved.error = "cannot move the log into place as " + target.string() + ": " + ec.message();
-    }
-    if (!saved.error.empty()) {
-        fs::remove(temp, ec);
+    const Folder dir(folder);
+    if (dir.fd() < 0) {
+        saved.error = "cannot open the log folder " + folder.string() + ": " + why(errno);
         return saved;
     }
-    saved.path = target;
-    if (keepNewest > 0) pruneLogs(folder, keepNewest);
+    const std::string stamp = stampOf(when);
+    // Pruning scans the folder anyway; a folder that keeps every log is scanned once a run.
+    std::optional<FolderScan> found;
+    if (keepNewest > 0 || firstSaveIn(folder)) found = scan(folder, stamp);
+    if (found) {
+        for (const std::string& name : found->staleTemps) ::unlinkat(dir.fd(), name.c_str(), 0);
+    }
+
+    std::string temp, target;
+    saved.error = writeTemp(dir, log.toJson(), &temp);
+    if (saved.error.empty()) {
+        saved.error = moveIntoPlace(dir, temp, stamp, &target);
+        if (!saved.error.empty()) ::unlinkat(dir.fd(), temp.c_str(), 0);
+    }
+    if (!saved.error.empty()) return saved;
+    ::fsync(dir.fd());  // the new name survives a crash as well as the contents
+    saved.path = folder / target;
+
+    if (keepNewest > 0 && found) {
+        // The newest by the time in their names; one dated after this save counts as the
+        // oldest (the clock was ahead when it was written), and the log just written stays.
+        std::vector<FolderScan::Log>& logs = found->logs;
+        std::sort(logs.begin(), logs.end(), [](const auto& a, const auto& b) { return b < a; });
+        const size_t keepOthers = static_cast<size_t>(keepNewest - 1);
+        for (size_t i = keepOthers; i < logs.size(); ++i) {
+            if (logs[i].name != target) ::unlinkat(dir.fd(), logs[i].name.c_str(), 0);
+        }
+    }
     return saved;
 }

@@ -53,7 +53,7 @@ public:
     /// seat takes a tile from the wall, or a replacement tile after its kan.
     void draw(Enums::PlayerPosition seat, const Structs::PiData& tile);
     /// seat discards tile; tsumogiri: the tile it has just drawn; riichi: the discard
-    /// declares riichi.
+    /// declares riichi. A riichi whose declaring tile is won on pays no stick.
     void discard(Enums::PlayerPosition seat, const Structs::PiData& tile, bool tsumogiri, bool riichi);
     /// seat calls a discard or declares a kan: meld is the meld as added to the seat (for
     /// an added kan the meld after the fourth tile went in), with the called tile first
@@ -110,7 +110,8 @@ private:
         std::array<std::vector<int>, 4> haipai;
         std::array<Stream, 4> draws, discards;
         std::array<std::vector<PonRecord>, 4> pons;
-        std::array<bool, 4> riichiBy{};  ///< by log index
+        std::array<bool, 4> riichiBy{};  ///< riichi sticks paid, by log index
+        int declaredLast = -1;           ///< the log index whose last discard declared riichi, else -1
         std::array<int, 4> deltas{};     ///< by log index
         std::string result;  ///< the result entry as JSON; empty while the hand runs
     };
@@ -134,6 +135,13 @@ LogHandStart handStartOf(const GameManager& table, const std::array<std::vector<
 
 /// The ura-dora indicators that count for a riichi win: as many as dora indicators are up.
 std::vector<Structs::PiData> countedUraIndicators(const GameManager& table);
+
+/// The title line of the game's logs.
+inline constexpr const char* kMatchLogTitle = "Riichi Mahjong";
+
+/// The second line of a log's title: the time the match starts, "2026-01-01 09:30 UTC",
+/// then ", " and the note when there is one ("seed 7, match 3").
+std::string matchLogSubtitle(std::chrono::system_clock::time_point start, const std::string& note);
 
 /// How many logs of played matches the data folder keeps.
 inline constexpr int kKeptMatchLogs = 100;

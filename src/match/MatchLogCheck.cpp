@@ -11,7 +11,7 @@
 
 #include "seat/PlayerManager.h"
 #include "match/MatchLog.h"
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "records/Structs.h"
 #include "services/Json.h"
 
@@ -213,6 +213,7 @@ private:
     std::map<int, int> seen_;
     int normalDraws_ = 0;
     int lastDiscarder_ = -1;   ///< the player whose discard was the last action, else -1
+    bool lastDiscardDeclares_ = false;  ///< that discard declared riichi
     int discardTile_ = 0;
     int lastDrawer_ = -1;      ///< the player whose draw was the last action, else -1
     int branches_ = 0;         ///< calls tried at an earlier discard than the one first read
@@ -368,6 +369,7 @@ bool HandReplay::playDiscard(int p, bool* kanDrawNext) {
     player.justDrawn = 0;
     discardTile_ = code;
     lastDiscarder_ = p;
+    lastDiscardDeclares_ = riichi;
     lastDrawer_ = -1;
     return true;
 }
@@ -443,7 +445,7 @@ bool HandReplay::replayFrom(int p, bool mustDraw, bool replacement) {
             // order, then nobody calling here); when none replays, the first one's
             // problems are reported.
             const auto saved = std::make_tuple(read_, dora_, ura_, players_, seen_, normalDraws_, lastDiscarder_,
-                                               discardTile_, lastDrawer_);
+                                               lastDiscardDeclares_, discardTile_, lastDrawer_);
             const std::size_t problemsBefore = problems_.size();
             const auto takeCall = [&](int q) {
                 std::string why;
@@ -455,8 +457,8 @@ bool HandReplay::replayFrom(int p, bool mustDraw, bool replacement) {
                 return replayFrom(q, kan, kan);
             };
             const auto restore = [&] {
-                std::tie(read_, dora_, ura_, players_, seen_, normalDraws_, lastDiscarder_, discardTile_, lastDrawer_) =
-                    saved;
+                std::tie(read_, dora_, ura_, players_, seen_, normalDraws_, lastDiscarder_, lastDiscardDeclares_,
+                         discardTile_, lastDrawer_) = saved;
                 problems_.resize(problemsBefore);
             };
             constexpr int kMaxBranches = 64;  // a damaged log must not make the replay explode
@@ -506,7 +508,6 @@ void HandReplay::checkResult() {
     if (!asInts(parts[1], 4, &deltas)) return problem("the result's deltas are not four numbers");
     std::copy(deltas.begin(), deltas.end(), read_.deltas.begin());
     const int sum = std::accumulate(deltas.begin(), deltas.end(), 0);
-    const int onTable = read_.sticks + read_.riichi;
 
     for (int i = 0; i < 4; ++i) {
         if (players_[i].nextDraw != players_[i].draws.size() || players_[i].nextDiscard != players_[i].discards.size()) {
@@ -560,6 +561,12 @@ void HandReplay::checkResult() {
     read_.from = from;
     const bool tsumo = winner == from;
     const Player& champion = players_[winner];
+    // A ron on the declaring tile: that riichi never stood and paid no stick.
+    if (!tsumo && lastDiscarder_ == from && lastDiscardDeclares_ && read_.riichiBy[from]) {
+        read_.riichiBy[from] = false;
+        --read_.riichi;
+    }
+    const int onTable = read_.sticks + read_.riichi;
     if (tsumo) {
         if (lastDrawer_ != winner) problem("a tsumo whose winner did not draw last");
         else if (!isComplete(champion, 0)) problem("the tsumo hand is not complete");

@@ -18,8 +18,8 @@ struct ReadHand {
     bool win = false;   ///< a win; otherwise an exhaustive draw
     int winner = -1;    ///< log index
     int from = -1;      ///< log index of the discarder (the winner for a tsumo)
-    int riichi = 0;     ///< riichi declared in the hand
-    std::array<bool, 4> riichiBy{};  ///< who declared it
+    int riichi = 0;     ///< riichi declared in the hand that paid their stick
+    std::array<bool, 4> riichiBy{};  ///< who paid one (a declaring tile won on pays none)
     int kans = 0;
     int draws = 0;      ///< tiles taken from the wall, replacement tiles included
     std::vector<std::string> yaku;  ///< the yaku entries as written

@@ -133,7 +133,7 @@ std::vector<Structs::PiData> getAllPi() {
     std::vector<Structs::PiData>& tiles = tileSet();
     if (tiles.empty()) {
         std::string error;
-        const auto text = services::Files::shared().readText(kCatalogueName, &error);
+        const auto text = services::Files::shared().readText(kCatalogueName, &error, services::limits::kData);
         std::vector<Structs::PiData> loaded;
         if (text) loaded = parseAllPi(*text, &error);
         if (loaded.empty()) {

@@ -124,6 +124,21 @@ struct PlayerData {
     PlayerData copyData() const { return *this; }
 };
 
+/// One shuffled set of the 136 tiles: everything one hand is dealt and played from, so a
+/// log, a saved match or a repeated deal can hold it as one value.
+struct Deal {
+    static constexpr int kTiles = 136;
+    static constexpr int kIndicators = 5;   ///< dora indicators, and as many ura-dora indicators
+    static constexpr int kReplacements = 4;  ///< replacement tiles for kans
+    /// Where the live wall starts: the dead wall (indicators, ura-dora indicators,
+    /// replacement tiles) comes first.
+    static constexpr int kLiveWall = 2 * kIndicators + kReplacements;
+    /// [0, 5) the dora indicators, [5, 10) the ura-dora indicators, [10, 14) the
+    /// replacement tiles in the order they are drawn, [14, 136) the live wall in draw
+    /// order: the hands are dealt from its front, and every draw takes the next tile.
+    std::array<PiData, kTiles> tiles{};
+};
+
 /// One hand's point changes in seat order; positive values are gains.
 struct ScoreFluctuation {
     int self = 0;

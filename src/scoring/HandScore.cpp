@@ -22,18 +22,22 @@ HandScore::ScoreResult HandScore::getScore(const Structs::CombinationData& combi
         return result;
     }
 
-    // No extra fu for tsumo; a closed hand (concealed kans allowed) won on a discard starts at 30.
+    // A closed hand (concealed kans allowed) won on a discard starts at 30.
     int mark = (isTsumo || !Common::isClosedHand(player.squealList)) ? 20 : 30;
     mark += getMarkFromCombination(combination, position);
     mark += getMarkFromSqueal(player);
     mark += getMarkFromWaitType(waitType);
-    if (mark == 20 && !(RoleManager::findRole(combination.roleList, Enums::Role::Pinfu) &&
-                        RoleManager::findRole(combination.roleList, Enums::Role::MenzenTsumo))) {
-        mark = 30;  // only a pinfu tsumo keeps 20 fu
-    }
+    const bool pinfuTsumo = isPinfuTsumo(combination);
+    if (isTsumo && !pinfuTsumo) mark += kTsumoMark;
+    if (mark == 20 && !pinfuTsumo) mark = 30;  // only a pinfu tsumo keeps 20 fu
     result.mark = mark;  // shown unrounded; the table lookup rounds
     result.score = ScoreTable::getInstance()->getScoreFromPointAndMark(point, mark, isLead);
     return result;
+}
+
+bool HandScore::isPinfuTsumo(const Structs::CombinationData& combination) {
+    return RoleManager::findRole(combination.roleList, Enums::Role::Pinfu) &&
+           RoleManager::findRole(combination.roleList, Enums::Role::MenzenTsumo);
 }
 
 int HandScore::getMarkFromCombination(const Structs::CombinationData& combination,

@@ -24,4 +24,9 @@ public:
     static int getMarkFromSqueal(const Structs::PlayerData& player);
     /// Fu of a wait shape.
     static int getMarkFromWaitType(Enums::WaitType waitType);
+    /// A self-draw's own fu, added to every reading but a pinfu self-draw (seven pairs
+    /// keeps its flat 25).
+    static constexpr int kTsumoMark = 2;
+    /// The reading is a pinfu self-draw: it keeps 20 fu, with no fu for the self-draw.
+    static bool isPinfuTsumo(const Structs::CombinationData& combination);
 };

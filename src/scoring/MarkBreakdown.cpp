@@ -88,11 +88,15 @@ Breakdown getBreakdown(const Structs::CombinationData& combination, Enums::WaitT
         result.lines.push_back({LineKind::Wait, HandScore::getMarkFromWaitType(waitType), {}, false, 0, waitType});
     }
 
+    const bool pinfuTsumo = HandScore::isPinfuTsumo(combination);
+    if (isTsumo && !pinfuTsumo) {
+        result.lines.push_back({LineKind::Tsumo, HandScore::kTsumoMark, {}, false, 0, Enums::WaitType::None});
+    }
+
     int sum = 0;
     for (const Line& line : result.lines) sum += line.mark;
     // Only a pinfu self-draw keeps 20 fu.
-    if (sum == 20 && !(RoleManager::findRole(combination.roleList, Enums::Role::Pinfu) &&
-                       RoleManager::findRole(combination.roleList, Enums::Role::MenzenTsumo))) {
+    if (sum == 20 && !pinfuTsumo) {
         result.lines.push_back({LineKind::OpenPinfu, 10, {}, false, 0, Enums::WaitType::None});
         sum = 30;
     }

@@ -17,6 +17,7 @@ enum class LineKind {
     Set,         ///< a concealed set of the reading: a run, or a triplet
     Meld,        ///< a declared meld
     Wait,        ///< the wait shape
+    Tsumo,       ///< the self-draw: 2, but for a pinfu self-draw
     OpenPinfu,   ///< a 20-fu hand that is not a pinfu self-draw counts 30 (+10)
     SevenPairs,  ///< seven pairs: 25 fu flat
 };

@@ -223,6 +223,14 @@ int RoleManager::getRonTriplet(const CombinationData& c, bool isTsumo, const Str
 }
 
 namespace {
+/// The dora entries that end a non-yakuman role list: dora, red fives, and ura dora after
+/// riichi, one entry per indicator match of every tile the seat holds or has melded.
+void countDora(const Structs::PlayerData& player, RoleList& roles) {
+    RoleManager::checkDora(player, roles);
+    RoleManager::checkAkaDora(player, roles);
+    if (player.isReach) RoleManager::checkUraDora(player, roles);
+}
+
 /// getRole's checks, appending to roles; with dora, the seat's dora are counted once there.
 void appendRoles(const CombinationData& c, bool isTsumo, const Structs::PlayerData& player, RoleList& roles,
                  RoleManager::DoraMemo* dora = nullptr);
@@ -272,7 +280,15 @@ void packData(CombinationData& c, const std::vector<int>& head, const std::vecto
     }
     c.squealList = melds;
     c.waitType = waitType;
-    c.ronTriplet = RoleManager::getRonTriplet(c, isTsumo, player);
+    // On a ron, the triplet the discard completes counts as open: the pair-to-triplet
+    // place of the winning tile; with no place given, the triplet it can complete alone.
+    if (waitType == Enums::WaitType::None) {
+        c.ronTriplet = RoleManager::getRonTriplet(c, isTsumo, player);
+    } else {
+        c.ronTriplet = !isTsumo && waitType == Enums::WaitType::Shabo && !player.piList.empty()
+                           ? player.piList.back().order
+                           : -1;
+    }
     // No check reads the record's own role list, so it can be filled in place.
     c.roleList.clear();
     appendRoles(c, isTsumo, player, c.roleList, dora);
@@ -321,20 +337,17 @@ void appendRoles(const CombinationData& c, bool isTsumo, const Structs::PlayerDa
     M::checkIkkiThukan(c, roles);
     M::checkToiToiHo(c, roles);
     M::checkSanAnko(c, roles);
+    M::checkSanKantsu(c, roles);
     M::checkShoSangen(c, roles);
     M::checkChinItsu(c, roles);
     M::checkHonItsu(c, roles);
     if (dora == nullptr) {
-        M::checkDora(player, roles);
-        M::checkAkaDora(player, roles);
-        if (player.isReach) M::checkUraDora(player, roles);
+        countDora(player, roles);
         return;
     }
     if (!dora->counted) {
         dora->roles.clear();
-        M::checkDora(player, dora->roles);
-        M::checkAkaDora(player, dora->roles);
-        if (player.isReach) M::checkUraDora(player, dora->roles);
+        countDora(player, dora->roles);
         dora->counted = true;
     }
     roles.insert(roles.end(), dora->roles.begin(), dora->roles.end());
@@ -470,6 +483,25 @@ void RoleManager::checkToiToiHo(const CombinationData& c, RoleList& roles) {
     if (!c.setList.empty() && allSets(c, isTriplet)) roles.push_back(Role::ToiToiHo);
 }
 
+namespace {
+/// The kans among the melds: concealed, open or added.
+int kansOf(const CombinationData& c) {
+    return static_cast<int>(std::count_if(c.squealList.begin(), c.squealList.end(), [](const Structs::SquealData& meld) {
+        return meld.squealType == Structs::SquealType::Ankan || meld.squealType == Structs::SquealType::Minkan ||
+               meld.squealType == Structs::SquealType::Chakan;
+    }));
+}
+}  // namespace
+
+void RoleManager::checkSanKantsu(const CombinationData& c, RoleList& roles) {
+    if (kansOf(c) == 3) roles.push_back(Role::SanKantsu);
+}
+
+void RoleManager::checkSuKantsu(const CombinationData& c, RoleList& roles) {
+    // Four kans leave the pair alone in the hand: it is always won on the pair.
+    if (kansOf(c) == 4) roles.push_back(Role::SuKantsu);
+}
+
 void RoleManager::checkSanAnko(const CombinationData& c, RoleList& roles) {
     const int concealed = countSets(c, [&](const std::vector<int>& set) { return isConcealedTriplet(c, set); });
     if (concealed >= 3) roles.push_back(Role::SanAnko);
@@ -522,6 +554,7 @@ bool RoleManager::checkYakuman(const CombinationData& c, RoleList& roles, const 
     }
     checkRyuIso(c, roles);
     checkChurenPoto(c, roles);
+    checkSuKantsu(c, roles);
     return !roles.empty();
 }
 
@@ -638,11 +671,7 @@ void RoleManager::checkChiToitsu(const PiCounts& counts, RoleList& roles, bool i
         if (player.isIppatsu) roles.push_back(Role::Ippatsu);
     }
     checkHaiteiAndHoutei(roles, isTsumo);
-    for (const int order : pairs) appendTimes(roles, Role::Dora, 2 * table->isDora(order));
-    checkAkaDora(player, roles);
-    if (player.isReach) {
-        for (const int order : pairs) appendTimes(roles, Role::UraDora, 2 * table->isUraDora(order));
-    }
+    countDora(player, roles);  // the hand holds all fourteen tiles: each pair counts twice
 
     bool groups[4] = {};
     bool allSimple = true;

@@ -32,7 +32,10 @@ public:
     /// The value occurs at least once in the list.
     static bool findRole(const RoleList& roles, Enums::Role role);
 
-    /// Packs a reading (pair, runs, triplets, three orders per set) with its yaku and han.
+    /// Packs a reading (pair, runs, triplets, three orders per set) with its yaku and han,
+    /// the winning tile (the newest of player) standing in it as waitType says: pinfu needs
+    /// a two-sided place, and on a ron a pair-to-triplet place makes that triplet open.
+    /// With waitType None the triplet is the one getRonTriplet names.
     static Structs::CombinationData getData(const std::vector<int>& head, const std::vector<int>& runs,
                                             const std::vector<int>& triplets, Enums::WaitType waitType,
                                             const std::vector<Structs::SquealData>& melds, bool isTsumo,
@@ -78,6 +81,8 @@ public:
     static void checkIkkiThukan(const Structs::CombinationData& c, RoleList& roles);
     static void checkToiToiHo(const Structs::CombinationData& c, RoleList& roles);
     static void checkSanAnko(const Structs::CombinationData& c, RoleList& roles);
+    /// Three kans of the seat, open or concealed.
+    static void checkSanKantsu(const Structs::CombinationData& c, RoleList& roles);
     static void checkShoSangen(const Structs::CombinationData& c, RoleList& roles);
     static void checkChinItsu(const Structs::CombinationData& c, RoleList& roles);
     static void checkHonItsu(const Structs::CombinationData& c, RoleList& roles);
@@ -93,6 +98,8 @@ public:
     static void checkChinRoto(const Structs::CombinationData& c, RoleList& roles);
     static void checkRyuIso(const Structs::CombinationData& c, RoleList& roles);
     static void checkChurenPoto(const Structs::CombinationData& c, RoleList& roles);
+    /// Four kans of the seat.
+    static void checkSuKantsu(const Structs::CombinationData& c, RoleList& roles);
 
     // Seven pairs and thirteen orphans, on the counts of a closed hand.
     /// A reading with empty tile lists whose roleList is non-empty exactly when the

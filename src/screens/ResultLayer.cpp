@@ -64,38 +64,14 @@ void markTile(engine::Node* rowNode, float x, float h, bool dora, bool ura) {
     }
 }
 
-// The winning tile stands in the reading as a wait of that shape needs.
-bool fitsWait(const Structs::CombinationData& c, int tile, Enums::WaitType wait) {
-    using W = Enums::WaitType;
-    if (wait == W::None) return true;
-    if (wait == W::Tanki) return !c.headList.empty() && c.headList[0] == tile;
-    for (const auto& set : c.setList) {
-        if (set.size() < 3) continue;
-        if (Common::isMulti(set)) {
-            if (wait == W::Shabo && set[0] == tile) return true;
-            continue;
-        }
-        const int a = set[0];
-        const int number = a % 9;  // 0 for a one
-        if (wait == W::Kanchan && tile == a + 1) return true;
-        if (wait == W::Penchan && ((number == 0 && tile == a + 2) || (number == 6 && tile == a))) return true;
-        if (wait == W::Ryanmen && ((tile == a && number != 6) || (tile == a + 2 && number != 0))) return true;
-    }
-    return false;
-}
-
 // The fu lines of a win, when the way it was won is known.
-MarkBreakdown::Breakdown breakdownOf(const Structs::PlayerData& winner, bool isTsumo,
-                                     const std::vector<Structs::TenpiData>& waits, bool checkShape) {
-    Structs::PlayerData probe = winner;
-    probe.piState.tenpiList = waits;
-    const auto reading = PlayerManager::getWinningReading(probe, isTsumo);
-    if (!reading || winner.piList.empty()) return {};
-    if (checkShape && !fitsWait(reading->combination, winner.piList.back().order, reading->waitType)) return {};
+MarkBreakdown::Breakdown breakdownOf(const Structs::PlayerData& winner, bool isTsumo) {
+    const auto reading = PlayerManager::getWinningReading(winner, isTsumo);
+    if (!reading) return {};
     auto breakdown = MarkBreakdown::getBreakdown(reading->combination, reading->waitType, winner.position, winner,
                                                  isTsumo);
     // Shown only when it is the count the hand was paid by.
-    const Structs::PiStateData again = PlayerManager::getPiState(probe, isTsumo);
+    const Structs::PiStateData again = PlayerManager::getPiState(winner, isTsumo);
     if (breakdown.total != winner.piState.mark || again.score != winner.piState.score ||
         reading->combination.roleList != winner.piState.roleList) {
         return {};
@@ -103,20 +79,13 @@ MarkBreakdown::Breakdown breakdownOf(const Structs::PlayerData& winner, bool isT
     return breakdown;
 }
 
-// When the caller does not say how the hand was won: the first way (on a discard or
-// self-drawn, and a wait shape) that gives exactly the hand's yaku, fu and points, with
-// the winning tile standing in the reading as that wait needs.
+// When the caller does not say how the hand was won: on a discard or self-drawn,
+// whichever gives exactly the hand's yaku, fu and points.
 MarkBreakdown::Breakdown inferredBreakdown(const Structs::PlayerData& winner) {
     if (winner.piList.empty() || winner.piState.roleList.empty()) return {};
-    const int tile = winner.piList.back().order;
-    using W = Enums::WaitType;
     for (const bool isTsumo : {false, true}) {
-        for (const W wait : {W::Ryanmen, W::Kanchan, W::Penchan, W::Shabo, W::Tanki, W::None}) {
-            std::vector<Structs::TenpiData> waits;
-            if (wait != W::None) waits.push_back({wait, {tile}, {}});
-            auto breakdown = breakdownOf(winner, isTsumo, waits, true);
-            if (!breakdown.lines.empty()) return breakdown;
-        }
+        auto breakdown = breakdownOf(winner, isTsumo);
+        if (!breakdown.lines.empty()) return breakdown;
     }
     return {};
 }
@@ -146,7 +115,7 @@ std::string MarkText::lineName(const MarkBreakdown::Line& line) {
     using MarkBreakdown::LineKind;
     switch (line.kind) {
         case LineKind::Base:
-            // A self-draw earns no fu of its own here: only a closed hand's ron adds 10.
+            // A closed hand's ron adds 10 here; a self-draw has a line of its own.
             return line.mark == 30 ? "副底＋門前加符" : "副底";
         case LineKind::Pair: return "雀頭 " + tiles(line.tiles) + (line.mark > 0 ? "（役牌）" : "");
         case LineKind::Set: {
@@ -175,6 +144,7 @@ std::string MarkText::lineName(const MarkBreakdown::Line& line) {
                 case Enums::WaitType::Tanki: return "待ち（単騎）";
                 default: return "待ち";
             }
+        case LineKind::Tsumo: return "ツモ";
         case LineKind::OpenPinfu: return "平和ツモ以外の20符は30符に";
         case LineKind::SevenPairs: return "七対子";
     }
@@ -312,7 +282,7 @@ ResultLayer* ResultLayer::create(const Structs::PlayerData& winner, std::functio
 }
 
 MarkBreakdown::Breakdown ResultLayer::getMarkBreakdown(const Structs::PlayerData& winner, const WinContext& context) {
-    return context.known ? breakdownOf(winner, context.isTsumo, context.waits, false) : inferredBreakdown(winner);
+    return context.known ? breakdownOf(winner, context.isTsumo) : inferredBreakdown(winner);
 }
 
 void ResultLayer::record(const Structs::PlayerData& winner) {
@@ -530,8 +500,8 @@ void ResultLayer::setScore(const Structs::PlayerData& winner, float y) {
 const char* ResultLayer::stampPicture(int s, bool dealer) {
     if (s == (dealer ? 12000 : 8000)) return "stamp_mangan.png";
     if (s == (dealer ? 18000 : 12000)) return "stamp_haneman.png";
-    // 11 and 12 han have no picture of their own: they show baiman too.
-    if (dealer ? (s == 24000 || s == 36000) : (s == 16000 || s == 24000)) return "stamp_baiman.png";
+    if (s == (dealer ? 24000 : 16000)) return "stamp_baiman.png";
+    if (s == (dealer ? 36000 : 24000)) return "stamp_sanbaiman.png";
     if (s == (dealer ? 48000 : 32000)) return "stamp_yakuman.png";
     return "";
 }

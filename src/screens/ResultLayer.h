@@ -53,9 +53,6 @@ struct ResultWinContext {
     /// way that gives its yaku, fu and points exactly), or shows the fu total only.
     bool known = false;
     bool isTsumo = false;
-    /// The seat's stored waits before the winning tile came (its piState.tenpiList
-    /// at its last draw or call): they give the wait the hand was scored on.
-    std::vector<Structs::TenpiData> waits;
 };
 
 /// The hand result screen: the stage and the winner, the dora, the winning hand and its

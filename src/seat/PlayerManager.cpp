@@ -134,38 +134,105 @@ private:
     int size_ = 0;
 };
 
-/// Scores every reading as it is found, in the order found, and keeps the best. That is
-/// the choice made by scoring the whole list afterwards: strictly more points replaces
-/// the best, so ties keep the earlier reading and a reading worth 0 is never taken. The
-/// record a reading is packed into is kept between analyses, so packing allocates
-/// nothing once its lists have grown.
-class BestReading {
-public:
-    BestReading(Structs::PiStateData& result, Enums::WaitType waitType, const Structs::PlayerData& player,
-                bool isTsumo, PlayerManager::WinningReading* keep)
-        : result_(result), waitType_(waitType), player_(player), isTsumo_(isTsumo), keep_(keep) {}
+/// The wait shapes the winning tile (the newest of the hand) can stand in within one
+/// reading: as an end of a run (two-sided, or the edge when it is the 3 of 1-2-3 or the
+/// 7 of 7-8-9), a run's middle tile (closed), a triplet (pair-to-triplet) or the pair
+/// (single). Melds never hold it. Each shape is listed once: the sets of the reading in
+/// its order, then its pair.
+struct Placements {
+    Enums::WaitType types[5];
+    int count = 0;
 
+    void add(Enums::WaitType type) {
+        for (int i = 0; i < count; ++i) {
+            if (types[i] == type) return;
+        }
+        types[count++] = type;
+    }
+};
 
-    void offer(const Structs::CombinationData& combo) {
-        const auto scored =
-            HandScore::getScore(combo, waitType_, combo.point, player_.position, player_, isTsumo_);
-        if (scored.score > best_) {
-            result_.roleList = combo.roleList;
-            result_.score = scored.score;
-            result_.point = scored.point;
-            result_.mark = scored.mark;
-            best_ = scored.score;
-            if (keep_ != nullptr) {
-                keep_->combination = combo;
-                keep_->waitType = waitType_;
-            }
+Placements placementsOf(int won, const std::vector<int>& head, const std::vector<int>& runs,
+                        const std::vector<int>& triplets, const std::vector<Structs::SquealData>& melds) {
+    Placements p;
+    if (won < 0 || won >= kPiKinds) return p;
+    for (size_t i = 0; i + 2 < runs.size(); i += 3) {
+        const int first = runs[i];
+        if (won < first || won > first + 2) continue;
+        // A run that is a chi holds the tile only when the reading has that run once more.
+        int chis = 0;
+        for (const auto& meld : melds) {
+            if (meld.squealType != Structs::SquealType::Ti || meld.piList.size() < 3) continue;
+            chis += std::min({meld.piList[0].order, meld.piList[1].order, meld.piList[2].order}) == first;
+        }
+        int held = 0;
+        for (size_t k = 0; k + 2 < runs.size(); k += 3) held += runs[k] == first;
+        if (held <= chis) continue;
+        const int place = won - first;
+        const int number = first % kSuitSize;  // 0 for a run from the one
+        if (place == 1) {
+            p.add(Enums::WaitType::Kanchan);
+        } else if ((place == 2 && number == 0) || (place == 0 && number == 6)) {
+            p.add(Enums::WaitType::Penchan);
+        } else {
+            p.add(Enums::WaitType::Ryanmen);
         }
     }
+    for (size_t i = 0; i + 2 < triplets.size(); i += 3) {
+        if (triplets[i] != won) continue;
+        const bool isMeld = std::any_of(melds.begin(), melds.end(), [&](const Structs::SquealData& meld) {
+            return meld.squealType != Structs::SquealType::Ti && !meld.piList.empty() && meld.piList[0].order == won;
+        });
+        if (!isMeld) p.add(Enums::WaitType::Shabo);
+    }
+    if (!head.empty() && head[0] == won) p.add(Enums::WaitType::Tanki);
+    return p;
+}
+
+/// Scores every reading as it is found, in the order found, and keeps the best. Each
+/// place the winning tile can stand in a reading is a candidate of its own, scored in
+/// full; the candidates of a reading follow each other in the order placementsOf lists
+/// them. That is the choice made by scoring the whole list afterwards: strictly more
+/// points replaces the best, so ties keep the earlier candidate and one worth 0 is never
+/// taken. The record a reading is packed into is kept between analyses, so packing
+/// allocates nothing once its lists have grown.
+class BestReading {
+public:
+    BestReading(Structs::PiStateData& result, const Structs::PlayerData& player, bool isTsumo,
+                PlayerManager::WinningReading* keep)
+        : result_(result),
+          player_(player),
+          won_(player.piList.empty() ? -1 : player.piList.back().order),
+          isTsumo_(isTsumo),
+          keep_(keep) {}
+
+    /// A reading packed elsewhere (seven pairs, thirteen orphans), scored on its own wait type.
+    void offer(const Structs::CombinationData& combo) { score(combo, combo.waitType); }
 
     void offer(const std::vector<int>& head, const std::vector<int>& runs, const std::vector<int>& triplets) {
+        const Placements places = placementsOf(won_, head, runs, triplets, player_.squealList);
         Structs::CombinationData& record = packed();
-        RoleManager::fillData(record, head, runs, triplets, waitType_, player_.squealList, isTsumo_, player_, dora_);
-        offer(record);
+        if (places.count == 0) {  // no winning tile to place: scored without a wait
+            pack(record, head, runs, triplets, Enums::WaitType::None);
+            score(record, Enums::WaitType::None);
+            return;
+        }
+        // The yaku read the wait only for pinfu (a closed hand of runs) and, on a ron, for
+        // the triplet the discard completes; otherwise one packing serves every place.
+        const bool pinfuShape = triplets.empty() && player_.squealList.empty();
+        Enums::WaitType packedAs = places.types[0];
+        pack(record, head, runs, triplets, packedAs);
+        for (int i = 0; i < places.count; ++i) {
+            const Enums::WaitType wait = places.types[i];
+            const bool pinfuDiffers =
+                pinfuShape && (wait == Enums::WaitType::Ryanmen) != (packedAs == Enums::WaitType::Ryanmen);
+            const bool ronTripletDiffers =
+                !isTsumo_ && (wait == Enums::WaitType::Shabo) != (packedAs == Enums::WaitType::Shabo);
+            if (pinfuDiffers || ronTripletDiffers) {
+                pack(record, head, runs, triplets, wait);
+                packedAs = wait;
+            }
+            score(record, wait);
+        }
     }
 
 private:
@@ -174,9 +241,29 @@ private:
         return record;
     }
 
+    void pack(Structs::CombinationData& record, const std::vector<int>& head, const std::vector<int>& runs,
+              const std::vector<int>& triplets, Enums::WaitType wait) {
+        RoleManager::fillData(record, head, runs, triplets, wait, player_.squealList, isTsumo_, player_, dora_);
+    }
+
+    void score(const Structs::CombinationData& combo, Enums::WaitType wait) {
+        const auto scored = HandScore::getScore(combo, wait, combo.point, player_.position, player_, isTsumo_);
+        if (scored.score <= best_) return;
+        result_.roleList = combo.roleList;
+        result_.score = scored.score;
+        result_.point = scored.point;
+        result_.mark = scored.mark;
+        best_ = scored.score;
+        if (keep_ != nullptr) {
+            keep_->combination = combo;
+            keep_->combination.waitType = wait;
+            keep_->waitType = wait;
+        }
+    }
+
     Structs::PiStateData& result_;
-    Enums::WaitType waitType_;
     const Structs::PlayerData& player_;
+    int won_;  // the order of the winning tile, -1 for none
     bool isTsumo_;
     PlayerManager::WinningReading* keep_;  // also keeps the best reading itself, when asked
     int best_ = 0;
@@ -633,6 +720,19 @@ bool formsSets(PiCounts& c, int from, int end) {
     return false;
 }
 
+/// The tiles of one block (from..end - 1) are a pair and sets.
+bool formsPairAndSets(PiCounts& c, int from, int end) {
+    for (int p = from; p < end; ++p) {
+        const auto u = static_cast<size_t>(p);
+        if (c[u] < 2) continue;
+        c[u] -= 2;
+        const bool ok = formsSets(c, from, end);
+        c[u] += 2;
+        if (ok) return true;
+    }
+    return false;
+}
+
 /// The counts are a pair and sets.
 bool isCompleteHand(PiCounts c, const BlockTotals& totals) {
     // Sets never leave their block (a suit, or the honours), so the pair's block is the
@@ -650,16 +750,7 @@ bool isCompleteHand(PiCounts c, const BlockTotals& totals) {
         if (b != pairBlock && !formsSets(c, BlockScan::baseOf(b), BlockScan::baseOf(b) + BlockScan::sizeOf(b))) return false;
     }
     const int first = BlockScan::baseOf(pairBlock);
-    const int last = first + BlockScan::sizeOf(pairBlock);
-    for (int p = first; p < last; ++p) {
-        const auto u = static_cast<size_t>(p);
-        if (c[u] < 2) continue;
-        c[u] -= 2;
-        const bool ok = formsSets(c, first, last);
-        c[u] += 2;
-        if (ok) return true;
-    }
-    return false;
+    return formsPairAndSets(c, first, first + BlockScan::sizeOf(pairBlock));
 }
 
 /// Every reading of counts as a pair and sets, found depth first: at the lowest order
@@ -721,6 +812,19 @@ private:
     std::vector<int> triplets_;
 };
 
+/// A reading packed by the plain attempts, offered again from its pair and sets so that
+/// the winning tile is placed in it as in every other reading.
+void offerReading(BestReading& best, const Structs::CombinationData& combo) {
+    std::vector<int> runs;
+    std::vector<int> triplets;
+    for (const auto& set : combo.setList) {
+        if (set.size() < 3) continue;
+        auto& list = set[0] == set[1] && set[1] == set[2] ? triplets : runs;
+        list.insert(list.end(), set.begin(), set.begin() + 3);
+    }
+    best.offer(combo.headList, runs, triplets);
+}
+
 }  // namespace
 
 Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player, bool isTsumo) {
@@ -753,17 +857,6 @@ Structs::PiStateData PlayerManager::analyse(const Structs::PlayerData& player, b
         for (size_t i = 0; i < n; ++i) count(meld.piList[i]);
     }
 
-    // The newest tile takes the wait type of the last stored wait that names it.
-    Enums::WaitType waitType = Enums::WaitType::None;
-    if (!player.piList.empty()) {
-        const int newest = player.piList.back().order;
-        for (const auto& entry : player.piState.tenpiList) {
-            if (std::find(entry.waitPiList.begin(), entry.waitPiList.end(), newest) != entry.waitPiList.end()) {
-                waitType = entry.waitType;
-            }
-        }
-    }
-
     // A hand of a pair and four sets ends complete: by a greedy reading, or else by the
     // full search below. Knowing it up front spares every wait of the attempts.
     // Readings must hold the melds as sets, so the hand is complete when its concealed
@@ -784,7 +877,7 @@ Structs::PiStateData PlayerManager::analyse(const Structs::PlayerData& player, b
     }
 
     // Every reading is scored as soon as it is found (the special one first).
-    BestReading best(result, waitType, player, isTsumo, keep);
+    BestReading best(result, player, isTsumo, keep);
     // The waits are gathered in a list kept between analyses (most hands wait on nothing,
     // and then nothing is allocated); a tenpai hand's waits are moved into the answer.
     thread_local std::vector<Structs::TenpiData> waits;
@@ -793,8 +886,10 @@ Structs::PiStateData PlayerManager::analyse(const Structs::PlayerData& player, b
 
     // Seven pairs and thirteen orphans are closed hands only.
     if (player.squealList.empty()) {
-        const Structs::CombinationData special = RoleManager::getSpecialRoleData(counts, isTsumo, player);
+        Structs::CombinationData special = RoleManager::getSpecialRoleData(counts, isTsumo, player);
         if (!special.roleList.empty()) {
+            // Seven pairs is always won on a single wait; thirteen orphans is scored without one.
+            if (!RoleManager::findRole(special.roleList, Enums::Role::KokushiMuso)) special.waitType = Enums::WaitType::Tanki;
             best.offer(special);
             result.handState = 2;
         } else if (PiCheckUtil::isWaitSpecialRole(counts, tenpi)) {
@@ -824,8 +919,9 @@ Structs::PiStateData PlayerManager::analyse(const Structs::PlayerData& player, b
     } else {
         std::vector<Structs::CombinationData> combos;
         for (int a = 0; a < kPiKinds; ++a) {
-            const int r = alignedAttempts(counts, a, combos, tenpi, waitType, player.squealList, isTsumo, player);
-            for (const auto& combo : combos) best.offer(combo);
+            const int r = alignedAttempts(counts, a, combos, tenpi, Enums::WaitType::None, player.squealList,
+                                          isTsumo, player);
+            for (const auto& combo : combos) offerReading(best, combo);
             combos.clear();
             if (r != 0 && result.handState != 2) result.handState = r;
         }
@@ -866,4 +962,62 @@ bool PlayerManager::checkTenpai(PiCounts& counts, std::vector<Structs::TenpiData
     }
     counts.fill(0);
     return PiCheckUtil::isWait(tiles, tenpi);
+}
+
+std::array<PlayerManager::Completion, kPiKinds> PlayerManager::possibleCompletions(PiCounts counts, bool closed) {
+    std::array<Completion, kPiKinds> possible{};
+    int total = 0;
+    for (int c : counts) total += c;
+    if (total % 3 != 1 || total > 13) return possible;
+    // Sets never leave their block, so adding a tile changes only its own block: the
+    // others are read once, as sets alone or as a pair and sets.
+    bool sets[BlockScan::kBlocks] = {}, pairAndSets[BlockScan::kBlocks] = {};
+    for (int b = 0; b < BlockScan::kBlocks; ++b) {
+        const int from = BlockScan::baseOf(b), end = from + BlockScan::sizeOf(b);
+        int n = 0;
+        for (int i = from; i < end; ++i) n += counts[static_cast<size_t>(i)];
+        sets[b] = n % 3 == 0 && formsSets(counts, from, end);
+        pairAndSets[b] = n % 3 == 2 && formsPairAndSets(counts, from, end);
+    }
+    for (int b = 0; b < BlockScan::kBlocks; ++b) {
+        // The other blocks: all sets (the pair then goes in b), or one pair and sets.
+        int others = 0, pairs = 0;
+        for (int o = 0; o < BlockScan::kBlocks; ++o) {
+            if (o == b || sets[o]) continue;
+            ++others;
+            pairs += pairAndSets[o];
+        }
+        const bool pairInB = others == 0;
+        const bool pairElsewhere = others == 1 && pairs == 1;
+        if (!pairInB && !pairElsewhere) continue;
+        const int from = BlockScan::baseOf(b), end = from + BlockScan::sizeOf(b);
+        for (int order = from; order < end; ++order) {
+            auto& c = counts[static_cast<size_t>(order)];
+            ++c;
+            if ((pairInB && formsPairAndSets(counts, from, end)) || (pairElsewhere && formsSets(counts, from, end))) {
+                possible[static_cast<size_t>(order)] = Completion::Sure;
+            }
+            --c;
+        }
+    }
+    if (closed) {
+        // Seven pairs: every face but one an even count, and the tile pairs that one.
+        // Thirteen orphans: terminals and honours alone, and the tile is one of them.
+        int odd = 0, single = 0;
+        bool orphans = true;
+        for (int order = 0; order < kPiKinds; ++order) {
+            const int n = counts[static_cast<size_t>(order)];
+            if (n % 2 != 0) ++odd, single = order;
+            if (n > 0 && !Common::isYaochu(order)) orphans = false;
+        }
+        const auto maybe = [&possible](int order) {
+            Completion& c = possible[static_cast<size_t>(order)];
+            if (c == Completion::No) c = Completion::Maybe;
+        };
+        if (odd == 1) maybe(single);
+        for (int order = 0; order < kPiKinds && orphans; ++order) {
+            if (Common::isYaochu(order)) maybe(order);
+        }
+    }
+    return possible;
 }

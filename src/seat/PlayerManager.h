@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -28,16 +29,29 @@ public:
     /// The full analysis of a hand of 14 counted tiles (concealed tiles plus the first
     /// three of every meld): complete with its best reading, tenpai with every wait, or
     /// neither. isTsumo is true on the seat's own turn, false for a discard tested for ron.
+    /// The newest tile is the winning one: every place it can stand in every reading is
+    /// scored, and the best pays. The stored waits of the seat play no part.
     static Structs::PiStateData getPiState(const Structs::PlayerData& player, bool isTsumo);
 
     /// The reading a complete hand is paid by: the one getPiState scores best, with the
-    /// wait type it is scored on (taken, as there, from the seat's stored waits).
+    /// wait type it is scored on (the place of the winning tile in that reading).
     struct WinningReading {
         Structs::CombinationData combination;
         Enums::WaitType waitType = Enums::WaitType::None;
     };
     /// That reading of the hand; nullopt when getPiState finds no complete hand with yaku.
     static std::optional<WinningReading> getWinningReading(const Structs::PlayerData& player, bool isTsumo);
+
+    /// Whether a tile completes a hand, by its shape.
+    enum class Completion : unsigned char {
+        No,     ///< surely not complete
+        Maybe,  ///< the shape of seven pairs or thirteen orphans: for getPiState to decide
+        Sure,   ///< a pair and sets: getPiState always finds such a hand complete
+    };
+    /// For the concealed tiles between turns (13 less 3 per meld; the melds are sets
+    /// already), what a tile of each face makes of the hand by its shape alone. All No
+    /// for another count.
+    static std::array<Completion, kPiKinds> possibleCompletions(PiCounts counts, bool closed);
 
     /// One set of four greedy attempts centred on tile order a; appends readings to
     /// combos and waits to tenpi. Returns 2 for a complete reading, else 1 for a wait, else 0.

@@ -45,6 +45,9 @@ struct SeatView {
     std::vector<PiData> doraIndicators;  ///< the indicators turned so far
     std::vector<PiData> hand;            ///< this seat's concealed tiles; after a draw the drawn tile stands last
     bool isFuriten = false;              ///< this seat may not win on a discard now
+    /// This seat's hand analysed as it stands after its draw or call (its turn): complete,
+    /// tenpai with every wait, or neither. Its own tiles only, worked out once for all.
+    PiStateData analysis;
     std::array<OpenSeat, 4> seats;       ///< by seat position, this seat's own included
 
     /// The order of this seat's wind.

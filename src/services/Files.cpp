@@ -114,32 +114,66 @@ std::optional<std::string> Files::readText(const std::string& name) const {
     return readWholeFile(*path);
 }
 
-std::optional<std::string> Files::readText(const std::string& name, std::string* error) const {
+std::optional<std::string> Files::readText(const std::string& name, std::string* error, SizeLimit limit) const {
     const auto path = fullPathFor(name);
     if (!path) {
         *error = "not found in " + root_.string();
         return std::nullopt;
     }
     std::string why;
-    auto text = readWholeFile(*path, &why);
+    auto text = readWholeFile(*path, &why, limit);
     if (!text) *error = path->string() + " cannot be read: " + why;
     return text;
 }
 
-std::optional<std::string> readWholeFile(const fs::path& path, std::string* error) {
-    const auto fail = [error](int code) -> std::optional<std::string> {
-        if (error != nullptr) *error = std::strerror(code);
+namespace {
+
+// Sizes as people read them; never rounded down to a limit they exceed.
+std::string sizeText(std::uintmax_t bytes) {
+    constexpr std::uintmax_t kMiB = std::uintmax_t{1} << 20;
+    if (bytes % kMiB == 0 && bytes > 0) return std::to_string(bytes / kMiB) + " MiB";
+    if (bytes >= 10 * kMiB) return std::to_string(bytes / kMiB) + " MiB";
+    if (bytes % 1024 == 0 && bytes > 0) return std::to_string(bytes / 1024) + " KiB";
+    if (bytes >= 1024) return std::to_string((bytes + 1023) / 1024) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string tooLarge(SizeLimit limit) {
+    return "more than the " + sizeText(limit.bytes) + " a " + limit.kind + " may have";
+}
+
+}  // namespace
+
+std::string sizeRefusal(const fs::path& path, SizeLimit limit) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec) return path.string() + ": " + ec.message();
+    if (!fs::is_regular_file(status)) return path.string() + " is not a regular file";
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return path.string() + ": " + ec.message();
+    if (size > limit.bytes) return path.string() + " is " + sizeText(size) + ", " + tooLarge(limit);
+    return "";
+}
+
+std::optional<std::string> readWholeFile(const fs::path& path, std::string* error, SizeLimit limit) {
+    const auto fail = [error](const std::string& why) -> std::optional<std::string> {
+        if (error != nullptr) *error = why;
         return std::nullopt;
     };
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return fail(errno);
+    if (file == nullptr) return fail(std::strerror(errno));
     std::string text;
     char buffer[1 << 16];
     int code = 0;
+    bool over = false;
     try {
         for (;;) {
             const size_t n = std::fread(buffer, 1, sizeof buffer, file);
             text.append(buffer, n);
+            if (text.size() > limit.bytes) {
+                over = true;
+                break;
+            }
             if (n < sizeof buffer) {
                 if (std::ferror(file)) code = errno != 0 ? errno : EIO;
                 break;
@@ -149,7 +183,8 @@ std::optional<std::string> readWholeFile(const fs::path& path, std::string* erro
         code = ENOMEM;
     }
     std::fclose(file);
-    if (code != 0) return fail(code);
+    if (over) return fail("it is " + tooLarge(limit));
+    if (code != 0) return fail(std::strerror(code));
     return text;
 }
 

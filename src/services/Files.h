@@ -8,6 +8,32 @@
 
 namespace services {
 
+/// The most a reader takes of one kind of file: a larger one is refused, and the
+/// message names the kind and the limit.
+struct SizeLimit {
+    const char* kind;      ///< "data file", "page", ...
+    std::uintmax_t bytes;  ///< the largest size accepted
+};
+
+namespace limits {
+inline constexpr SizeLimit kData{"data file", std::uintmax_t{1} << 20};  ///< pi.json, the ad settings
+inline constexpr SizeLimit kPage{"page", std::uintmax_t{256} << 10};
+inline constexpr SizeLimit kStyleSheet{"style sheet", std::uintmax_t{256} << 10};
+inline constexpr SizeLimit kSpriteSheet{"sprite sheet", std::uintmax_t{1} << 20};  ///< a property list
+inline constexpr SizeLimit kPicture{"picture", std::uintmax_t{16} << 20};
+inline constexpr SizeLimit kSoundEffect{"sound effect", std::uintmax_t{2} << 20};  ///< decoded whole
+inline constexpr SizeLimit kMusic{"music file", std::uintmax_t{16} << 20};         ///< streamed
+inline constexpr SizeLimit kFont{"font", std::uintmax_t{64} << 20};
+inline constexpr SizeLimit kAnyFile{"file", std::uintmax_t{256} << 20};
+/// The widest and tallest picture decoded, in pixels.
+inline constexpr int kPictureSide = 4096;
+}  // namespace limits
+
+/// "" when path is a regular file no larger than limit; else why it is refused, naming
+/// the file, the kind and the limit ("/r/pi.json is 300 MiB, more than the 1 MiB a data
+/// file may have"), or the system's reason when it cannot be looked at.
+std::string sizeRefusal(const std::filesystem::path& path, SizeLimit limit);
+
 /// Finds the game's resource files. A file is named by its bare name ("pi.json") and
 /// looked up in each search path, in order, below the resources folder; a name with a
 /// folder part ("data/pi.json") or an absolute path is tried as given first.
@@ -56,7 +82,8 @@ public:
     std::optional<std::string> readText(const std::string& name) const;
     /// The same, with the reason for a nullopt in *error: "not found in <root>" for a
     /// missing file, "<path> cannot be read: <why>" for one that is there but unreadable.
-    std::optional<std::string> readText(const std::string& name, std::string* error) const;
+    std::optional<std::string> readText(const std::string& name, std::string* error,
+                                        SizeLimit limit = limits::kAnyFile) const;
 
 private:
     std::filesystem::path root_;
@@ -65,8 +92,10 @@ private:
     std::vector<std::pair<std::string, std::vector<std::filesystem::path>>> fallbacks_;
 };
 
-/// Reads a whole file as bytes; nullopt when it cannot be opened or read, with the
-/// system's reason in *error when error is not null.
-std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string* error = nullptr);
+/// Reads a whole file as bytes; nullopt when it cannot be opened or read, or holds more
+/// than limit (a device such as /dev/zero is read no further), with the reason in
+/// *error when error is not null.
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string* error = nullptr,
+                                         SizeLimit limit = limits::kAnyFile);
 
 }  // namespace services

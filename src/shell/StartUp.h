@@ -34,6 +34,11 @@ void applyViewSettings(engine::App& app);
 int applyResourceSettings();
 /// Maps the game font's name to the system's Japanese font when the resources lack it.
 void registerFontFallbacks(services::Files& files);
+/// With neither HOME nor XDG_DATA_HOME set (a service, `env -i`), sets HOME to the
+/// user's home from the password database, so the data goes where it usually does.
+/// Returns what to tell the player about where the data goes then ("" when HOME,
+/// XDG_DATA_HOME or MAHJONG_DATA_DIR is set and there is nothing to say).
+std::string settleDataHome();
 /// Everything above, then the 1/60 s frame interval, in the game's start-up order.
 /// Returns how many sheets were loaded.
 int applyStartUpSettings(engine::App& app);

@@ -9,7 +9,7 @@
 #include "engine/Panels.h"
 #include "engine/Widgets.h"
 #include "match/Game.h"
-#include "match/MatchInvariants.h"
+#include "model/MatchInvariants.h"
 #include "match/MatchLogCheck.h"
 #include "match/TiSelectLayer.h"
 #include "records/Common.h"
@@ -40,15 +40,6 @@ engine::Button* findButton(engine::Node* root, const std::string& name) {
 void press(engine::Button* button) {
     const engine::Size s = button->getContentSize();
     engine::App::shared().tap(button->nodeToWorld({s.width / 2, s.height / 2}));
-}
-
-/// Match k of a seed draws from its own stream.
-std::uint32_t matchSeed(std::uint32_t seed, int match) {
-    std::uint64_t x = (static_cast<std::uint64_t>(seed) << 32) ^ static_cast<std::uint64_t>(match) * 0x9E3779B97F4A7C15ull;
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdull;
-    x ^= x >> 33;
-    return static_cast<std::uint32_t>(x);
 }
 
 Game* gameOf(engine::Scene* scene) {
@@ -120,7 +111,7 @@ bool autoplay(Game& game) {
         return true;
     }
     const Structs::PlayerData& data = self->data;
-    const bool tenpai = data.piState.handState == 1 && GameManager::getInstance()->stackPiList.size() >= 4;
+    const bool tenpai = data.piState.handState == 1;
     int index = tenpai ? AIManager::getReachThrowPiIndex(data) : AIManager::getThrowPiIndex(data);
     if (index < 0 || index >= static_cast<int>(self->piSpriteList.size())) return false;
     if (!self->piSpriteList[static_cast<std::size_t>(index)]->selectable) {
@@ -150,7 +141,9 @@ Summary run(const Options& options, int firstMatch) {
 
     // Made before any match's source goes in: making it deals a wall of its own.
     GameManager::getInstance();
-    for (int match = firstMatch; match < firstMatch + options.matches && summary.failure.empty(); ++match) {
+    for (int match = firstMatch;
+         match < firstMatch + options.matches && summary.failure.empty() && summary.logError.empty() && !summary.stopped;
+         ++match) {
         services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(matchSeed(options.seed, match)));
         Game::resetTable();
         std::string failure;
@@ -185,11 +178,12 @@ Summary run(const Options& options, int firstMatch) {
                 ++summary.calls[static_cast<std::size_t>(meld.squealType)];
             }
         };
-        def.events.reached = [&](Enums::PlayerPosition) { ++summary.riichi; };
+        def.events.reachDeclared = [&](Enums::PlayerPosition) { ++summary.riichi; };
         def.events.drawnOut = [&](const Structs::ScoreFluctuation&) {
             ++summary.hands;
             ++summary.draws;
         };
+        def.events.logSaved = [&](const SavedLog& saved) { summary.logError = saved.error; };
         def.events.matchEnded = [&](const MatchLog& log) {
             finalScores = log.finalScores();
             if (!log.error().empty()) fail("the match log refused an event: " + log.error());
@@ -206,6 +200,10 @@ Summary run(const Options& options, int firstMatch) {
         Progress last = progressOf(*game);
         float still = 0;
         while (!left && failure.empty()) {
+            if (options.stopRequested && options.stopRequested()) {
+                summary.stopped = true;
+                break;
+            }
             const auto before = Clock::now();
             app.step(options.frameSeconds);
             const double took = std::chrono::duration<double>(Clock::now() - before).count();
@@ -230,6 +228,7 @@ Summary run(const Options& options, int firstMatch) {
                      std::to_string(game->state));
             }
         }
+        if (summary.stopped) break;
         if (failure.empty()) {
             const LogCheck check = checkMatchLog(logJson);
             if (!check.ok()) fail("the match log does not replay: " + check.report());
@@ -244,32 +243,6 @@ Summary run(const Options& options, int firstMatch) {
     }
     summary.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return summary;
-}
-
-std::string format(const Summary& s) {
-    std::ostringstream out;
-    out << "matches " << s.matches << ", hands " << s.hands << " (" << s.wins[0] + s.wins[1] + s.wins[2] + s.wins[3]
-        << " wins: " << s.tsumo << " tsumo, " << s.ron << " ron; " << s.draws << " exhaustive draws)\n";
-    using namespace Structs::SquealType;
-    out << "calls: chi " << s.calls[Ti] << ", pon " << s.calls[Pon] << ", kan " << s.calls[Minkan] << " open, "
-        << s.calls[Ankan] << " concealed, " << s.calls[Chakan] << " added; riichi " << s.riichi << "\n";
-    out << "wins by seat:";
-    for (int p = 0; p < 4; ++p) {
-        out << " " << Common::getPlayerName(static_cast<Enums::PlayerPosition>(p)) << " " << s.wins[static_cast<std::size_t>(p)];
-    }
-    out << "\naverage final points:";
-    for (int p = 0; p < 4; ++p) {
-        const long long total = s.finalPoints[static_cast<std::size_t>(p)];
-        out << " " << Common::getPlayerName(static_cast<Enums::PlayerPosition>(p)) << " "
-            << (s.matches > 0 ? total / s.matches : 0);
-    }
-    out << "\nyaku:";
-    for (const auto& [role, count] : s.yaku) out << " " << Structs::RoleDirection::romanOf(role) << " " << count << ";";
-    out << "\n";
-    out << services::format("%.1f hands per second (%.2f s, %llu steps, slowest step %.2f ms)\n", s.handsPerSecond(),
-                            s.seconds, static_cast<unsigned long long>(s.frames), s.slowestFrame * 1000.0);
-    if (!s.failure.empty()) out << "broken invariant: " << s.failure << "\n";
-    return out.str();
 }
 
 }  // namespace simulation

@@ -33,6 +33,9 @@ struct Options {
     float frameSeconds = 0.5f;
     /// Seconds of match time in which something must happen.
     float stallSeconds = 120.0f;
+    /// Asked between steps; true ends the run where it stands (a signal asked the
+    /// program to stop). Empty: the run goes on to the end.
+    std::function<bool()> stopRequested;
 };
 
 struct Summary {
@@ -44,7 +47,7 @@ struct Summary {
     int draws = 0;
     /// Calls made, by kind (SquealType 1 pon .. 5 added kan; index 0 unused).
     std::array<int, 6> calls{};
-    int riichi = 0;  ///< riichi declared and standing
+    int riichi = 0;  ///< riichi declared: standing, or won on with the declaring tile
     std::array<long long, 4> finalPoints{};  ///< summed over the matches, by seat
     std::map<Enums::Role, int> yaku;         ///< in winning hands
     std::uint64_t frames = 0;
@@ -53,6 +56,11 @@ struct Summary {
     /// The first broken invariant, naming it, the match (1-based) and the seed; "" when
     /// every check held.
     std::string failure;
+    /// Why a match's log could not be written to Options::logFolder ("" when every one
+    /// was); the run stops at the first.
+    std::string logError;
+    /// The run ended early because Options::stopRequested said so.
+    bool stopped = false;
 
     double handsPerSecond() const { return seconds > 0 ? hands / seconds : 0; }
 };
@@ -63,6 +71,15 @@ Summary run(const Options& options, int firstMatch = 1);
 
 /// The summary as the command prints it.
 std::string format(const Summary& summary);
+
+/// The seed of match k (1-based) of a run: each match draws from its own stream.
+std::uint32_t matchSeed(std::uint32_t seed, int match);
+
+/// Plays the matches on the rules alone: the match model driven by the seats' policies
+/// (today's computer policy at every seat, the human's included), with no scene, no views
+/// and no engine; the same invariants after every action, the same logs and the same
+/// summary. Needs no running app.
+Summary runRulesOnly(const Options& options, int firstMatch = 1);
 
 /// One move of the autoplayer, from the table as it stands: presses the first of the
 /// win, next, close and title buttons of the panel on top, or discards by touch when the

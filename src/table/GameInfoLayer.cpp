@@ -6,6 +6,7 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/Widgets.h"
+#include "model/MatchModel.h"
 #include "records/Common.h"
 #include "services/Log.h"
 #include "services/Random.h"
@@ -155,6 +156,12 @@ void GameInfoLayer::clearPointStick(bool hundred) {
     if (engine::Label* label = stickLabel(hundred)) label->setString("☓0");
 }
 
+void GameInfoLayer::updateSticks() {
+    const GameManager* table = GameManager::getInstance();
+    if (engine::Label* label = stickLabel(true)) label->setString(services::format("☓%d", table->hundredStick));
+    if (engine::Label* label = stickLabel(false)) label->setString(services::format("☓%d", table->thousandStick));
+}
+
 void GameInfoLayer::setDora() {
     if (doraLayer != nullptr) doraLayer->removeFromParent();
     const engine::Size b = background->getContentSize();
@@ -189,9 +196,7 @@ void GameInfoLayer::startLeadSelect(std::function<void()> callback) {
             if (spinning != nullptr) spinning->stopAllActions();
             const int r = static_cast<int>(services::random32() & 3u);
             if (spinning != nullptr) spinning->setTexture(windIcon(r + 1));
-            // The human's seat wind r + 1 makes the dealer the seat that is East for it.
-            static const Enums::PlayerPosition dealerFor[] = {Enums::Self, Enums::Left, Enums::Front, Enums::Right};
-            GameManager::getInstance()->setLead(dealerFor[r]);
+            GameManager::getInstance()->setLead(model::dealerForHumanWind(r));
             if (callback) callback();
         })));
     selection->setTag(kLeadSelectTag);

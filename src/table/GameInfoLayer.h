@@ -35,6 +35,8 @@ public:
     void clearThousandStick() { clearPointStick(false); }
     void clearHundredStick() { clearPointStick(true); }
     void clearPointStick(bool hundred);
+    /// Shows the stick counts the table state holds, after the rules have moved them.
+    void updateSticks();
     /// Rebuilds the dora display: a face-down lower row and the indicators above it, face
     /// up up to GameManager's rinshanCount. Call after every draw and kan.
     void setDora();

@@ -87,10 +87,10 @@ void PiLayer::updatePiImages() {
     for (int i = 0; i < n; ++i) {
         const Structs::PiData& pi = data.piList[static_cast<std::size_t>(i)];
         PiSprite* sprite = nullptr;
-        if (reused < kept.size()) {
-            const std::string file = seat == Enums::Self ? Common::getPiImageName(pi) : PiSprite::getPositionImage(seat);
-            const engine::SpriteFrame frame = file.empty() ? engine::SpriteFrame{} : engine::frameForPicture(file);
-            if (!frame.texture) continue;  // as PiSprite::create, which would make none
+        const std::string file = seat == Enums::Self ? Common::getPiImageName(pi) : PiSprite::getPositionImage(seat);
+        const engine::SpriteFrame frame =
+            reused < kept.size() && !file.empty() ? engine::frameForPicture(file) : engine::SpriteFrame{};
+        if (frame.texture) {
             sprite = kept[reused++];
             freshen(*sprite, frame);
             if (seat == Enums::Self) {
@@ -98,6 +98,7 @@ void PiLayer::updatePiImages() {
                 sprite->selectable = true;
             }
         } else {
+            // A tile without its picture gets a blank sprite of its own.
             sprite = seat == Enums::Self ? PiSprite::create(pi) : PiSprite::create(seat);
         }
         if (sprite == nullptr) continue;

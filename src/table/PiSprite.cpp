@@ -1,5 +1,7 @@
 #include "table/PiSprite.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/Action.h"
@@ -25,6 +27,32 @@ PiSprite* fromFrame(const engine::SpriteFrame& frame) {
     auto* sprite = engine::makeNode<PiSprite>();
     sprite->setFrame(frame);
     return sprite;
+}
+
+// A tile whose picture is missing still takes its place, blank, at the size of the other
+// faces of its set: the seat views hold one sprite per tile whatever the pictures, so
+// what a touch picks and what the match reads from them stay the tiles of the hand.
+// (The missing picture is said once where it is looked up.)
+PiSprite* blank(const std::function<std::optional<engine::Size>(const Structs::PiData&)>& sizeOf) {
+    engine::Size size{44, 72};
+    for (int order = 0; order < 34; ++order) {
+        if (const auto found = sizeOf(Common::makePi(order))) {
+            size = *found;
+            break;
+        }
+    }
+    auto* sprite = engine::makeNode<PiSprite>();
+    sprite->setContentSize(size);
+    return sprite;
+}
+
+PiSprite* faceOrBlank(const Structs::PiData& pi) {
+    if (PiSprite* sprite = fromFrame(engine::frameForPicture(Common::getPiImageName(pi)))) return sprite;
+    return blank([](const Structs::PiData& other) -> std::optional<engine::Size> {
+        const engine::SpriteFrame frame = engine::frameForPicture(Common::getPiImageName(other));
+        if (!frame.texture) return std::nullopt;
+        return frame.originalSize;
+    });
 }
 
 }  // namespace
@@ -55,8 +83,7 @@ std::string PiSprite::getPositionImage(Enums::PlayerPosition position) {
 }
 
 PiSprite* PiSprite::create(const Structs::PiData& pi) {
-    PiSprite* sprite = fromFrame(engine::frameForPicture(Common::getPiImageName(pi)));
-    if (sprite == nullptr) return nullptr;
+    PiSprite* sprite = faceOrBlank(pi);
     sprite->piData = pi;
     sprite->selectable = true;
     return sprite;
@@ -65,14 +92,25 @@ PiSprite* PiSprite::create(const Structs::PiData& pi) {
 PiSprite* PiSprite::create(Enums::PlayerPosition position) {
     const std::string file = getPositionImage(position);
     if (file.empty()) return nullptr;
-    return fromFrame(engine::frameForPicture(file));
+    if (PiSprite* sprite = fromFrame(engine::frameForPicture(file))) return sprite;
+    // A missing back still stands for its tile, at the size the game's backs have.
+    auto* sprite = engine::makeNode<PiSprite>();
+    sprite->setContentSize(position == Enums::Front ? engine::Size{41, 62} : engine::Size{22, 80});
+    return sprite;
 }
 
 PiSprite* PiSprite::createSmallPi(Enums::PlayerPosition direction, const Structs::PiData& pi) {
     const engine::SpriteFrame* frame = engine::SpriteSheets::shared().getSpriteFrame(getTrashImage(direction, pi));
-    if (frame == nullptr) return nullptr;
-    PiSprite* sprite = fromFrame(*frame);
-    if (sprite != nullptr) sprite->piData = pi;
+    PiSprite* sprite = frame != nullptr ? fromFrame(*frame) : nullptr;
+    if (sprite == nullptr) {
+        engine::reportMissingPicture(getTrashImage(direction, pi));
+        sprite = blank([direction](const Structs::PiData& other) -> std::optional<engine::Size> {
+            const engine::SpriteFrame* found = engine::SpriteSheets::shared().getSpriteFrame(getTrashImage(direction, other));
+            if (found == nullptr || !found->texture) return std::nullopt;
+            return found->originalSize;
+        });
+    }
+    sprite->piData = pi;
     return sprite;
 }
 

@@ -23,14 +23,14 @@ std::string getPiImageName(const Structs::PiData& pi);
 /// seat's hand, and whether the human has lifted it.
 class PiSprite : public engine::Sprite {
 public:
-    /// A face-up tile of the human's hand, selectable. Null when its picture is missing.
+    /// A face-up tile of the human's hand, selectable. Blank, at the size of the other
+    /// faces, when its picture is missing (as are the other kinds below).
     static PiSprite* create(const Structs::PiData& pi);
     /// A concealed tile of a computer seat (its seat's back). Null for the human's seat,
     /// which has no back picture.
     static PiSprite* create(Enums::PlayerPosition position);
     /// A small tile seen from a viewing direction (rivers, melds, revealed hands). The
     /// direction is not always the owner's: a turned tile uses the next seat's frames.
-    /// Null when the frame is missing.
     static PiSprite* createSmallPi(Enums::PlayerPosition direction, const Structs::PiData& pi);
     /// Dora indicator `index` (0 is the first) of the centre panel: face down when hidden
     /// or past the indicators turned up by replacement draws (GameManager's rinshanCount).

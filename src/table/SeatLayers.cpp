@@ -128,7 +128,6 @@ void SelfPiLayer::throwConfirmedPi() {
     const int index = *confirmedIndex;
     if (index < 0 || index >= static_cast<int>(data.piList.size())) return;
     const Structs::PiData tile = data.piList[static_cast<std::size_t>(index)];
-    data.isFuriten = false;
     // A single wait on the discarded tile is furiten from now on: the furiten check reads
     // these lists.
     if (data.piState.handState == 1) {

@@ -55,6 +55,7 @@ bool ThrowPiLayer::init(Enums::PlayerPosition seat) {
 }
 
 void ThrowPiLayer::addThrowPi(const Structs::PiData& tile, bool isReach) {
+    tiles.push_back(tile);
     PiSprite* sprite = PiSprite::createSmallPi(isReach ? getReachPosition(position) : position, tile);
     SoundManager::getInstance()->startSe(Enums::SoundEffectType::Throw);
     if (sprite == nullptr) return;

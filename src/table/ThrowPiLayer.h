@@ -39,6 +39,9 @@ public:
     float cursorX = 0;
     float cursorY = 0;
     std::vector<PiSprite*> throwSpriteList;  ///< the discards in order; the last is the latest
+    /// Every discard laid in the river, in order, whether or not its picture could be made:
+    /// what the rules read (a missing picture changes nothing in them).
+    std::vector<Structs::PiData> tiles;
 
     /// Opacity of a discard taken by a call, and the low point of the blinking.
     static constexpr int kDimmedOpacity = 127;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "services/Random.h"
 #include "services/SettingsStore.h"
@@ -13,13 +14,13 @@ constexpr Enums::PlayerPosition kSouthOf[4] = {Enums::Right, Enums::Front, Enums
 constexpr Enums::PlayerPosition kWestOf[4] = {Enums::Front, Enums::Left, Enums::Self, Enums::Right};
 constexpr Enums::PlayerPosition kNorthOf[4] = {Enums::Left, Enums::Self, Enums::Right, Enums::Front};
 
-/// Removes and returns a uniformly random tile of the pool: index = random mod size,
-/// the later tiles shifting down. The pool must not be empty.
-Structs::PiData takeRandom(std::vector<Structs::PiData>& pool) {
+/// Removes and returns a uniformly random entry of the pool: index = random mod size,
+/// the later entries shifting down. The pool must not be empty.
+std::uint8_t takeRandom(std::vector<std::uint8_t>& pool) {
     const size_t index = services::random32() % pool.size();
-    const Structs::PiData tile = pool[index];
+    const std::uint8_t entry = pool[index];
     pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(index));
-    return tile;
+    return entry;
 }
 
 const char* soundKey(Enums::SoundType t) {
@@ -77,23 +78,41 @@ GameManager::GameManager() {
     playCount = 0;
 }
 
-void GameManager::initializeStackPi() {
-    stackPiList = Common::getAllPi();
-    rinshanCount = 0;
-    doraList.clear();
-    uraDoraList.clear();
-    rinshanList.clear();
+void GameManager::initializeStackPi() { startDeal(shuffleDeal()); }
+
+Structs::Deal GameManager::shuffleDeal() {
+    const std::vector<Structs::PiData> all = Common::getAllPi();
+    // The pool holds indices into the set, so each draw moves bytes, not tiles; the draws
+    // are those of taking tiles out of the set one by one, dead wall first.
+    std::vector<std::uint8_t> pool(all.size());
+    for (size_t i = 0; i < pool.size(); ++i) pool[i] = static_cast<std::uint8_t>(i);
+    Structs::Deal deal;
+    for (Structs::PiData& tile : deal.tiles) {
+        if (pool.empty()) break;  // a tile set short of 136 leaves default tiles at the end
+        tile = all[takeRandom(pool)];
+    }
+    return deal;
+}
+
+void GameManager::startDeal(const Structs::Deal& deal) {
+    deal_ = deal;
+    using Structs::Deal;
+    const auto at = [&deal](int i) { return deal.tiles.begin() + i; };
+    doraList.assign(at(0), at(Deal::kIndicators));
+    uraDoraList.assign(at(Deal::kIndicators), at(2 * Deal::kIndicators));
+    rinshanList.assign(at(2 * Deal::kIndicators), at(Deal::kLiveWall));
+    stackPiList.assign(at(Deal::kLiveWall), deal.tiles.end());
     setAsideList.clear();
+    rinshanCount = 0;
     rinshanDraw = false;
-    for (int i = 0; i < 5; ++i) doraList.push_back(takeRandom(stackPiList));
-    for (int i = 0; i < 5; ++i) uraDoraList.push_back(takeRandom(stackPiList));
-    for (int i = 0; i < kMaxRinshan; ++i) rinshanList.push_back(takeRandom(stackPiList));
 }
 
 Structs::PiData GameManager::getPiData() {
     rinshanDraw = false;
     if (stackPiList.empty()) return Structs::PiData{};
-    return takeRandom(stackPiList);
+    const Structs::PiData tile = stackPiList.front();
+    stackPiList.erase(stackPiList.begin());
+    return tile;
 }
 
 Structs::PiData GameManager::getPiDataWithOrder(int order) {
@@ -112,7 +131,10 @@ Structs::PiData GameManager::getRinshanHai() {
     if (!canDrawRinshan()) return Structs::PiData{};
     const Structs::PiData tile = rinshanList.front();
     rinshanList.erase(rinshanList.begin());
-    if (!stackPiList.empty()) setAsideList.push_back(takeRandom(stackPiList));  // the dead wall stays at 14 tiles
+    if (!stackPiList.empty()) {  // the dead wall stays at 14 tiles
+        setAsideList.push_back(stackPiList.back());
+        stackPiList.pop_back();
+    }
     ++rinshanCount;
     rinshanDraw = true;
     return tile;

@@ -17,7 +17,7 @@ public:
     static GameManager* getInstance();
 
     // The wall of the current hand.
-    std::vector<Structs::PiData> stackPiList;  ///< live wall, in no meaningful order
+    std::vector<Structs::PiData> stackPiList;  ///< live wall in draw order: the next draw is the front
     int rinshanCount = 0;                      ///< replacement tiles drawn (0..4) = extra dora shown
     std::vector<Structs::PiData> doraList;     ///< five dora indicators; i is face up when i <= rinshanCount
     std::vector<Structs::PiData> uraDoraList;  ///< five ura-dora indicators, read for riichi wins
@@ -43,22 +43,32 @@ public:
     /// tiles and five indicators of each kind.
     static constexpr int kMaxRinshan = 4;
 
-    /// Builds a new wall: the full tile set, five dora and five ura-dora indicators and
-    /// four replacement tiles drawn at random out of it, 122 tiles left to deal and draw.
+    /// Builds a new wall from a new shuffled deal (shuffleDeal, then startDeal).
     void initializeStackPi();
 
-    /// Draws a uniformly random tile from the live wall. The flow ends the hand before
-    /// the wall runs dry; should it be called on an empty wall anyway, it returns a
-    /// default tile (order 0) and changes nothing, so a slip can never read past the wall.
+    /// A new deal from the random source, shuffled once: the five dora and five ura-dora
+    /// indicators and the four replacement tiles are drawn at random out of the full set,
+    /// then each tile of the live wall in turn out of what is left, each draw uniform over
+    /// the tiles not yet taken. So every later draw of the hand is distributed as a
+    /// uniformly random draw from the wall as it stands.
+    static Structs::Deal shuffleDeal();
+    /// Lays out the wall of a deal: the dead wall, and 122 live-wall tiles in draw order.
+    void startDeal(const Structs::Deal& deal);
+    /// The deal the current wall was laid out from.
+    const Structs::Deal& currentDeal() const { return deal_; }
+
+    /// Draws the next tile of the live wall. The flow ends the hand before the wall runs
+    /// dry; should it be called on an empty wall anyway, it returns a default tile
+    /// (order 0) and changes nothing, so a slip can never read past the wall.
     Structs::PiData getPiData();
 
     /// Removes and returns the first live-wall tile of that order; when there is none,
     /// a copy of the last live-wall tile, removing nothing (a default tile when empty).
     Structs::PiData getPiDataWithOrder(int order);
 
-    /// The replacement tile for a kan: the first of rinshanList; one random live-wall
-    /// tile is set aside as well (when any is left), one more indicator turns face up,
-    /// and rinshanDraw is set.
+    /// The replacement tile for a kan: the first of rinshanList; the last live-wall tile
+    /// is set aside as well (when any is left), so the dead wall keeps 14 tiles, one more
+    /// indicator turns face up, and rinshanDraw is set.
     /// The call options never offer a fifth kan; if one is asked for anyway, it returns
     /// a default tile (order 0) and changes nothing.
     Structs::PiData getRinshanHai();
@@ -102,5 +112,6 @@ public:
 
 private:
     GameManager();
+    Structs::Deal deal_;
     mutable std::array<std::optional<bool>, 2> soundSwitches_;  ///< Bgm, Se as last read or set
 };

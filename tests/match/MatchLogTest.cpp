@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
+
+#include <unistd.h>
 
 #include "seat/PlayerManager.h"
 #include "match/MatchLog.h"
 #include "match/MatchLogCheck.h"
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "records/HandNotation.h"
 #include "scoring/ScoreTable.h"
 #include "support/TestSupport.h"
@@ -348,6 +351,34 @@ TEST_F(WholeHands, ExhaustiveDrawsCarryPointsSticksAndTheDealOn) {
     }
 }
 
+TEST_F(WholeHands, LimitHandsAreNamedByTheirLimitInTheWinText) {
+    struct Case {
+        int han;
+        int points;
+        const char* text;
+    };
+    const Case cases[] = {
+        {5, 8000, "満貫8000点"},   {7, 12000, "跳満12000点"}, {10, 16000, "倍満16000点"},
+        {11, 24000, "三倍満24000点"}, {12, 24000, "三倍満24000点"}, {13, 32000, "役満32000点"},
+    };
+    GameManager* table = GameManager::getInstance();
+    for (const Case& c : cases) {
+        MatchLog log(Enums::Self, "Riichi mahjong", "limits");
+        std::array<std::vector<Structs::PiData>, 4> dealt;
+        for (auto& hand : dealt) hand = PlayerManager::getFirstPi();
+        log.startHand(handStartOf(*table, dealt));
+        LogWin win;
+        win.winner.position = Enums::Right;
+        win.winner.piState = {2, {Enums::Role::Reach}, {}, c.points, c.han, 30};
+        win.from = Enums::Left;
+        win.payments.right = c.points;
+        win.payments.left = -c.points;
+        log.win(win);
+        EXPECT_NE(log.toJson().find(std::string("\"") + c.text + "\""), std::string::npos) << c.han << " han";
+        table->initializeStackPi();
+    }
+}
+
 TEST_F(WholeHands, ACallOfATileItsDiscarderLetGoOnceBeforeReplays) {
     // You (the dealer) discard a face the left seat holds two of; it lets the tile go.
     // Before the left seat's first turn you pon the opposite seat's discard, skipping that
@@ -484,13 +515,122 @@ TEST(SaveMatchLog, KeepsTheNewestAndTouchesNothingElse) {
     EXPECT_TRUE(fs::exists(dir.path() / "match.json"));
 }
 
-TEST(SaveMatchLog, AFolderThatCannotBeMadeIsReported) {
+TEST(SaveMatchLog, SavesAtOnceFromSeveralProcessesEachKeepTheirOwnWholeFile) {
+    // The simulation's fixed clock gives every save the same second.
+    testing_support::TempDir dir;
+    const auto when = std::chrono::system_clock::from_time_t(1798052707);
+    constexpr int kProcesses = 4, kSaves = 50;
+    std::vector<int> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        children.push_back(testing_support::spawn([&, p] {
+            for (int n = 0; n < kSaves; ++n) {
+                const MatchLog log(Enums::Self, "t", "process " + std::to_string(p) + " save " + std::to_string(n));
+                if (!saveMatchLog(log, dir.path(), when, 0).error.empty()) return 1;
+            }
+            return 0;
+        }));
+    }
+    for (int child : children) EXPECT_EQ(testing_support::waitFor(child), 0);
+    std::set<std::string> subtitles;
+    for (const std::string& name : namesIn(dir.path())) {
+        picojson::value root;
+        ASSERT_EQ(picojson::parse(root, testing_support::readFile(dir.path() / name)), "") << name;
+        subtitles.insert(root.get("title").get<picojson::array>()[1].get<std::string>());
+    }
+    EXPECT_EQ(namesIn(dir.path()).size(), static_cast<size_t>(kProcesses * kSaves)) << "no temporary file is left";
+    EXPECT_EQ(subtitles.size(), static_cast<size_t>(kProcesses * kSaves)) << "every save is there once";
+}
+
+TEST(SaveMatchLog, NeverWritesThroughALinkInTheFolder) {
+    testing_support::TempDir dir;
+    const fs::path folder = dir.path() / "logs";
+    const fs::path outside = dir.path() / "outside.txt";
+    testing_support::writeFile(outside, "mine");
+    fs::create_directories(folder);
+    // Links at every name a save might pick: the log's own, the temporary file earlier
+    // versions used, and this process's first temporary names.
+    std::vector<std::string> names = {"20261223-190507-0001.json", ".20261223-190507-0001.json.tmp",
+                                      ".20261223-190507-0002.json.tmp"};
+    for (int n = 1; n <= 50; ++n) names.push_back(".mahjong-log-" + std::to_string(getpid()) + "-" + std::to_string(n) + ".tmp");
+    for (const std::string& name : names) fs::create_symlink(outside, folder / name);
+    const MatchLog log(Enums::Self, "t", "s");
+    const SavedLog saved = saveMatchLog(log, folder, std::chrono::system_clock::from_time_t(1798052707), 0);
+    ASSERT_EQ(saved.error, "");
+    EXPECT_EQ(saved.path.filename(), "20261223-190507-0002.json");
+    EXPECT_FALSE(fs::is_symlink(saved.path));
+    EXPECT_EQ(testing_support::readFile(saved.path), log.toJson());
+    EXPECT_EQ(testing_support::readFile(outside), "mine");
+}
+
+TEST(SaveMatchLog, RemovesTheTemporaryFilesOfSavesThatCannotFinish) {
+    testing_support::TempDir dir;
+    const int gone = testing_support::spawn([] { return 0; });
+    testing_support::waitFor(gone);
+    const std::string stale = ".mahjong-log-" + std::to_string(gone) + "-1.tmp";
+    const std::string running = ".mahjong-log-1-1.tmp";  // process 1 runs as long as the system does
+    for (const std::string& name : {stale, running, std::string(".notes.tmp")}) {
+        testing_support::writeFile(dir.path() / name, "half a log");
+    }
+    ASSERT_EQ(saveMatchLog(MatchLog(Enums::Self, "t", "s"), dir.path(), std::chrono::system_clock::now(), 0).error, "");
+    EXPECT_FALSE(fs::exists(dir.path() / stale));
+    EXPECT_TRUE(fs::exists(dir.path() / running)) << "a save still running keeps its file";
+    EXPECT_TRUE(fs::exists(dir.path() / ".notes.tmp"));
+}
+
+TEST(SaveMatchLog, LogsDatedInTheFutureGoFirstAndTheNewLogStays) {
+    // The clock was ahead once: a full folder of logs from 2030.
+    testing_support::TempDir dir;
+    for (int i = 0; i < kKeptMatchLogs; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "20300101-0000%02d-%04d.json", i % 60, 1 + i / 60);
+        testing_support::writeFile(dir.path() / name, "{}");
+    }
+    const auto now = std::chrono::system_clock::from_time_t(1798052707);
+    const SavedLog first = saveMatchLog(MatchLog(Enums::Self, "t", "1"), dir.path(), now, kKeptMatchLogs);
+    const SavedLog second =
+        saveMatchLog(MatchLog(Enums::Self, "t", "2"), dir.path(), now + std::chrono::minutes(30), kKeptMatchLogs);
+    ASSERT_EQ(first.error, "");
+    ASSERT_EQ(second.error, "");
+    EXPECT_TRUE(fs::exists(first.path));
+    EXPECT_TRUE(fs::exists(second.path));
+    EXPECT_EQ(namesIn(dir.path()).size(), static_cast<size_t>(kKeptMatchLogs));
+    // A folder that keeps one log keeps the one just written.
+    const SavedLog only = saveMatchLog(MatchLog(Enums::Self, "t", "3"), dir.path(), now - std::chrono::hours(1), 1);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{only.path.filename().string()});
+}
+
+TEST(SaveMatchLog, AFolderThatCannotBeUsedIsReported) {
     testing_support::TempDir dir;
     testing_support::writeFile(dir.path() / "file", "x");
-    const SavedLog saved = saveMatchLog(MatchLog(Enums::Self, "t", "s"), dir.path() / "file" / "logs",
-                                        std::chrono::system_clock::now(), 100);
-    EXPECT_TRUE(saved.path.empty());
-    EXPECT_NE(saved.error.find("log folder"), std::string::npos) << saved.error;
+    fs::create_directories(dir.path() / "shut");
+    fs::permissions(dir.path() / "shut", fs::perms::owner_read | fs::perms::owner_exec);
+    struct Case {
+        fs::path folder;
+        const char* says;
+    };
+    const Case cases[] = {
+        {dir.path() / "file" / "logs", "cannot make the log folder"},
+        {dir.path() / "file", "log folder"},
+        {"/dev/null", "log folder /dev/null"},
+    };
+    for (const Case& c : cases) {
+        const SavedLog saved = saveMatchLog(MatchLog(Enums::Self, "t", "s"), c.folder, std::chrono::system_clock::now(), 100);
+        EXPECT_TRUE(saved.path.empty()) << c.folder;
+        EXPECT_NE(saved.error.find(c.says), std::string::npos) << c.folder << ": " << saved.error;
+    }
+    // A folder the player may not write to (as root writes anywhere, as another user).
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir.path() / "shut", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                             fs::perms::others_exec);
+    const int result = testing_support::waitFor(testing_support::spawn([&] {
+        if (!testing_support::dropRoot()) return 10;
+        const SavedLog saved =
+            saveMatchLog(MatchLog(Enums::Self, "t", "s"), dir.path() / "shut", std::chrono::system_clock::now(), 100);
+        return saved.path.empty() && saved.error.find("cannot create") != std::string::npos ? 0 : 1;
+    }));
+    EXPECT_EQ(result, 0);
+    fs::permissions(dir.path() / "shut", fs::perms::owner_all);
 }
 
 TEST(SaveMatchLog, TheDefaultFolderIsBesideTheSettingsStore) {

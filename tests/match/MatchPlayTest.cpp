@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "seat/PlayerManager.h"
-#include "match/MatchInvariants.h"
+#include "model/MatchInvariants.h"
 #include "match/MatchLog.h"
 #include "match/MatchLogCheck.h"
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "seat/AIManager.h"
 #include "scoring/ScoreTable.h"
 #include "services/Random.h"
@@ -160,7 +160,16 @@ private:
             }
         }
         log_.call(player.position, meld, own);
+        endFirstTurnsAndIppatsu();
         return true;
+    }
+
+    /// Every call and every kan, by anyone.
+    void endFirstTurnsAndIppatsu() {
+        for (auto& each : seats_) {
+            each.isIppatsu = false;
+            each.isFirstTurn = false;
+        }
     }
 
     /// A call on seat's discard by another seat (one time in four); the caller, or -1.
@@ -189,8 +198,7 @@ private:
             player.squealList.push_back(meld);
             rivers_[discarder].back().called = true;
             log_.call(player.position, meld, own);
-            for (auto& each : seats_) each.isIppatsu = false;
-            for (auto& each : seats_) each.isFirstTurn = false;  // a call ends every first turn
+            endFirstTurnsAndIppatsu();
             ++calls;
             return seat;
         }
@@ -238,10 +246,9 @@ private:
             bool declare = false;
             if (player.isReach && drawn) {
                 index = static_cast<int>(player.piList.size()) - 1;
-            } else if (player.piState.handState == 1 && player.isPossibleReach() && !player.isReach &&
-                       table->stackPiList.size() >= 4) {
+            } else if (player.piState.handState == 1) {
                 index = AIManager::getReachThrowPiIndex(player);
-                declare = true;
+                declare = MatchRules::mayDeclareReach(player, *table);
             } else {
                 index = AIManager::getThrowPiIndex(player);
             }
@@ -252,13 +259,7 @@ private:
             player = PlayerManager::removePiData(index, player);
             player = MatchRules::afterOwnDiscard(player);
             player.isIppatsu = false;
-            if (declare) {
-                player.isDoubleReach = player.isFirstTurn;
-                player.isReach = player.isIppatsu = true;
-                table->reachChangeScore(position);
-                ++table->thousandStick;
-                ++riichi;
-            }
+            const bool firstTurn = player.isFirstTurn;
             player.isFirstTurn = false;
             if (!checkStep("discard")) return false;
 
@@ -269,7 +270,15 @@ private:
                 if (!MatchRules::isWin(MatchRules::analyseWith(other, tile, false))) continue;
                 if (MatchRules::isFuriten(other, riverOf(seat))) continue;
                 win(MatchRules::withWinningTile(other, tile, false), position, false, keep);
-                return checkStep("ron");
+                return checkStep("ron");  // a riichi won on with its declaring tile pays no stick
+            }
+            if (declare) {
+                player.isDoubleReach = firstTurn;
+                player.isReach = player.isIppatsu = true;
+                table->reachChangeScore(position);
+                ++table->thousandStick;
+                ++riichi;
+                if (!checkStep("riichi")) return false;
             }
             const int caller = callOn(turn, tile);
             if (caller >= 0) {

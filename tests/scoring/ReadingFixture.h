@@ -16,6 +16,8 @@ namespace scoring_test {
 constexpr int kPon = Structs::SquealType::Pon;
 constexpr int kTi = Structs::SquealType::Ti;
 constexpr int kAnkan = Structs::SquealType::Ankan;
+constexpr int kMinkan = Structs::SquealType::Minkan;
+constexpr int kChakan = Structs::SquealType::Chakan;
 
 struct Meld {
     const char* tiles;  ///< all the meld's tiles, four for a kan

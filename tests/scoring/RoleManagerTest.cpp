@@ -103,8 +103,15 @@ TEST_F(RoleTest, ReadingsEarnTheirRolesInCheckOrder) {
         {"456 before 123", {"55p", {"456s", "123s", "789s", "234m"}, {}, ryanmen}, false, "Pinfu IkkiThukan", 3},
 
         // triplets
+        // kans, open or concealed
+        {"three kans, one open", {"22m", {"234m", "555p", "666s", "777s"}, {{"5555p", kAnkan}, {"6666s", kMinkan},
+          {"7777s", kChakan}}, ryanmen}, false, "Tanyao SanKantsu", 3},
+        {"three concealed kans", {"22m", {"234m", "555p", "666s", "777s"}, {{"5555p", kAnkan}, {"6666s", kAnkan},
+          {"7777s", kAnkan}}, ryanmen}, false, "Tanyao SanAnko SanKantsu", 5},
+        {"four kans", {"22m", {"111m", "555p", "666s", "777s"}, {{"1111m", kAnkan}, {"5555p", kMinkan},
+          {"6666s", kMinkan}, {"7777s", kChakan}}, tanki}, false, "SuKantsu", 13},
         {"concealed kan and three concealed triplets",
-         {"22m", {"111m", "555p", "777s", "333z"}, {{"1111m", kAnkan}}, tanki}, false, "ToiToiHo SanAnko", 4},
+         {"22m", {"111m", "555p", "777s", "333z"}, {{"1111m", kAnkan}}, shabo}, false, "ToiToiHo SanAnko", 4},
         {"pons are not concealed", {"11z", {"555m", "222p", "777s", "999s"}, {{"555m", kPon}, {"222p", kPon}}, shabo},
          false, "ToiToiHo", 2},
 

@@ -114,8 +114,8 @@ TEST_F(ScoreTest, ReadingsScoreByFuAndHan) {
         {"closed ron, pinfu, dealer", {"22m", pinfuSets, {}, ryanmen, Enums::Self}, -1, 1, 30, 1500},
         {"pinfu tsumo keeps 20 fu", {"22m", pinfuSets, {}, ryanmen, Enums::Right, Tsumo}, -1, 2, 20, 1300},
         {"open ron, all runs", {"22m", simpleSets, {{"234m", kTi}}, ryanmen}, -1, 1, 30, 1000},
-        {"open tsumo, all runs", {"22m", simpleSets, {{"234m", kTi}}, ryanmen, Enums::Right, Tsumo}, -1, 1, 30, 1000},
-        {"closed tsumo on a kanchan", {"22m", simpleSets, {}, WaitType::Kanchan, Enums::Right, Tsumo}, -1, 2, 22,
+        {"open tsumo, all runs", {"22m", simpleSets, {{"234m", kTi}}, ryanmen, Enums::Right, Tsumo}, -1, 1, 22, 1000},
+        {"closed tsumo on a kanchan", {"22m", simpleSets, {}, WaitType::Kanchan, Enums::Right, Tsumo}, -1, 2, 24,
          2000},
         // 20 + 4 for the pon of 1m (counted once) + 2 for the tanki; the pon holds three dora
         {"pon of 1m, tanki", {"55s", {"234p", "567p", "678s", "111m"}, {{"111m", kPon}}, WaitType::Tanki}, 8, 3, 26,

@@ -34,7 +34,7 @@ protected:
 
     /// The human's riichi self-draw on 2m: 234m 345678s 77s 406p (a red five), waiting on
     /// 2m-5m. Reach MenzenTsumo Pinfu Tanyao, five dora (7s three times, 2m, the red
-    /// five), two ura dora: 11 han, 24000 and the baiman stamp.
+    /// five), two ura dora: 11 han, 24000 and the sanbaiman stamp.
     struct Win {
         Structs::PlayerData winner;
         ResultLayer::WinContext context;
@@ -46,8 +46,7 @@ protected:
         player.isReach = true;
         player.isDoubleReach = doubleReach;
         player.isFirstTurn = false;
-        player.piState.tenpiList = {{Enums::WaitType::Ryanmen, {1, 4}, {}}};
-        Win win{player, {true, true, player.piState.tenpiList}};
+        Win win{player, {true, true}};
         win.winner.piState = PlayerManager::getPiState(player, true);
         return win;
     }
@@ -159,7 +158,7 @@ TEST_F(ResultScreen, LaysOutTheWholeWin) {
     EXPECT_FLOAT_EQ(screen->getShareButton()->getPositionY(), screen->getNextButton()->getPositionY());
     auto* stamp = static_cast<engine::Sprite*>(plate->getChildByName("result_stamp"));
     ASSERT_NE(stamp, nullptr);
-    EXPECT_TRUE(shows(stamp, "stamp_baiman.png"));
+    EXPECT_TRUE(shows(stamp, "stamp_sanbaiman.png"));
     EXPECT_GT(stamp->getScale(), 1.3f);  // it starts at 1.5 and springs to 1
     wait(1.1f);
     EXPECT_FLOAT_EQ(stamp->getScale(), 1.0f);
@@ -184,8 +183,7 @@ TEST_F(ResultScreen, ShowsTheFuOfTheReadingLineByLine) {
     player.piList = HandNotation::tiles("234m567p345s9s9s");
     player.squealList = {{HandNotation::tiles("555z"), Structs::SquealType::Pon, Enums::Left}};
     player.isFirstTurn = false;
-    player.piState.tenpiList = {{Enums::WaitType::Tanki, {17}, {}}};
-    const ResultLayer::WinContext context{true, false, player.piState.tenpiList};
+    const ResultLayer::WinContext context{true, false};
     player.piState = PlayerManager::getPiState(player, false);
     ASSERT_EQ(player.piState.mark, 26);
 
@@ -210,15 +208,12 @@ TEST_F(ResultScreen, ShowsTheFuOfTheReadingLineByLine) {
 TEST_F(ResultScreen, FuLinesAlwaysAddUpToThePaidFu) {
     GameManager::getInstance()->rinshanCount = 0;
     testing_support::HandMaker maker(1223);
-    const Enums::WaitType waits[] = {Enums::WaitType::Ryanmen, Enums::WaitType::Kanchan, Enums::WaitType::Penchan,
-                                     Enums::WaitType::Shabo, Enums::WaitType::Tanki};
     int shown = 0, worked = 0;
     for (int i = 0; i < 600; ++i) {
         Structs::PlayerData player = maker.complete(i % 4);
         player.position = static_cast<Enums::PlayerPosition>(maker.pick(4));
         player.isFirstTurn = false;
-        player.piState.tenpiList = {{waits[maker.pick(5)], {player.piList.back().order}, {}}};
-        const ResultLayer::WinContext context{true, maker.pick(2) == 0, player.piState.tenpiList};
+        const ResultLayer::WinContext context{true, maker.pick(2) == 0};
         player.piState = PlayerManager::getPiState(player, context.isTsumo);
         if (player.piState.handState != 2 || player.piState.roleList.empty()) continue;
         for (const bool known : {true, false}) {
@@ -237,8 +232,7 @@ TEST_F(ResultScreen, FuLinesAlwaysAddUpToThePaidFu) {
         }
     }
     EXPECT_GT(shown, 200);
-    // The stored waits here are drawn at random and often contradict the hand's shape,
-    // which play never does; working the way out still finds most.
+    // Working the way out finds it whenever a ron and a self-draw are not paid alike.
     EXPECT_GT(worked, shown / 2);
 }
 
@@ -347,8 +341,8 @@ TEST_F(ResultScreen, StampsFollowThePointsOfALimitHand) {
     const Case cases[] = {
         {7700, false, ""},  {8000, false, "stamp_mangan.png"},   {11600, true, ""},
         {12000, true, "stamp_mangan.png"},  {12000, false, "stamp_haneman.png"}, {18000, true, "stamp_haneman.png"},
-        {16000, false, "stamp_baiman.png"}, {24000, false, "stamp_baiman.png"},  {24000, true, "stamp_baiman.png"},
-        {36000, true, "stamp_baiman.png"},  {32000, false, "stamp_yakuman.png"}, {48000, true, "stamp_yakuman.png"},
+        {16000, false, "stamp_baiman.png"}, {24000, false, "stamp_sanbaiman.png"}, {24000, true, "stamp_baiman.png"},
+        {36000, true, "stamp_sanbaiman.png"},  {32000, false, "stamp_yakuman.png"}, {48000, true, "stamp_yakuman.png"},
         {32000, true, ""},  {9600, false, ""},
     };
     for (const Case& c : cases) {

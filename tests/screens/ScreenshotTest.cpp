@@ -53,8 +53,7 @@ protected:
         human.piList = HandNotation::tiles("34m345678s77s406p2m");
         human.isReach = true;
         human.isFirstTurn = false;
-        human.piState.tenpiList = {{Enums::WaitType::Ryanmen, {1, 4}, {}}};
-        const ResultLayer::WinContext tsumo{true, true, human.piState.tenpiList};
+        const ResultLayer::WinContext tsumo{true, true};
         human.piState = PlayerManager::getPiState(human, true);
         return show(ResultLayer::create(human, {}, tsumo));
     }
@@ -93,8 +92,7 @@ TEST_F(Screenshots, HandResults) {
     cpu.piList = HandNotation::tiles("234m567p9s9s");
     cpu.squealList = {{HandNotation::tiles("555z"), Structs::SquealType::Pon, Enums::Left},
                       {HandNotation::tiles("1111s"), Structs::SquealType::Ankan, Enums::Front}};
-    cpu.piState.tenpiList = {{Enums::WaitType::Tanki, {17}, {}}};
-    const ResultLayer::WinContext ron{true, false, cpu.piState.tenpiList};
+    const ResultLayer::WinContext ron{true, false};
     cpu.piState = PlayerManager::getPiState(cpu, false);
     show(ResultLayer::create(cpu, {}, ron));
     wait(1.6f);

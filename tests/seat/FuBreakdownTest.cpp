@@ -23,13 +23,12 @@ using scoring_test::Meld;
 
 class FuBreakdown : public testing_support::TableTest {
 protected:
-    static Structs::PlayerData seat(const char* hand, const std::vector<Meld>& melds, WaitType wait) {
+    static Structs::PlayerData seat(const char* hand, const std::vector<Meld>& melds) {
         Structs::PlayerData player;
         player.piList = HandNotation::tiles(hand);
         for (const auto& meld : melds) player.squealList.push_back({HandNotation::tiles(meld.tiles), meld.type, Enums::Left});
         player.position = Enums::Right;
         player.isFirstTurn = false;
-        if (wait != WaitType::None) player.piState.tenpiList = {{wait, {player.piList.back().order}, {}}};
         return player;
     }
 
@@ -43,6 +42,7 @@ protected:
                 case LineKind::Set: text += line.flag ? "ronset" : "set"; break;
                 case LineKind::Meld: text += "meld"; break;
                 case LineKind::Wait: text += "wait"; break;
+                case LineKind::Tsumo: text += "tsumo"; break;
                 case LineKind::OpenPinfu: text += "+"; break;
                 case LineKind::SevenPairs: text += "seven"; break;
             }
@@ -59,7 +59,7 @@ TEST_F(FuBreakdown, ListsEachPartOfTheCount) {
         const char* hand;
         std::vector<Meld> melds;
         bool tsumo;
-        WaitType wait;
+        WaitType wait;  ///< the place of the winning tile, read from the hand
         const char* lines;
         int rounded;
     };
@@ -73,16 +73,16 @@ TEST_F(FuBreakdown, ListsEachPartOfTheCount) {
         {"white pon, single wait", "234m567p345s9s9s", {{"555z", kPon}}, false, WaitType::Tanki,
          "base20 pair0 set0 set0 set0 meld4 wait2 = 26", 30},
         {"concealed kan of 9p is one meld line", "234m567m88s34s5s", {{"9999p", kAnkan}}, true, WaitType::Ryanmen,
-         "base20 pair0 set0 set0 set0 meld32 wait0 = 52", 60},
+         "base20 pair0 set0 set0 set0 meld32 wait0 tsumo2 = 54", 60},
         {"a triplet completed by the discard counts open", "111m555p777s22m33z3z", {}, false, WaitType::Shabo,
          "base30 pair0 set8 set4 set4 ronset4 wait0 = 50", 50},
         {"seat-wind pair, closed wait", "234m567p345s22z13s2s", {}, true, WaitType::Kanchan,
-         "base20 pair2 set0 set0 set0 set0 wait2 = 24", 30},
+         "base20 pair2 set0 set0 set0 set0 wait2 tsumo2 = 26", 30},
         {"seven pairs", "1199m55s77p22z66z5p5p", {}, false, WaitType::Tanki, "seven25 = 25", 25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Structs::PlayerData player = seat(c.hand, c.melds, c.wait);
+        Structs::PlayerData player = seat(c.hand, c.melds);
         const auto state = PlayerManager::getPiState(player, c.tsumo);
         const auto reading = PlayerManager::getWinningReading(player, c.tsumo);
         ASSERT_TRUE(reading.has_value());
@@ -100,16 +100,12 @@ TEST_F(FuBreakdown, ListsEachPartOfTheCount) {
 // up to the analysis's fu.
 TEST_F(FuBreakdown, LinesAlwaysAddUpToTheFuOfTheAnalysis) {
     testing_support::HandMaker maker(715);
-    const WaitType waits[] = {WaitType::None,    WaitType::Ryanmen, WaitType::Kanchan,
-                              WaitType::Penchan, WaitType::Shabo,   WaitType::Tanki};
     int complete = 0;
     for (int i = 0; i < 3000; ++i) {
         Structs::PlayerData player = maker.complete(i % 5);
         player.position = static_cast<Enums::PlayerPosition>(maker.pick(4));
         player.isReach = player.squealList.empty() && maker.pick(2) == 0;
         player.isFirstTurn = maker.pick(8) == 0;
-        const WaitType wait = waits[maker.pick(6)];
-        player.piState.tenpiList = {{wait, {player.piList.back().order}, {}}};
         const bool tsumo = maker.pick(2) == 0;
 
         const auto state = PlayerManager::getPiState(player, tsumo);

@@ -8,6 +8,7 @@
 #include "records/Common.h"
 #include "records/HandNotation.h"
 #include "scoring/HandScore.h"
+#include "scoring/ReadingFixture.h"
 #include "scoring/RoleManager.h"
 #include "support/HandMaker.h"
 #include "support/TestSupport.h"
@@ -20,6 +21,7 @@ using testing_support::HandMaker;
 using Enums::WaitType;
 using HandNotation::counts;
 using HandNotation::tiles;
+using scoring_test::roleNames;
 
 // --- Reference checks, written the slow and obvious way ---------------------------
 
@@ -145,20 +147,61 @@ TEST_F(PiStateTest, CoveredWaitIsListedOnce) {
     EXPECT_EQ(state.tenpiList.front().waitPiList, (std::vector<int>{0, 3}));
 }
 
-TEST_F(PiStateTest, WaitTypeComesFromTheLastStoredWaitNamingTheNewTile) {
-    // 123m 456p 789s 55p, 2s 3s and the 4s tested for ron: pinfu only on a two-sided wait.
-    Structs::PlayerData player = closedHand("123m456p789s55p23s4s");
-    const auto hasPinfu = [&](std::vector<Structs::TenpiData> stored) {
-        player.piState.tenpiList = std::move(stored);
-        const auto state = PlayerManager::getPiState(player, false);
-        EXPECT_EQ(state.handState, 2);
-        return std::find(state.roleList.begin(), state.roleList.end(), Enums::Role::Pinfu) != state.roleList.end();
+// The wait is read from the hand won: each place the winning tile can take in each
+// reading is scored, and the best pays. Stored waits from an earlier analysis play no part.
+TEST_F(PiStateTest, TheWaitIsReadFromTheWinningHand) {
+    setIndicators({}, {});
+    struct Case {
+        const char* name;
+        const char* hand;  ///< 13 tiles
+        const char* won;
+        bool reach;
+        const char* roles;
+        int mark;
+        int score;
     };
-    EXPECT_TRUE(hasPinfu({{WaitType::Ryanmen, {9, 12}, {30}}}));
-    // A later entry naming 4s wins, even one that belonged to another discard.
-    EXPECT_FALSE(hasPinfu({{WaitType::Ryanmen, {9, 12}, {30}}, {WaitType::Kanchan, {12}, {20}}}));
-    EXPECT_TRUE(hasPinfu({{WaitType::Kanchan, {12}, {20}}, {WaitType::Ryanmen, {9, 12}, {30}}}));
-    EXPECT_FALSE(hasPinfu({}));  // no stored wait: None
+    const Case cases[] = {
+        // only a closed wait: no pinfu, and no other yaku to pay
+        {"closed wait, dama", "33m789m123s13p678p", "2p", false, "", 0, 0},
+        // 567m 678m: two-sided in the one, closed in the other; pinfu is the only yaku
+        {"two-sided and closed, pinfu pays", "123m56678m456p44z", "7m", false, "Pinfu", 30, 1000},
+        {"closed wait with a terminal triplet", "35m111s345s789s66z", "4m", true, "Reach", 42, 1600},
+        // with a green pair and a white triplet the closed wait's 2 fu reach 50
+        {"two-sided and closed, the closed pays more", "56678m234p555z66z", "7m", false, "YakuHaiHaku", 42, 1600},
+        // 111m stays concealed when 1m completes 123m: three concealed triplets
+        {"pair-to-triplet or a run", "111m23m555p777s11z", "1m", false, "SanAnko", 48, 3200},
+    };
+    for (const Case& c : cases) {
+        Structs::PlayerData player = closedHand(std::string(c.hand) + c.won);
+        player.position = Enums::Right;
+        player.isFirstTurn = false;
+        player.isReach = c.reach;
+        // A stored wait that contradicts the hand is ignored.
+        player.piState.tenpiList = {{WaitType::Ryanmen, {player.piList.back().order}, {}}};
+        const auto state = PlayerManager::getPiState(player, false);
+        EXPECT_EQ(state.handState, 2) << c.name;
+        EXPECT_EQ(roleNames(state.roleList), c.roles) << c.name;
+        EXPECT_EQ(state.mark, c.mark) << c.name;
+        EXPECT_EQ(state.score, c.score) << c.name;
+    }
+}
+
+TEST_F(PiStateTest, APassedSelfDrawIsPaidByItsShapeLater) {
+    // 123m 456p 789s 55p 23s draws 4s: a pinfu self-draw, passed. The analysis of a
+    // complete hand stores no waits; the 4s goes, and 1s comes later from another seat.
+    setIndicators({}, {});
+    Structs::PlayerData player = closedHand("123m456p789s55p23s4s");
+    player.position = Enums::Right;
+    player.isFirstTurn = false;
+    player.piState = PlayerManager::getPiState(player, true);
+    ASSERT_EQ(roleNames(player.piState.roleList), "MenzenTsumo Pinfu");
+    ASSERT_TRUE(player.piState.tenpiList.empty());
+    player = PlayerManager::removePiData(static_cast<int>(player.piList.size()) - 1, player);
+    player.piList.push_back(tiles("1s")[0]);
+    const auto state = PlayerManager::getPiState(player, false);
+    EXPECT_EQ(roleNames(state.roleList), "Pinfu");
+    EXPECT_EQ(state.mark, 30);
+    EXPECT_EQ(state.score, 1000);
 }
 
 TEST_F(PiStateTest, TripletsAndRunsReadingsAreBothScoredTheBestWins) {
@@ -291,33 +334,78 @@ TEST_F(PiStateTest, EveryClaimedWaitIsReal) {
     EXPECT_GT(tenpai, 5000);  // the generator really produces tenpai hands
 }
 
-/// getPiState step by step from the public pieces, without any of its shortcuts.
+/// The wait shapes the winning tile can take in a reading, worked out set by set: the
+/// reading's sets that are not melds and hold its face, then the pair.
+std::vector<WaitType> placesOf(const Structs::CombinationData& reading, const Structs::PlayerData& player) {
+    const int won = player.piList.back().order;
+    std::vector<std::vector<int>> melds;
+    for (const auto& meld : player.squealList) {
+        std::vector<int> set;
+        for (size_t i = 0; i < 3; ++i) set.push_back(meld.piList[i].order);
+        std::sort(set.begin(), set.end());
+        melds.push_back(set);
+    }
+    std::vector<WaitType> places;
+    const auto add = [&](WaitType w) {
+        if (std::find(places.begin(), places.end(), w) == places.end()) places.push_back(w);
+    };
+    for (const auto& set : reading.setList) {
+        const auto meld = std::find(melds.begin(), melds.end(), set);
+        if (meld != melds.end()) {
+            melds.erase(meld);  // this set is the meld
+            continue;
+        }
+        if (std::find(set.begin(), set.end(), won) == set.end()) continue;
+        if (set[0] == set[1]) {
+            add(WaitType::Shabo);
+        } else if (won == set[1]) {
+            add(WaitType::Kanchan);
+        } else if ((won == set[2] && set[0] % 9 == 0) || (won == set[0] && set[2] % 9 == 8)) {
+            add(WaitType::Penchan);
+        } else {
+            add(WaitType::Ryanmen);
+        }
+    }
+    if (!reading.headList.empty() && reading.headList[0] == won) add(WaitType::Tanki);
+    return places;
+}
+
+/// getPiState step by step from the public pieces, without any of its shortcuts: every
+/// reading is packed again for every place of the winning tile and scored.
 Structs::PiStateData referenceState(const Structs::PlayerData& player, bool isTsumo) {
     Structs::PiStateData result;
     const PiCounts c = countedTiles(player);
-    WaitType w = WaitType::None;
-    for (const auto& e : player.piState.tenpiList) {
-        if (std::find(e.waitPiList.begin(), e.waitPiList.end(), player.piList.back().order) != e.waitPiList.end()) {
-            w = e.waitType;
-        }
-    }
     std::vector<Structs::CombinationData> combos;
     std::vector<Structs::TenpiData> tenpi;
+    std::vector<std::pair<Structs::CombinationData, WaitType>> candidates;
     if (player.squealList.empty()) {
         auto special = RoleManager::getSpecialRoleData(c, isTsumo, player);
         if (!special.roleList.empty()) {
-            combos.push_back(special);
+            const bool orphans = RoleManager::findRole(special.roleList, Enums::Role::KokushiMuso);
+            candidates.emplace_back(special, orphans ? WaitType::None : WaitType::Tanki);
             result.handState = 2;
         } else if (PiCheckUtil::isWaitSpecialRole(c, tenpi)) {
             result.handState = 1;
         }
     }
     for (int a = 0; a < kPiKinds; ++a) {
-        const int r = PlayerManager::checkAlignedPi(c, a, combos, tenpi, w, player.squealList, isTsumo, player);
+        const int r =
+            PlayerManager::checkAlignedPi(c, a, combos, tenpi, WaitType::None, player.squealList, isTsumo, player);
         if (r != 0 && result.handState != 2) result.handState = r;
     }
-    int best = 0;
     for (const auto& combo : combos) {
+        std::vector<int> runs, triplets;
+        for (const auto& set : combo.setList) {
+            auto& list = set[0] == set[1] ? triplets : runs;
+            list.insert(list.end(), set.begin(), set.end());
+        }
+        for (const WaitType w : placesOf(combo, player)) {
+            candidates.emplace_back(
+                RoleManager::getData(combo.headList, runs, triplets, w, player.squealList, isTsumo, player), w);
+        }
+    }
+    int best = 0;
+    for (const auto& [combo, w] : candidates) {
         const auto scored = HandScore::getScore(combo, w, combo.point, player.position, player, isTsumo);
         if (scored.score > best) {
             result.roleList = combo.roleList;

@@ -47,6 +47,27 @@ TEST(Files, TellsAnUnreadableFileFromAMissingOne) {
     EXPECT_EQ(result, 0);
 }
 
+TEST(Files, EachReaderTakesNoMoreThanItsKindMayHave) {
+    TempDir dir;
+    testing_support::writeFile(dir.path() / "data" / "pi.json", std::string((1 << 20) + 1, ' '));
+    testing_support::writeFile(dir.path() / "data" / "small.json", "{}");
+    services::Files files(dir.path());
+    files.setSearchPaths({"data"});
+    std::string error;
+    EXPECT_FALSE(files.readText("pi.json", &error, services::limits::kData));
+    EXPECT_NE(error.find("pi.json cannot be read: it is more than the 1 MiB a data file may have"), std::string::npos)
+        << error;
+    EXPECT_EQ(files.readText("small.json", &error, services::limits::kData), "{}");
+    // A device that never ends is read no further than the limit.
+    EXPECT_FALSE(services::readWholeFile("/dev/zero", &error, services::limits::kStyleSheet));
+    EXPECT_EQ(error, "it is more than the 256 KiB a style sheet may have");
+    // Readers that hand the file to a library look at it first.
+    EXPECT_EQ(services::sizeRefusal(dir.path() / "data" / "pi.json", services::limits::kData),
+              (dir.path() / "data" / "pi.json").string() + " is 1025 KiB, more than the 1 MiB a data file may have");
+    EXPECT_EQ(services::sizeRefusal(dir.path() / "data" / "small.json", services::limits::kData), "");
+    EXPECT_EQ(services::sizeRefusal("/dev/zero", services::limits::kSoundEffect), "/dev/zero is not a regular file");
+}
+
 TEST(Files, UsesFallbacksOnlyWhenNoSearchPathHoldsTheName) {
     TempDir dir;
     testing_support::writeFile(dir.path() / "system" / "font.otf", "system font");

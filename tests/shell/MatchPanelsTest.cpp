@@ -40,7 +40,7 @@ protected:
         ASSERT_EQ(StartUp::applyResourceSettings(), 4);
         host::setBackend(std::make_unique<testing_support::RecordingHost>(&hostCalls));
         // A known wall: no win or call panel is up when the test opens its own.
-        services::setRandomSource(std::make_unique<services::SeededRandom>(20261223));
+        services::setRandomSource(std::make_unique<services::SeededRandom>(20261224));
         Shell::installGameScreens();
         Shell::goToTitle();
         frame();

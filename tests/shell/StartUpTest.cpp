@@ -3,11 +3,15 @@
 #include <filesystem>
 #include <string>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "engine/App.h"
 #include "engine/Texture.h"
 #include "engine/layer/EngineFixture.h"
 #include "shell/StartUp.h"
 #include "services/Files.h"
+#include "services/SettingsStore.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -38,6 +42,23 @@ TEST_F(StartUpSettings, SetsTheViewPathsFontAndLoadsTheSheetsThatExist) {
     ASSERT_TRUE(font.has_value());
     EXPECT_NE(font->string().find("NotoSansCJK"), std::string::npos);
     files.setRoot(oldRoot);
+}
+
+TEST(DataHome, WithoutHomeTheDataGoesToTheHomeThePasswordDatabaseNames) {
+    const passwd* user = getpwuid(getuid());
+    if (user == nullptr || user->pw_dir == nullptr || user->pw_dir[0] != '/') GTEST_SKIP() << "no entry for this user";
+    const std::string home = user->pw_dir;
+    const int result = testing_support::waitFor(testing_support::spawn([&] {
+        for (const char* name : {"MAHJONG_DATA_DIR", "XDG_DATA_HOME", "HOME"}) unsetenv(name);
+        const std::string said = StartUp::settleDataHome();
+        const std::string data = (std::filesystem::path(home) / ".local/share/riichi-mahjong").string();
+        if (getenv("HOME") == nullptr || getenv("HOME") != home) return 1;
+        if (services::SettingsStore::defaultPath() != std::filesystem::path(data) / "settings.db") return 2;
+        if (said.find(data) == std::string::npos || said.find("HOME is not set") != 0) return 3;
+        // With HOME set again there is nothing to say.
+        return StartUp::settleDataHome().empty() ? 0 : 4;
+    }));
+    EXPECT_EQ(result, 0);
 }
 
 }  // namespace

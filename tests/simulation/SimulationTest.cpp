@@ -10,6 +10,7 @@
 #include "engine/layer/EngineFixture.h"
 #include "match/MatchLogCheck.h"
 #include "records/Structs.h"
+#include "services/Files.h"
 #include "simulation/Simulation.h"
 #include "support/TestSupport.h"
 
@@ -92,6 +93,51 @@ TEST_F(Simulation, TheLogsOfSimulatedMatchesReplay) {
     EXPECT_EQ(files, 6);
     EXPECT_EQ(hands, summary.hands);
     EXPECT_EQ(wins, summary.tsumo + summary.ron);
+}
+
+TEST_F(Simulation, ALogFolderThatCannotBeWrittenStopsTheRunSayingWhy) {
+    testing_support::TempDir scratch;
+    testing_support::writeFile(scratch.path() / "file", "x");
+    simulation::Options options;
+    options.matches = 3;
+    options.seed = 5;
+    options.logFolder = scratch.path() / "file";
+    const simulation::Summary summary = simulation::run(options);
+    EXPECT_EQ(summary.failure, "");
+    EXPECT_EQ(summary.matches, 1) << "no further match is played for logs that cannot be kept";
+    EXPECT_NE(summary.logError.find((scratch.path() / "file").string()), std::string::npos) << summary.logError;
+}
+
+TEST_F(Simulation, AStopRequestEndsTheRunBetweenSteps) {
+    simulation::Options options;
+    options.matches = 3;
+    options.seed = 5;
+    int asked = 0;
+    options.stopRequested = [&asked] { return ++asked > 50; };
+    const simulation::Summary summary = simulation::run(options);
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_EQ(summary.matches, 0);
+    EXPECT_EQ(summary.frames, 50u);
+    EXPECT_EQ(summary.failure, "");
+}
+
+TEST_F(Simulation, MissingTilePicturesStopNeitherTheMatchNorItsRules) {
+    // A hand face and a computer seat's back are gone from the resources.
+    testing_support::TempDir copy;
+    services::Files& files = services::Files::shared();
+    const std::filesystem::path root = files.root();
+    std::filesystem::copy(root, copy.path(), std::filesystem::copy_options::recursive);
+    for (const char* gone : {"pi/pz1.png", "pi/pz1@2x.png", "pi/cpuPi/left.png", "pi/cpuPi/left@2x.png"}) {
+        std::filesystem::remove(copy.path() / gone);
+    }
+    files.setRoot(copy.path());
+    simulation::Options options;
+    options.matches = 4;
+    options.seed = 1;
+    const simulation::Summary summary = simulation::run(options);
+    files.setRoot(root);
+    EXPECT_EQ(summary.failure, "");
+    EXPECT_EQ(summary.matches, 4);
 }
 
 TEST_F(Simulation, ABrokenInvariantStopsTheRunNamingItTheMatchAndTheSeed) {

@@ -26,7 +26,52 @@ void expectWholeSet(const std::vector<std::vector<Structs::PiData>>& places) {
     EXPECT_EQ(seen, expected);
 }
 
+bool sameTile(const Structs::PiData& a, const Structs::PiData& b) { return a.order == b.order && a.isRed == b.isRed; }
+
 class WallTest : public TableTest {};
+
+TEST_F(WallTest, ADealIsLaidOutAndPlayedInItsOwnOrder) {
+    GameManager* table = GameManager::getInstance();
+    const Structs::Deal deal = GameManager::shuffleDeal();
+    const auto at = [&deal](int i) { return deal.tiles[static_cast<size_t>(i)]; };
+    for (int repeat = 0; repeat < 2; ++repeat) {  // the same deal plays the same way twice
+        table->startDeal(deal);
+        EXPECT_EQ(table->currentDeal().tiles.size(), 136u);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(sameTile(table->doraList[static_cast<size_t>(i)], at(i)));
+            EXPECT_TRUE(sameTile(table->uraDoraList[static_cast<size_t>(i)], at(5 + i)));
+        }
+        const auto hand = PlayerManager::getFirstPi();  // the first 13 tiles of the live wall, sorted
+        std::vector<Structs::PiData> dealt(deal.tiles.begin() + 14, deal.tiles.begin() + 27);
+        std::stable_sort(dealt.begin(), dealt.end());
+        EXPECT_TRUE(std::equal(hand.begin(), hand.end(), dealt.begin(), dealt.end(), sameTile));
+        EXPECT_TRUE(sameTile(table->getPiData(), at(27)));
+        EXPECT_TRUE(sameTile(table->getRinshanHai(), at(10)));  // replacement tiles in order
+        EXPECT_TRUE(sameTile(table->setAsideList.back(), at(135)));
+        EXPECT_TRUE(sameTile(table->getRinshanHai(), at(11)));
+        EXPECT_TRUE(sameTile(table->setAsideList.back(), at(134)));
+        EXPECT_TRUE(sameTile(table->getPiData(), at(28)));
+    }
+    expectWholeSet({std::vector<Structs::PiData>(deal.tiles.begin(), deal.tiles.end())});
+}
+
+TEST_F(WallTest, EveryPlaceOfADealTakesEveryFace) {
+    // A shuffle that left any place of the wall to a few faces (the set in its own order,
+    // a draw from one end) would show here; each face is 1/34 of the set.
+    constexpr int kDeals = 3400;
+    std::array<std::array<int, kPiKinds>, 136> seen{};
+    for (int d = 0; d < kDeals; ++d) {
+        const Structs::Deal deal = GameManager::shuffleDeal();
+        for (size_t i = 0; i < deal.tiles.size(); ++i) ++seen[i][static_cast<size_t>(deal.tiles[i].order)];
+    }
+    for (size_t place : {size_t{0}, size_t{10}, size_t{14}, size_t{27}, size_t{80}, size_t{135}}) {
+        for (int order = 0; order < kPiKinds; ++order) {
+            const int n = seen[place][static_cast<size_t>(order)];
+            EXPECT_GT(n, 50) << "place " << place << ", order " << order;
+            EXPECT_LT(n, 160) << "place " << place << ", order " << order;
+        }
+    }
+}
 
 TEST_F(WallTest, NewWallHoldsEveryTileOnceWithA14TileDeadWall) {
     GameManager* table = GameManager::getInstance();
@@ -51,27 +96,18 @@ TEST_F(WallTest, DealingDrawsAndKansKeepTheSetWhole) {
     }
     EXPECT_EQ(table->stackPiList.size(), 70u);
 
+    const Structs::PiData next = table->stackPiList.front();
     std::vector<Structs::PiData> drawn{table->getPiData()};
+    EXPECT_TRUE(sameTile(drawn.back(), next));  // a draw takes the next tile of the wall
     const auto wallBefore = table->stackPiList;
     drawn.push_back(table->getRinshanHai());
-    EXPECT_EQ(table->stackPiList.size(), 68u);  // the kan also drops one live-wall tile
+    EXPECT_EQ(table->stackPiList.size(), 68u);  // the kan also sets one live-wall tile aside: the last
     EXPECT_EQ(table->rinshanList.size(), 3u);
     EXPECT_EQ(table->rinshanCount, 1);
-
-    // The dropped tile is the one the live wall lost beyond nothing drawn from it.
-    std::multimap<int, bool> remaining;
-    for (const auto& pi : table->stackPiList) remaining.emplace(pi.order, pi.isRed);
-    std::vector<Structs::PiData> dropped;
-    for (const auto& pi : wallBefore) {
-        auto range = remaining.equal_range(pi.order);
-        auto match = std::find_if(range.first, range.second, [&](auto& entry) { return entry.second == pi.isRed; });
-        if (match == range.second) {
-            dropped.push_back(pi);
-        } else {
-            remaining.erase(match);
-        }
-    }
-    ASSERT_EQ(dropped.size(), 1u);
+    ASSERT_EQ(table->setAsideList.size(), 1u);
+    EXPECT_TRUE(sameTile(table->setAsideList.front(), wallBefore.back()));
+    EXPECT_TRUE(std::equal(table->stackPiList.begin(), table->stackPiList.end(), wallBefore.begin(), sameTile));
+    std::vector<Structs::PiData> dropped = table->setAsideList;
 
     auto places = hands;
     for (const auto* place : {&table->stackPiList, &table->doraList, &table->uraDoraList, &table->rinshanList,

@@ -739,7 +739,8 @@ def generate(root):
     out(root, "result/icon_uradora_small.png", small_mark("裏", rgb("#1D4FB0")))
     s, _ = plate(580, 56, radius=12, colour=rgb("#0A2818", 0.95), line_w=2)
     out(root, "result/footer_results.png", s)
-    for key, word in (("mangan", "満貫"), ("haneman", "跳満"), ("baiman", "倍満"), ("yakuman", "役満")):
+    for key, word in (("mangan", "満貫"), ("haneman", "跳満"), ("baiman", "倍満"), ("sanbaiman", "三倍満"),
+                      ("yakuman", "役満")):
         out(root, "result/stamp_%s.png" % key, stamp(200, 120, word))
     button_set(root, "result", "btn_next", 200, 70, "次へ", "gold")
     button_set(root, "result", "btn_tweet", 200, 70, "シェア", "blue")

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -130,9 +131,8 @@ TEST_F(Directing, DelayedCallsWaitOnTheClockAndDieWithTheirNode) {
     EXPECT_EQ(calls, 2);
 }
 
-TEST_F(Directing, AudioPlaysWhatExistsAndIgnoresWhatDoesNot) {
-    // A tenth of a second of silence as a WAV file.
-    const int samples = 4410;
+/// A tenth of a second of silence as a WAV file (and samples more of it).
+std::string silentWav(int samples = 4410) {
     std::string wav = "RIFF";
     auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>(v >> (8 * i))); };
     auto put16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) wav.push_back(static_cast<char>(v >> (8 * i))); };
@@ -142,7 +142,11 @@ TEST_F(Directing, AudioPlaysWhatExistsAndIgnoresWhatDoesNot) {
     wav += "data";
     put32(samples * 2);
     wav.append(static_cast<std::size_t>(samples) * 2, '\0');
-    testing_support::writeFile(dir.path() / "tap.wav", wav);
+    return wav;
+}
+
+TEST_F(Directing, AudioPlaysWhatExistsAndIgnoresWhatDoesNot) {
+    testing_support::writeFile(dir.path() / "tap.wav", silentWav());
     const std::string tap = (dir.path() / "tap.wav").string();
 
     Audio& audio = Audio::shared();
@@ -161,6 +165,32 @@ TEST_F(Directing, AudioPlaysWhatExistsAndIgnoresWhatDoesNot) {
     EXPECT_FALSE(audio.isBackgroundMusicPaused());
     audio.stopBackgroundMusic();
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+}
+
+TEST_F(Directing, ASoundThatCannotBeLoadedIsSaidOnceAndNotReadAgain) {
+    Audio& audio = Audio::shared();
+    if (!audio.hasDevice()) GTEST_SKIP() << "no audio device at all: nothing is loaded";
+    const std::string broken = (dir.path() / "broken.mp3").string();
+    const std::string big = (dir.path() / "big.wav").string();
+    const std::string missing = (dir.path() / "missing.mp3").string();
+    testing_support::writeFile(broken, std::string(4096, '\x55'));
+    testing_support::writeFile(big, silentWav(1 << 20));  // 2 MiB of samples and a header
+    testing::internal::CaptureStderr();
+    for (int use = 0; use < 5; ++use) {
+        EXPECT_FALSE(audio.playEffect(broken));
+        EXPECT_FALSE(audio.playEffect(big));
+        EXPECT_FALSE(audio.playEffect(missing));
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+    EXPECT_NE(log.find("broken.mp3\" plays nothing: " + broken + " cannot be decoded"), std::string::npos) << log;
+    EXPECT_NE(log.find("more than the 2 MiB a sound effect may have"), std::string::npos) << log;
+    EXPECT_NE(log.find("missing.mp3\" plays nothing: not found"), std::string::npos) << log;
+    // Mended on the disk, it is tried again once the resources change, not before.
+    testing_support::writeFile(broken, silentWav());
+    EXPECT_FALSE(audio.playEffect(broken));
+    services::Files::shared().setSearchPaths(services::Files::shared().searchPaths());
+    EXPECT_TRUE(audio.playEffect(broken));
 }
 
 TEST_F(Directing, GoingToTheBackgroundStopsTheLoopAndTheSoundThenTellsTheGame) {

@@ -10,6 +10,7 @@
 #include "services/Files.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "engine/Widgets.h"
 
 namespace {
@@ -94,6 +95,30 @@ TEST_F(Rendering, AMissingPictureOrFrameIsNamedOnceOnTheLogAndShowsNothing) {
     EXPECT_EQ(count("\"lost_picture.png\" not found"), 1u) << log;
     EXPECT_EQ(count("\"lost_frame.png\" not found"), 1u) << log;
     EXPECT_EQ(count("mahjong: "), 2u) << "one prefix, one line each: " << log;
+}
+
+TEST_F(Rendering, APicturePastItsLimitsIsRefusedBeforeItIsDecodedAndSaidOnce) {
+    // A PNG that says it is 16000 x 16000: its header is all that is read of it.
+    std::string huge = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (std::uint32_t side : {16000u, 16000u}) {
+        for (int shift : {24, 16, 8, 0}) huge += static_cast<char>((side >> shift) & 0xff);
+    }
+    huge += std::string(64, '\0');
+    testing_support::writeFile(dir.path() / "huge.png", huge);
+    testing_support::writeFile(dir.path() / "heavy.png", std::string((16 << 20) + 1, '\0'));
+    const std::string wide = makePicture("wide.png", 4097, 2, {255, 0, 0, 255});
+    testing::internal::CaptureStderr();
+    for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(TextureStore::shared().getPath(dir.path() / "huge.png"), nullptr);
+        EXPECT_EQ(TextureStore::shared().getPath(dir.path() / "heavy.png"), nullptr);
+        EXPECT_EQ(TextureStore::shared().getPath(wide), nullptr);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+    EXPECT_NE(log.find("huge.png cannot be used: it is 16000 x 16000 pixels, more than the 4096 x 4096"), std::string::npos) << log;
+    EXPECT_NE(log.find("heavy.png cannot be used: it is more than the 16 MiB a picture may have"), std::string::npos) << log;
+    EXPECT_NE(log.find("wide.png cannot be used: it is 4097 x 2 pixels"), std::string::npos) << log;
+    EXPECT_NE(TextureStore::shared().getPath(makePicture("fine.png", 4096, 2, {0, 0, 255, 255})), nullptr);
 }
 
 TEST_F(Rendering, AVeilAt178DimsWhatIsBeneathAndChildrenKeepTheirOwnOpacity) {
@@ -254,6 +279,33 @@ TEST_F(Rendering, JapaneseLabelsDrawRealGlyphsAlignedInTheirBoxAndAreCachedOnce)
     EXPECT_FALSE(lost->hasFont());
     // The system font stands in for a name it does not know.
     EXPECT_TRUE(Label::createInSystemFont("☓0", "UnknownSans", 24)->hasFont());
+}
+
+TEST_F(Rendering, ABrokenFontFileGivesWayToTheSystemFontSayingSoOnce) {
+    if (systemFontPath().empty()) GTEST_SKIP() << "no system CJK font to stand in";
+    testing_support::writeFile(dir.path() / "broken.otf", std::string(4096, '\x42'));
+    testing_support::writeFile(dir.path() / "huge.otf", "");
+    std::filesystem::resize_file(dir.path() / "huge.otf", (64u << 20) + 1);  // sparse: nothing is written
+    struct Case {
+        std::string font;
+        const char* says;
+    };
+    const Case cases[] = {
+        {(dir.path() / "broken.otf").string(), "broken.otf cannot be opened"},
+        {(dir.path() / "huge.otf").string(), "more than the 64 MiB a font may have"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        Label* first = Label::createWithFont("東1局", c.font, 22);
+        Label* second = Label::createWithFont("南", c.font, 30);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(first->hasFont()) << c.font;
+        EXPECT_TRUE(second->hasFont()) << c.font;
+        EXPECT_GT(first->getContentSize().width, 0) << "the text shows";
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(c.says), std::string::npos) << log;
+        EXPECT_NE(log.find(systemFontPath() + " stands in for it"), std::string::npos) << log;
+    }
 }
 
 TEST_F(Rendering, ACharacterTheFontLacksIsDrawnFromAFontThatHasIt) {

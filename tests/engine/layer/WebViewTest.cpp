@@ -241,6 +241,65 @@ TEST_F(WebViewTest, BrokenMarkupIsShownAsBrowsersReadIt) {
     EXPECT_FALSE(view->findElement("[[[").has_value());  // not a selector
 }
 
+std::string nested(const std::string& open, const std::string& close, int depth) {
+    std::string html;
+    for (int i = 0; i < depth; ++i) html += open;
+    html += "deep";
+    for (int i = 0; i < depth; ++i) html += close;
+    return html;
+}
+
+TEST_F(WebViewTest, APagePastItsLimitsIsRefusedAndAPlainNoticeShown) {
+    struct Case {
+        std::string html;
+        const char* says;  ///< "" for a page within the limits
+    };
+    const Case cases[] = {
+        {nested("<table><tr><td>", "</td></tr></table>", 5000), "elements deep"},
+        {nested("<table><tr><td>", "", 20), "20 tables deep"},
+        {nested("<div>", "</div>", 20000), "20000 elements deep"},
+        {nested("<div>", "", 300), "elements deep"},
+        {"<p>" + std::string(300 << 10, 'x') + "</p>", "KiB a page may have"},
+        // Within: tables eight deep, and end tags left out as pages leave them out.
+        {nested("<table><tr><td>", "</td></tr></table>", 8), ""},
+        {nested("<div>", "</div>", 200), ""},
+        {"<ul>" + nested("<li>item", "", 2000) + "</ul><p>one<p>two", ""},
+        {"<table>" + nested("<tr><td>a<td>b", "", 2000) + "</table>", ""},
+    };
+    WebView* view = addView({300, 400});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html.substr(0, 40) + " (" + std::to_string(c.html.size()) + " bytes)");
+        testing::internal::CaptureStderr();
+        const bool shown = view->loadHtmlString(c.html, {}, "deep.html");
+        frame();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(view->hasPage());
+        if (*c.says == '\0') {
+            EXPECT_TRUE(shown);
+            EXPECT_EQ(log, "");
+            continue;
+        }
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("deep.html"), std::string::npos) << log;
+        EXPECT_NE(log.find(c.says), std::string::npos) << log;
+        const auto notice = view->findElement("p");
+        ASSERT_TRUE(notice.has_value());
+        EXPECT_EQ(notice->text, "このページは表示できません。");
+    }
+}
+
+TEST_F(WebViewTest, APageFileTooLargeToReadShowsTheNotice) {
+    testing_support::writeFile(dir.path() / "huge.html", std::string(1 << 20, ' '));
+    WebView* view = addView({300, 400});
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(view->loadFile((dir.path() / "huge.html").string()));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("more than the 256 KiB a page may have"), std::string::npos) << log;
+    ASSERT_TRUE(view->findElement("p").has_value());
+    EXPECT_EQ(view->findElement("p")->text, "このページは表示できません。");
+}
+
 TEST_F(WebViewTest, FontFamiliesMapToTheInstalledFaces) {
     WebView* view = addView();
     view->loadHtmlString(

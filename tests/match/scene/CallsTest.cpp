@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "SceneFixture.h"
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "match/SquealLayer.h"
 #include "match/TiSelectLayer.h"
 #include "seat/PlayerManager.h"
@@ -215,7 +215,6 @@ TEST_F(Calls, AComputerSeatDeclaresItsClosedKanAtOnceAndDiscardsHalfASecondLater
     GameManager::getInstance()->rinshanList.front() = tiles("9s").front();
     start(dealerDrawFor(Enums::Right));
     PiLayer& right = seat(Enums::Right);
-    for (auto p : {Enums::Self, Enums::Front, Enums::Left}) seat(p).data.isIppatsu = true;
     ASSERT_EQ(right.data.squealList.size(), 1u);
     EXPECT_EQ(right.data.squealList[0].squealType, Structs::SquealType::Ankan);
     EXPECT_EQ(right.data.piList.size(), 11u) << "fourteen, less four, and the replacement tile";
@@ -224,7 +223,24 @@ TEST_F(Calls, AComputerSeatDeclaresItsClosedKanAtOnceAndDiscardsHalfASecondLater
     run(0.55f);
     EXPECT_EQ(right.data.piList.size(), 10u);
     EXPECT_EQ(right.throwPiLayer->throwSpriteList.size(), 1u);
-    EXPECT_TRUE(seat(Enums::Self).data.isIppatsu) << "a computer's own kan ends nobody's ippatsu";
+}
+
+TEST_F(Calls, AComputerSeatsOwnKanEndsEveryIppatsuAndFirstTurn) {
+    // The human deals and lets its draw go; Right draws its fourth East and declares the kan.
+    stackWall("", "1z1z1z2z2z2z345m678p9s", "", "123m456p789s2s3s4s5s", "9m1z");
+    enableCalls();
+    start(dealerDrawFor(Enums::Self));
+    ASSERT_EQ(game->state, MatchRules::Wait);
+    for (auto p : {Enums::Front, Enums::Left}) seat(p).data.isIppatsu = true;
+    discard(indexOf("9m"));
+    run(0.2f);
+    PiLayer& right = seat(Enums::Right);
+    ASSERT_EQ(right.data.squealList.size(), 1u);
+    EXPECT_EQ(right.data.squealList[0].squealType, Structs::SquealType::Ankan);
+    for (auto p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) {
+        EXPECT_FALSE(seat(p).data.isIppatsu) << p;
+        EXPECT_FALSE(seat(p).data.isFirstTurn) << p;
+    }
 }
 
 TEST_F(Calls, TheHumansKanDrawsTheReplacementAndAPassedKanStillLeadsToTheDiscard) {

@@ -106,7 +106,12 @@ TEST_F(EndOfHand, TheDrawSequenceRunsOncePerHandAndAgainInTheNextDrawnHand) {
     ASSERT_TRUE(press("close"));
     ASSERT_EQ(game->handNumber(), 2);
     GameManager::getInstance()->stackPiList.clear();
-    run(0.55f + 1.1f + 2.0f + 6.1f);
+    run(0.55f);
+    // The dealer's last discard may be one the human could call or win on: let it go.
+    if (button("pass") != nullptr) {
+        ASSERT_TRUE(press("pass"));
+    }
+    run(1.1f + 2.0f + 6.1f);
     EXPECT_EQ(drawnOut.size(), 2u);
 }
 

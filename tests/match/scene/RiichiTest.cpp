@@ -1,8 +1,11 @@
 // Riichi in scripted scenes: the offer and its conditions, the button pair and the
 // greying, the declaration of the human and of the computer, when the stick is taken,
 // and what riichi locks for the rest of the hand.
+#include <regex>
+
 #include "SceneFixture.h"
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
+#include "seat/AIManager.h"
 #include "seat/PlayerManager.h"
 #include "table/ThrowPiLayer.h"
 
@@ -176,6 +179,25 @@ TEST_F(Riichi, TheComputerDeclaresWhenItMayAndOnlyThen) {
     }
 }
 
+TEST_F(Riichi, ATenpaiComputerDiscardsForItsWaitToTheLastTile) {
+    // 123m 456p 789s 234s, 5m and East: the tenpai choice lets the 5m go and waits on the
+    // East; the ordinary choice would throw the honour first.
+    for (const int left : {3, 0}) {
+        SCOPED_TRACE(left);
+        stackWall("", "", "", kFarHand, "");
+        start(3);  // the right seat deals
+        PiLayer& right = seat(Enums::Right);
+        setHand(Enums::Right, "123m456p789s234s5m1z");
+        const int chosen = AIManager::getReachThrowPiIndex(right.data);
+        ASSERT_EQ(right.data.piList[static_cast<std::size_t>(chosen)].order, tiles("5m").front().order);
+        GameManager::getInstance()->stackPiList.resize(static_cast<std::size_t>(left));
+        run(0.55f);
+        ASSERT_EQ(right.throwPiLayer->throwSpriteList.size(), 1u);
+        EXPECT_EQ(right.throwPiLayer->throwSpriteList[0]->piData.order, tiles("5m").front().order);
+        EXPECT_FALSE(right.data.isReach) << "too few tiles for riichi";
+    }
+}
+
 TEST_F(Riichi, AComputersDeclaringTileTheHumanRonsCostsNoStickAPassedOneStands) {
     for (bool ron : {true, false}) {
         SCOPED_TRACE(ron ? "ron" : "pass");
@@ -198,6 +220,9 @@ TEST_F(Riichi, AComputersDeclaringTileTheHumanRonsCostsNoStickAPassedOneStands) 
             run(2.1f);
             ASSERT_EQ(wins.size(), 1u);
             EXPECT_EQ(wins[0].payments.self, -wins[0].payments.left) << "no stick on the table to take";
+            // The log still shows the declaration, for a viewer to lay the tile turned.
+            const std::string json = game->log()->toJson();
+            EXPECT_TRUE(std::regex_search(json, std::regex(R"x("r(47|60)")x"))) << json;
         }
     }
 }

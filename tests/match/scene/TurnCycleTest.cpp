@@ -117,21 +117,19 @@ TEST_F(TurnCycle, TheLastDiscardOfTheWallLeadsToTheExhaustiveDrawNotToAnotherDra
     EXPECT_NE(std::find(states.begin(), states.end(), toDraw), states.end());
 }
 
-TEST_F(TurnCycle, ACallEndsEveryFirstTurnAndForgetsTheTappedTile) {
+TEST_F(TurnCycle, ACallEndsEveryFirstTurnAndIppatsuAndForgetsTheTappedTile) {
     stackWall("", "", "", "", "");
     start(0);
     auto& self = dynamic_cast<SelfPiLayer&>(seat(Enums::Self));
     tapTile(3);
     ASSERT_TRUE(self.confirmedIndex.has_value());
     for (auto p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) seat(p).data.isIppatsu = true;
-    game->callMade(false);
+    game->callMade();
     EXPECT_FALSE(self.confirmedIndex.has_value()) << "a tap after a call never discards a tile chosen before it";
     for (auto p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) {
         EXPECT_FALSE(seat(p).data.isFirstTurn) << p;
-        EXPECT_TRUE(seat(p).data.isIppatsu) << "a computer's own kan leaves ippatsu";
+        EXPECT_FALSE(seat(p).data.isIppatsu) << p;
     }
-    game->callMade(true);
-    for (auto p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) EXPECT_FALSE(seat(p).data.isIppatsu) << p;
 }
 
 TEST_F(TurnCycle, LeavingTheMatchCancelsItsPendingSteps) {

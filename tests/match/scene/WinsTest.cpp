@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "SceneFixture.h"
-#include "match/MatchRules.h"
+#include "engine/Texture.h"
+#include "model/MatchRules.h"
 #include "scoring/ScoreTable.h"
 #include "seat/PlayerManager.h"
 #include "table/GameInfoLayer.h"
@@ -135,6 +136,16 @@ TEST_F(Wins, AHumanWhoPassedARonCannotRonAgainUntilTheirNextDiscardByTouch) {
     EXPECT_FALSE(seat(Enums::Self).data.isFuriten) << "the discard by touch ends it";
 }
 
+TEST_F(Wins, AWaitInARiverWhosePictureIsMissingIsFuritenAllTheSame) {
+    offerRedDragon(Enums::Left, {Enums::Right, Enums::Front});
+    engine::SpriteSheets::shared().clear();  // no river tile can be drawn from here on
+    seat(Enums::Right).throwPiLayer->addThrowPi(tiles("6s").front(), false);  // shown as a blank tile
+    throwRedDragon(Enums::Left);
+    run(2.1f);
+    ASSERT_EQ(wins.size(), 1u);
+    EXPECT_EQ(wins[0].winner.position, Enums::Front) << "the right seat is furiten";
+}
+
 TEST_F(Wins, AWaitInTheSeatsOwnRiverStopsEveryRonButNotATsumo) {
     offerRedDragon(Enums::Left, {Enums::Right, Enums::Front});
     seat(Enums::Right).throwPiLayer->addThrowPi(tiles("6s").front(), false);  // its other wait
@@ -238,7 +249,7 @@ TEST_F(Wins, TheReplacementTileOfAKanMayWinWithRinshanKaihou) {
     kan.piList = tiles("1111z");
     kan.position = Enums::Self;
     self.data.squealList = {kan};
-    game->callMade(false);  // as the kan itself does: no tenho after it
+    game->callMade();  // as the kan itself does: no tenho after it
     self.data.piList = tiles("234m567p345s6s");
     GameManager::getInstance()->rinshanList.front() = tiles("6s").front();
     game->drawReplacementPi(self);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,39 @@ struct TableTiles {
 
 /// The wall and dead wall of the table state, with the seats' tiles.
 TableTiles tableTilesOf(const GameManager& table, const std::array<SeatTiles, 4>& seats);
+
+/// Counts tiles by kind as they are found, in a plain array (the simulation checks after
+/// every step), and says whether they make the set.
+class TileTally {
+public:
+    void add(const Structs::PiData& pi) {
+        ++total_;
+        if (pi.order >= 0 && pi.order < kPiKinds) {
+            ++seen_[static_cast<std::size_t>(2 * pi.order + (pi.isRed ? 1 : 0))];
+        } else {
+            ++strange_[{pi.order, pi.isRed}];
+        }
+    }
+    void add(const std::vector<Structs::PiData>& tiles) {
+        for (const auto& pi : tiles) add(pi);
+    }
+    /// A seat's concealed tiles and every tile of its melds.
+    void addSeat(const std::vector<Structs::PiData>& hand, const std::vector<Structs::SquealData>& melds);
+    /// The live wall and the dead wall of the table state (set-aside tiles included).
+    void addTable(const GameManager& table);
+    /// As checkTiles, for the tiles added (river tiles only where they are not called).
+    std::string verdict(int rinshanCount, std::size_t rinshanTiles, std::size_t doraIndicators,
+                        std::size_t uraIndicators, std::size_t setAside, bool liveWallEmpty) const;
+    /// The same, with the dead wall's counts read from the table state.
+    std::string verdict(const GameManager& table) const;
+
+private:
+    /// A physical tile kind: its order, and whether it is the red five.
+    using TileKey = std::pair<int, bool>;
+    std::array<int, 2 * kPiKinds> seen_{};
+    std::map<TileKey, int> strange_;  ///< kinds outside the set (never seen in play), in sorted order
+    int total_ = 0;
+};
 
 /// Every tile is in exactly one place: no face (a red five apart from the plain ones)
 /// more often than the set holds it, and all 136 accounted for, less the live-wall tiles

@@ -1,10 +1,10 @@
-#include "match/MatchInvariants.h"
+#include "model/MatchInvariants.h"
 
 #include <array>
 #include <map>
 #include <utility>
 
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 #include "records/HandNotation.h"
 #include "table_state/GameManager.h"
 
@@ -42,64 +42,69 @@ TableTiles tableTilesOf(const GameManager& table, const std::array<SeatTiles, 4>
     return tiles;
 }
 
-std::string checkTiles(const TableTiles& tiles) {
-    // Counted by kind in a plain array, since the simulation checks after every step; a
-    // kind outside the set (never seen in play) is kept apart, in the order it would sort.
-    std::array<int, 2 * kPiKinds> seen{};
-    std::map<TileKey, int> strange;
-    int total = 0;
-    auto addTile = [&](const Structs::PiData& pi) {
-        ++total;
-        if (pi.order >= 0 && pi.order < kPiKinds) {
-            ++seen[static_cast<std::size_t>(2 * pi.order + (pi.isRed ? 1 : 0))];
-        } else {
-            ++strange[{pi.order, pi.isRed}];
-        }
-    };
-    auto add = [&](const std::vector<Structs::PiData>& list) {
-        for (const auto& pi : list) addTile(pi);
-    };
-    add(tiles.liveWall);
-    add(tiles.doraIndicators);
-    add(tiles.uraIndicators);
-    add(tiles.rinshanTiles);
-    add(tiles.setAside);
-    for (const auto& seat : tiles.seats) {
-        add(seat.hand);
-        for (const auto& meld : seat.melds) add(meld.piList);
-        for (const auto& river : seat.river) {
-            if (!river.called) addTile(river.pi);
-        }
-    }
+void TileTally::addSeat(const std::vector<Structs::PiData>& hand, const std::vector<Structs::SquealData>& melds) {
+    add(hand);
+    for (const auto& meld : melds) add(meld.piList);
+}
+
+void TileTally::addTable(const GameManager& table) {
+    add(table.stackPiList);
+    add(table.doraList);
+    add(table.uraDoraList);
+    add(table.rinshanList);
+    add(table.setAsideList);
+}
+
+std::string TileTally::verdict(const GameManager& table) const {
+    return verdict(table.rinshanCount, table.rinshanList.size(), table.doraList.size(), table.uraDoraList.size(),
+                   table.setAsideList.size(), table.stackPiList.empty());
+}
+
+std::string TileTally::verdict(int rinshanCount, std::size_t rinshanTiles, std::size_t doraIndicators,
+                               std::size_t uraIndicators, std::size_t setAside, bool liveWallEmpty) const {
     auto outside = [](const TileKey& key) { return "a tile of order " + std::to_string(key.first) + " is on the table"; };
-    if (!strange.empty() && strange.begin()->first.first < 0) return outside(strange.begin()->first);
+    if (!strange_.empty() && strange_.begin()->first.first < 0) return outside(strange_.begin()->first);
     for (int i = 0; i < 2 * kPiKinds; ++i) {
-        const int count = seen[static_cast<std::size_t>(i)];
+        const int count = seen_[static_cast<std::size_t>(i)];
         const TileKey key{i / 2, i % 2 == 1};
         if (count > copiesOf(key)) {
             return "tile " + nameOf(key) + " is in " + std::to_string(count) + " places, the set has " +
                    std::to_string(copiesOf(key));
         }
     }
-    if (!strange.empty()) return outside(strange.begin()->first);
-    if (tiles.rinshanCount + static_cast<int>(tiles.rinshanTiles.size()) != GameManager::kMaxRinshan) {
-        return std::to_string(tiles.rinshanCount) + " replacement tiles drawn but " +
-               std::to_string(tiles.rinshanTiles.size()) + " left";
+    if (!strange_.empty()) return outside(strange_.begin()->first);
+    if (rinshanCount + static_cast<int>(rinshanTiles) != GameManager::kMaxRinshan) {
+        return std::to_string(rinshanCount) + " replacement tiles drawn but " + std::to_string(rinshanTiles) + " left";
     }
-    if (tiles.doraIndicators.size() != 5 || tiles.uraIndicators.size() != 5) {
-        return "the dead wall holds " + std::to_string(tiles.doraIndicators.size()) + " dora and " +
-               std::to_string(tiles.uraIndicators.size()) + " ura-dora indicators, not 5 and 5";
+    if (doraIndicators != 5 || uraIndicators != 5) {
+        return "the dead wall holds " + std::to_string(doraIndicators) + " dora and " + std::to_string(uraIndicators) +
+               " ura-dora indicators, not 5 and 5";
     }
     // A kan made once the live wall is empty (on its last tile) has none to set aside.
-    const int aside = static_cast<int>(tiles.setAside.size());
-    if (aside > tiles.rinshanCount || (aside < tiles.rinshanCount && !tiles.liveWall.empty())) {
-        return std::to_string(tiles.rinshanCount) + " replacement tiles drawn but " +
-               std::to_string(tiles.setAside.size()) + " wall tiles set aside";
+    const int aside = static_cast<int>(setAside);
+    if (aside > rinshanCount || (aside < rinshanCount && !liveWallEmpty)) {
+        return std::to_string(rinshanCount) + " replacement tiles drawn but " + std::to_string(setAside) +
+               " wall tiles set aside";
     }
-    if (total != 136) {
-        return std::to_string(total) + " tiles on the table, not 136";
-    }
+    if (total_ != 136) return std::to_string(total_) + " tiles on the table, not 136";
     return "";
+}
+
+std::string checkTiles(const TableTiles& tiles) {
+    TileTally tally;
+    tally.add(tiles.liveWall);
+    tally.add(tiles.doraIndicators);
+    tally.add(tiles.uraIndicators);
+    tally.add(tiles.rinshanTiles);
+    tally.add(tiles.setAside);
+    for (const auto& seat : tiles.seats) {
+        tally.addSeat(seat.hand, seat.melds);
+        for (const auto& river : seat.river) {
+            if (!river.called) tally.add(river.pi);
+        }
+    }
+    return tally.verdict(tiles.rinshanCount, tiles.rinshanTiles.size(), tiles.doraIndicators.size(),
+                         tiles.uraIndicators.size(), tiles.setAside.size(), tiles.liveWall.empty());
 }
 
 std::string checkPoints(const Structs::AllScore& scores, int thousandSticks) {

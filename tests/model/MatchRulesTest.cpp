@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
+#include "records/Common.h"
 #include "records/HandNotation.h"
+#include "seat/PlayerManager.h"
+#include "support/HandMaker.h"
 #include "support/TestSupport.h"
 #include "table_state/GameManager.h"
 
@@ -109,6 +112,32 @@ TEST_F(MatchRulesTest, WaitsAreEveryFaceThatCompletesTheHandAsItStands) {
             << c.name;
         EXPECT_EQ(MatchRules::isTenpai(c.seat), !std::string(c.waits).empty()) << c.name;
     }
+}
+
+TEST_F(MatchRulesTest, WaitsAreEveryFaceTheFullAnalysisFindsComplete) {
+    // The waits skip the analysis of faces whose shape cannot complete the hand; over
+    // many hands, near-complete and random, with and without melds, that must drop no
+    // face the analysis itself would find complete.
+    testing_support::HandMaker maker(20270101u);
+    int waiting = 0;
+    for (int i = 0; i < 3000; ++i) {
+        Structs::PlayerData seat = i % 3 == 0 ? maker.random14() : i % 3 == 1 ? maker.complete(i % 2 ? 2 : 0) : maker.nearlyComplete(2);
+        seat.piList.erase(seat.piList.begin() + maker.pick(static_cast<int>(seat.piList.size())));
+        seat.piState = {};
+        std::vector<int> expected;
+        PiCounts owned = Common::countOrders(seat.piList);
+        for (const auto& m : seat.squealList)
+            for (const auto& pi : m.piList) ++owned[pi.order];
+        for (int order = 0; order < kPiKinds; ++order) {
+            if (owned[order] >= 4) continue;
+            Structs::PlayerData probe = seat;
+            probe.piList.push_back(Common::makePi(order));
+            if (PlayerManager::getPiState(probe, false).handState == 2) expected.push_back(order);
+        }
+        waiting += !expected.empty();
+        ASSERT_EQ(MatchRules::getWaits(seat), expected) << HandNotation::names(seat.piList);
+    }
+    EXPECT_GT(waiting, 500);  // the hands did wait on something
 }
 
 TEST_F(MatchRulesTest, WaitsIgnoreTheStoredAnalysisOfTheFourteenTileHand) {

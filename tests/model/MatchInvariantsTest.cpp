@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "seat/PlayerManager.h"
-#include "match/MatchInvariants.h"
-#include "match/MatchRules.h"
+#include "model/MatchInvariants.h"
+#include "model/MatchRules.h"
 #include "records/HandNotation.h"
 #include "support/TestSupport.h"
 #include "table_state/GameManager.h"

@@ -1,4 +1,4 @@
-#include "match/MatchRules.h"
+#include "model/MatchRules.h"
 
 #include <algorithm>
 
@@ -55,6 +55,11 @@ PlayerData withWinningTile(const PlayerData& player, const PiData& tile, bool is
     return copy;
 }
 
+bool mayDeclareReach(const PlayerData& player, const GameManager& table) {
+    return !player.isReach && player.isPossibleReach() && table.stackPiList.size() >= kReachWallMinimum &&
+           table.allScore.at(player.position).score >= kReachStake;
+}
+
 std::vector<int> getWaits(const PlayerData& player) {
     std::vector<int> waits;
     const PiCounts counted = Common::countedTiles(player);
@@ -64,10 +69,19 @@ std::vector<int> getWaits(const PlayerData& player) {
     const PiCounts owned = ownedTiles(player);
     const bool closed = player.squealList.empty();
     PlayerData probe = player;
-    probe.piState = {};  // the wait shape of the newest tile plays no part in completeness
     probe.piList.push_back(PiData{});
+    // The shape alone rules out most faces; only a possible completion is analysed.
+    // A pair and sets is complete for the analysis too (it searches every reading when its
+    // greedy attempts miss one); only seven pairs and thirteen orphans are left to it.
+    using Completion = PlayerManager::Completion;
+    const std::array<Completion, kPiKinds> possible =
+        PlayerManager::possibleCompletions(Common::countOrders(player.piList), closed);
     for (int order = 0; order < kPiKinds; ++order) {
-        if (owned[order] >= 4 || !couldComplete(counted, order, closed)) continue;
+        if (owned[order] >= 4 || possible[order] == Completion::No || !couldComplete(counted, order, closed)) continue;
+        if (possible[order] == Completion::Sure) {
+            waits.push_back(order);
+            continue;
+        }
         probe.piList.back() = Common::makePi(order);
         if (PlayerManager::getPiState(probe, false).handState == 2) waits.push_back(order);
     }
@@ -126,8 +140,10 @@ NextStageDecision decideNextStage(bool keepDeal, const Structs::AllScore& scores
     return {NextStage::PassDeal, MatchEnd::None};
 }
 
-void applyNextStage(GameManager& table, NextStage next) {
-    table.initializeStackPi();
+void applyNextStage(GameManager& table, NextStage next) { applyNextStage(table, next, GameManager::shuffleDeal()); }
+
+void applyNextStage(GameManager& table, NextStage next, const Structs::Deal& deal) {
+    table.startDeal(deal);
     ++table.playCount;
     if (next == NextStage::KeepDeal) {
         ++table.hundredStick;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,19 @@ Structs::PiStateData analyseWith(const Structs::PlayerData& player, const Struct
 /// The seat's record with tile appended and its analysis stored, as a win is handed on
 /// to the result and the payments.
 Structs::PlayerData withWinningTile(const Structs::PlayerData& player, const Structs::PiData& tile, bool isTsumo);
+
+// --- Riichi -------------------------------------------------------------------------------------
+
+/// Riichi needs at least this many tiles left in the live wall (the declarer must still
+/// draw once). Nothing else of the game depends on the wall in this way.
+inline constexpr std::size_t kReachWallMinimum = 4;
+/// The riichi stick: what the declarer needs and pays.
+inline constexpr int kReachStake = 1000;
+
+/// The seat may declare riichi with its next discard (it must be tenpai too): not in
+/// riichi, a closed hand, at least kReachWallMinimum tiles in the live wall and the points
+/// for the stick.
+bool mayDeclareReach(const Structs::PlayerData& player, const GameManager& table);
 
 // --- Waits and furiten ------------------------------------------------------------------------
 
@@ -93,6 +107,8 @@ NextStageDecision decideNextStage(bool keepDeal, const Structs::AllScore& scores
 /// deal passed on and the next hand number; nothing more when the match ends. (The match
 /// scene moves the sticks through the centre panel, which keeps the table state too.)
 void applyNextStage(GameManager& table, NextStage next);
+/// The same, with the new wall laid out from a given deal.
+void applyNextStage(GameManager& table, NextStage next, const Structs::Deal& deal);
 
 /// The dealer keeps the deal after a win: the winner is the dealer.
 inline bool keepsDealAfterWin(Enums::PlayerPosition winner, Enums::PlayerPosition lead) { return winner == lead; }

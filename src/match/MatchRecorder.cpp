@@ -1,0 +1,98 @@
+#include "match/MatchRecorder.h"
+
+#include <algorithm>
+
+#include "table_state/GameManager.h"
+
+namespace {
+
+using model::ActionKind;
+
+/// The meld a call or kan made or grew: the newest, or for an added kan its pon.
+const Structs::SquealData* meldOf(const Structs::PlayerData& player, const model::Action& action) {
+    if (action.kind == ActionKind::AddedKan && !action.meld.piList.empty()) {
+        const int order = action.meld.piList.front().order;
+        for (const auto& meld : player.squealList) {
+            if (meld.squealType == Structs::SquealType::Chakan && meld.piList.front().order == order) return &meld;
+        }
+        return nullptr;
+    }
+    return player.squealList.empty() ? nullptr : &player.squealList.back();
+}
+
+}  // namespace
+
+void MatchRecorder::handDealt(const model::MatchModel& match) {
+    std::array<std::vector<Structs::PiData>, 4> dealt;
+    for (int p = 0; p < 4; ++p) dealt[static_cast<std::size_t>(p)] = match.seat(static_cast<Enums::PlayerPosition>(p)).dealt;
+    log_.startHand(handStartOf(match.table(), dealt));
+}
+
+void MatchRecorder::applied(const model::MatchModel& match, const model::Action& action) {
+    const GameManager& table = match.table();
+    const model::Seat& seat = match.seat(action.seat);
+    if (heldRiichi_ && action.kind != ActionKind::Pass) {
+        const HeldDiscard held = *heldRiichi_;
+        heldRiichi_.reset();
+        log_.discard(held.seat, held.tile.pi, held.tile.isTsumogiri, action.kind != ActionKind::Ron);
+    }
+    switch (action.kind) {
+        case ActionKind::Draw:
+            if (seat.drawn) log_.draw(action.seat, *seat.drawn);
+            break;
+        case ActionKind::ReplacementDraw:
+            if (table.rinshanCount >= 0 && static_cast<std::size_t>(table.rinshanCount) < table.doraList.size()) {
+                log_.newDora(table.doraList[static_cast<std::size_t>(table.rinshanCount)]);
+            }
+            if (seat.drawn) log_.draw(action.seat, *seat.drawn);
+            break;
+        case ActionKind::Discard:
+        case ActionKind::Riichi:
+            if (!seat.river.empty()) {
+                const Structs::RiverTile& tile = seat.river.back();
+                if (tile.isReach && match.waiting() != model::Waiting::Draw) {
+                    heldRiichi_ = HeldDiscard{action.seat, tile};
+                } else {
+                    log_.discard(action.seat, tile.pi, tile.isTsumogiri, tile.isReach);
+                }
+            }
+            break;
+        case ActionKind::Chi:
+        case ActionKind::Pon:
+        case ActionKind::OpenKan:
+        case ActionKind::AddedKan:
+        case ActionKind::ConcealedKan:
+            if (const Structs::SquealData* meld = meldOf(seat.player, action)) log_.call(action.seat, *meld);
+            break;
+        case ActionKind::Tsumo:
+        case ActionKind::Ron:
+            if (const auto& end = match.handEnd(); end && end->win) {
+                LogWin win;
+                win.winner = end->winner;
+                win.from = end->from;
+                win.tsumo = end->tsumo;
+                win.payments = end->payments;
+                if (end->winner.isReach) win.uraIndicators = countedUraIndicators(table);
+                log_.win(win);
+            }
+            break;
+        case ActionKind::ExhaustiveDraw:
+            if (const auto& end = match.handEnd()) log_.exhaustiveDraw(end->payments);
+            break;
+        case ActionKind::NextHand:
+            if (match.waiting() == model::Waiting::MatchOver) {
+                log_.endMatch(table.allScore);
+            } else {
+                handDealt(match);
+            }
+            break;
+        case ActionKind::Pass:
+            // The last answer let the tile go: a riichi declared with it stands.
+            if (heldRiichi_ && (match.waiting() == model::Waiting::Draw)) {
+                const HeldDiscard held = *heldRiichi_;
+                heldRiichi_.reset();
+                log_.discard(held.seat, held.tile.pi, held.tile.isTsumogiri, true);
+            }
+            break;
+    }
+}

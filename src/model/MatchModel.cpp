@@ -1,0 +1,607 @@
+#include "model/MatchModel.h"
+
+#include <algorithm>
+
+#include "model/MatchInvariants.h"
+#include "records/Common.h"
+#include "scoring/ScoreTable.h"
+#include "seat/PlayerManager.h"
+#include "table_state/GameManager.h"
+
+namespace model {
+namespace {
+
+using Enums::PlayerPosition;
+using Structs::PiData;
+using Structs::SquealData;
+
+/// Riichi needs this many tiles left in the live wall, and this many points for its stick.
+constexpr std::size_t kReachWallMinimum = 4;
+constexpr int kReachStake = 1000;
+
+/// The order in which seats answer a discard: the human has the first claim, then the
+/// computer seats by seat (right, opposite, left), not by turn.
+constexpr PlayerPosition kAskOrder[4] = {Enums::Self, Enums::Right, Enums::Front, Enums::Left};
+
+bool sameTile(const PiData& a, const PiData& b) { return a.order == b.order && a.isRed == b.isRed; }
+
+bool sameMeld(const SquealData& a, const SquealData& b) {
+    return a.squealType == b.squealType &&
+           std::equal(a.piList.begin(), a.piList.end(), b.piList.begin(), b.piList.end(), sameTile);
+}
+
+bool validSeat(PlayerPosition p) { return p >= 0 && p <= 3; }
+
+std::string seatName(PlayerPosition p) { return "seat " + std::to_string(static_cast<int>(p)); }
+
+std::vector<PiData> riverTiles(const Seat& s) {
+    std::vector<PiData> tiles;
+    tiles.reserve(s.river.size());
+    for (const auto& tile : s.river) tiles.push_back(tile.pi);
+    return tiles;
+}
+
+/// Concealed tiles plus three for every meld: 13 between turns, 14 on the seat's turn.
+int countedTiles(const Structs::PlayerData& player) {
+    return static_cast<int>(player.piList.size() + 3 * player.squealList.size());
+}
+
+}  // namespace
+
+const char* nameOf(Waiting waiting) {
+    switch (waiting) {
+        case Waiting::Draw: return "draw";
+        case Waiting::Turn: return "turn";
+        case Waiting::WinAnswer: return "win answer";
+        case Waiting::CallAnswer: return "call answer";
+        case Waiting::Replacement: return "replacement draw";
+        case Waiting::NextHand: return "next hand";
+        case Waiting::MatchOver: return "match over";
+    }
+    return "?";
+}
+
+const char* nameOf(ActionKind kind) {
+    switch (kind) {
+        case ActionKind::Draw: return "draw";
+        case ActionKind::Discard: return "discard";
+        case ActionKind::Riichi: return "riichi";
+        case ActionKind::Chi: return "chi";
+        case ActionKind::Pon: return "pon";
+        case ActionKind::OpenKan: return "open kan";
+        case ActionKind::AddedKan: return "added kan";
+        case ActionKind::ConcealedKan: return "concealed kan";
+        case ActionKind::ReplacementDraw: return "replacement draw";
+        case ActionKind::Tsumo: return "tsumo";
+        case ActionKind::Ron: return "ron";
+        case ActionKind::Pass: return "pass";
+        case ActionKind::ExhaustiveDraw: return "exhaustive draw";
+        case ActionKind::NextHand: return "next hand";
+    }
+    return "?";
+}
+
+bool isAllowedMove(Waiting from, Waiting to) {
+    switch (from) {
+        case Waiting::Draw: return to == Waiting::Turn || to == Waiting::NextHand;
+        case Waiting::Turn:
+            return to == Waiting::WinAnswer || to == Waiting::CallAnswer || to == Waiting::Draw ||
+                   to == Waiting::Replacement || to == Waiting::NextHand;
+        case Waiting::WinAnswer:
+            return to == Waiting::WinAnswer || to == Waiting::CallAnswer || to == Waiting::Draw ||
+                   to == Waiting::NextHand;
+        case Waiting::CallAnswer:
+            return to == Waiting::CallAnswer || to == Waiting::Turn || to == Waiting::Replacement ||
+                   to == Waiting::Draw;
+        case Waiting::Replacement: return to == Waiting::Turn;
+        case Waiting::NextHand: return to == Waiting::Draw || to == Waiting::MatchOver;
+        case Waiting::MatchOver: return false;
+    }
+    return false;
+}
+
+Action Action::call(PlayerPosition seat, const SquealData& candidate) {
+    Action a;
+    switch (candidate.squealType) {
+        case Structs::SquealType::Ti: a.kind = ActionKind::Chi; break;
+        case Structs::SquealType::Pon: a.kind = ActionKind::Pon; break;
+        case Structs::SquealType::Minkan: a.kind = ActionKind::OpenKan; break;
+        case Structs::SquealType::Ankan: a.kind = ActionKind::ConcealedKan; break;
+        default: a.kind = ActionKind::AddedKan; break;
+    }
+    a.seat = seat;
+    a.meld = candidate;
+    return a;
+}
+
+Action actionOf(PlayerPosition seat, const Structs::TurnDecision& decision, const Structs::TurnOptions& options) {
+    using Kind = Structs::TurnDecision::Kind;
+    switch (decision.kind) {
+        case Kind::Tsumo: return Action::tsumo(seat);
+        case Kind::Kan: {
+            const auto i = static_cast<std::size_t>(decision.kanIndex);
+            if (decision.kanIndex < 0 || i >= options.kanList.size()) return Action::call(seat, {});
+            return Action::call(seat, options.kanList[i]);
+        }
+        case Kind::Discard: break;
+    }
+    return decision.declareReach ? Action::riichi(seat, decision.handIndex) : Action::discard(seat, decision.handIndex);
+}
+
+Action actionOf(PlayerPosition seat, const Structs::CallDecision& decision, const Structs::CallOptions& options) {
+    using Kind = Structs::CallDecision::Kind;
+    switch (decision.kind) {
+        case Kind::Ron: return Action::ron(seat);
+        case Kind::Call: {
+            const auto i = static_cast<std::size_t>(decision.squealIndex);
+            if (decision.squealIndex < 0 || i >= options.squealList.size()) {
+                Action none = Action::call(seat, {});
+                none.kind = ActionKind::Chi;  // no such call: refused
+                return none;
+            }
+            return Action::call(seat, options.squealList[i]);
+        }
+        case Kind::Pass: break;
+    }
+    return Action::pass(seat);
+}
+
+PlayerPosition dealerForHumanWind(int wind) {
+    static constexpr PlayerPosition kDealerFor[] = {Enums::Self, Enums::Left, Enums::Front, Enums::Right};
+    return kDealerFor[wind & 3];
+}
+
+MatchModel::MatchModel(GameManager& table) : table_(table) {}
+
+void MatchModel::startMatch(PlayerPosition firstLead, const Structs::Deal& deal) {
+    table_.initializePointStick();
+    table_.initializeStage();
+    table_.setLead(firstLead);
+    table_.startDeal(deal);
+    dealHands();
+    waiting_ = Waiting::Draw;
+    handEnd_.reset();
+    matchEnd_ = MatchRules::MatchEnd::None;
+    handsPlayed_ = 0;
+    moveFault_.clear();
+}
+
+void MatchModel::dealHands() {
+    // Each seat takes its 13 tiles in this order.
+    for (PlayerPosition p : {Enums::Front, Enums::Right, Enums::Left, Enums::Self}) {
+        Seat& s = at(p);
+        s = Seat{};
+        s.player = PlayerManager::initData();
+        s.player.position = p;
+        s.dealt = s.player.piList;
+        refreshWaits(s);
+    }
+    turn_ = table_.lead;
+    answering_ = table_.lead;
+    riichiPending_ = false;
+    afterCall_ = afterKan_ = false;
+    lastDiscard_ = {};
+}
+
+void MatchModel::refreshWaits(Seat& s) {
+    s.waits = MatchRules::getWaits(s.player);
+    s.furiten = s.player.isFuriten || MatchRules::isRiverFuriten(s.waits, riverTiles(s));
+}
+
+void MatchModel::moveTo(Waiting next) {
+    if (!isAllowedMove(waiting_, next) && moveFault_.empty()) {
+        moveFault_ = std::string("the match moved from ") + nameOf(waiting_) + " to " + nameOf(next);
+    }
+    waiting_ = next;
+}
+
+std::string MatchModel::apply(const Action& a) {
+    if (a.kind != ActionKind::ExhaustiveDraw && a.kind != ActionKind::NextHand && !validSeat(a.seat)) {
+        return "there is no seat " + std::to_string(static_cast<int>(a.seat));
+    }
+    switch (a.kind) {
+        case ActionKind::Draw: return applyDraw(a);
+        case ActionKind::Discard: return applyDiscard(a, false);
+        case ActionKind::Riichi: return applyDiscard(a, true);
+        case ActionKind::Chi:
+        case ActionKind::Pon:
+        case ActionKind::OpenKan: return applyCall(a);
+        case ActionKind::AddedKan:
+        case ActionKind::ConcealedKan: return applySelfKan(a);
+        case ActionKind::ReplacementDraw: return applyReplacement(a);
+        case ActionKind::Tsumo: return applyTsumo(a);
+        case ActionKind::Ron: return applyRon(a);
+        case ActionKind::Pass: return applyPass(a);
+        case ActionKind::ExhaustiveDraw: return applyExhaustiveDraw();
+        case ActionKind::NextHand: return applyNextHand(a);
+    }
+    return "an unknown action";
+}
+
+namespace {
+
+/// Why an action of this kind is refused while the match waits for something else.
+std::string notNow(ActionKind kind, Waiting waiting) {
+    return std::string("no ") + nameOf(kind) + " now: the match waits for a " + nameOf(waiting);
+}
+
+}  // namespace
+
+// --- The turn ---------------------------------------------------------------------------
+
+std::string MatchModel::applyDraw(const Action& a) {
+    if (waiting_ != Waiting::Draw) return notNow(a.kind, waiting_);
+    if (a.seat != turn_) return "it is " + seatName(turn_) + "'s draw, not " + seatName(a.seat) + "'s";
+    if (table_.stackPiList.empty()) return "the live wall is empty: the hand ends in an exhaustive draw";
+    Seat& s = at(a.seat);
+    const PiData tile = table_.getPiData();
+    s.player.piList.push_back(tile);
+    s.drawn = tile;
+    s.player.piState = PlayerManager::getPiState(s.player, true);
+    afterCall_ = afterKan_ = false;
+    moveTo(Waiting::Turn);
+    return "";
+}
+
+bool MatchModel::mayDeclareReach(const Seat& s) const {
+    return !s.player.isReach && s.player.isPossibleReach() && table_.stackPiList.size() >= kReachWallMinimum &&
+           table_.allScore.at(s.player.position).score >= kReachStake;
+}
+
+std::vector<SquealData> MatchModel::selfKans() const {
+    const Seat& s = seats_[static_cast<std::size_t>(turn_)];
+    std::vector<SquealData> kans;
+    // A kan follows a draw from the wall only: not a call, not a replacement tile, not in riichi.
+    if (waiting_ != Waiting::Turn || s.player.isReach || !s.drawn || afterKan_ || afterCall_ ||
+        !table_.canDrawRinshan()) {
+        return kans;
+    }
+    PlayerManager::getSelfSquealState(s.player, kans, turn_);
+    return kans;
+}
+
+Structs::TurnOptions MatchModel::turnOptions() const {
+    Structs::TurnOptions options;
+    if (waiting_ != Waiting::Turn) return options;
+    const Seat& s = seats_[static_cast<std::size_t>(turn_)];
+    options.afterCall = afterCall_;
+    options.canTsumo = s.drawn.has_value() && !afterCall_ && MatchRules::isWin(s.player.piState);
+    options.kanList = selfKans();
+    options.onlyDrawnTile = s.player.isReach && s.drawn.has_value();
+    if (s.player.piState.handState == 1 && mayDeclareReach(s)) {
+        const std::vector<bool> flags = Common::getThrowPossibleFlags(s.player);
+        for (std::size_t i = 0; i < flags.size(); ++i) {
+            if (flags[i]) options.reachThrowIndices.push_back(static_cast<int>(i));
+        }
+    }
+    return options;
+}
+
+std::string MatchModel::applyDiscard(const Action& a, bool riichi) {
+    if (waiting_ != Waiting::Turn) return notNow(a.kind, waiting_);
+    if (a.seat != turn_) return "it is " + seatName(turn_) + "'s turn, not " + seatName(a.seat) + "'s";
+    Seat& s = at(a.seat);
+    const int size = static_cast<int>(s.player.piList.size());
+    if (a.handIndex < 0 || a.handIndex >= size) {
+        return "the hand holds " + std::to_string(size) + " tiles; there is no tile " + std::to_string(a.handIndex);
+    }
+    if (s.player.isReach && s.drawn && a.handIndex != size - 1) return "in riichi only the drawn tile may be discarded";
+    if (riichi) {
+        const auto indices = turnOptions().reachThrowIndices;
+        if (std::find(indices.begin(), indices.end(), a.handIndex) == indices.end()) {
+            return s.player.isReach ? "the seat is in riichi already"
+                                    : "riichi needs a closed tenpai hand after this discard, 1000 points and 4 wall tiles";
+        }
+    }
+    const PiData tile = s.player.piList[static_cast<std::size_t>(a.handIndex)];
+    // A win let pass in riichi binds the seat for the rest of the hand.
+    if (s.player.isReach && s.drawn && !afterCall_ && MatchRules::isWin(s.player.piState)) {
+        s.player = MatchRules::passRon(std::move(s.player));
+    }
+    const bool tsumogiri = s.drawn && sameTile(*s.drawn, tile);
+    s.river.push_back({tile, tsumogiri, riichi, false});
+    if (riichi) s.reachRiverIndex = static_cast<int>(s.river.size()) - 1;
+    s.player = MatchRules::afterOwnDiscard(PlayerManager::removePiData(a.handIndex, std::move(s.player)));
+    // Ippatsu lasts until the seat's next discard.
+    if (s.player.isReach) s.player.isIppatsu = false;
+    riichiPending_ = riichi;
+    riichiFirstTurn_ = s.player.isFirstTurn;  // double riichi reads it from before
+    s.player.isFirstTurn = false;
+    s.drawn.reset();
+    afterCall_ = afterKan_ = false;
+    lastDiscard_ = tile;
+    refreshWaits(s);
+    offerDiscard();
+    return "";
+}
+
+void MatchModel::offerDiscard() {
+    const PiData& tile = lastDiscard_;
+    for (PlayerPosition p : kAskOrder) {
+        const auto i = static_cast<std::size_t>(p);
+        mayWin_[i] = false;
+        callList_[i].clear();
+        if (p == turn_) continue;
+        const Seat& s = seats_[i];
+        // Only a seat waiting on the face can win on it: its waits, not a full analysis.
+        if (!s.furiten && std::find(s.waits.begin(), s.waits.end(), tile.order) != s.waits.end()) {
+            winRecord_[i] = MatchRules::withWinningTile(s.player, tile, false);
+            mayWin_[i] = MatchRules::isWin(winRecord_[i].piState);
+        }
+        if (!s.player.isReach) PlayerManager::getSquealState(tile, s.player, callList_[i], turn_);
+    }
+    asked_ = 0;
+    if (!askNext()) discardLetGo();
+}
+
+bool MatchModel::askNext() {
+    for (; asked_ < 8; ++asked_) {
+        const PlayerPosition p = kAskOrder[asked_ % 4];
+        const auto i = static_cast<std::size_t>(p);
+        if (p == turn_) continue;
+        const bool wins = asked_ < 4;
+        if (wins ? mayWin_[i] : !callList_[i].empty()) {
+            answering_ = p;
+            ++asked_;
+            moveTo(wins ? Waiting::WinAnswer : Waiting::CallAnswer);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MatchModel::riichiStands() {
+    if (!riichiPending_) return;
+    riichiPending_ = false;
+    Seat& s = at(turn_);
+    s.player.isReach = true;
+    s.player.isDoubleReach = riichiFirstTurn_;
+    s.player.isIppatsu = true;
+    table_.reachChangeScore(turn_);
+    ++table_.thousandStick;
+}
+
+void MatchModel::discardLetGo() {
+    riichiStands();
+    turn_ = Enums::nextPosition(turn_);
+    moveTo(Waiting::Draw);
+}
+
+void MatchModel::callEndsFirstTurns() {
+    for (Seat& s : seats_) {
+        s.player.isFirstTurn = false;
+        s.player.isIppatsu = false;
+    }
+}
+
+// --- Answers to a discard -----------------------------------------------------------------
+
+Structs::CallOptions MatchModel::callOptions() const {
+    Structs::CallOptions options;
+    options.tile = lastDiscard_;
+    options.from = turn_;
+    const auto i = static_cast<std::size_t>(answering_);
+    if (waiting_ == Waiting::WinAnswer) options.canRon = mayWin_[i];
+    if (waiting_ == Waiting::CallAnswer) options.squealList = callList_[i];
+    return options;
+}
+
+std::string MatchModel::applyPass(const Action& a) {
+    if (waiting_ != Waiting::WinAnswer && waiting_ != Waiting::CallAnswer) return notNow(a.kind, waiting_);
+    if (a.seat != answering_) return "the match waits for " + seatName(answering_) + "'s answer";
+    Seat& s = at(a.seat);
+    if (waiting_ == Waiting::WinAnswer) {
+        s.player = MatchRules::passRon(std::move(s.player));
+        s.furiten = true;
+    }
+    // The human's claim comes first: a tile the human lets go is offered to nobody else.
+    if (a.seat == Enums::Self || !askNext()) discardLetGo();
+    return "";
+}
+
+std::string MatchModel::applyRon(const Action& a) {
+    if (waiting_ != Waiting::WinAnswer) return notNow(a.kind, waiting_);
+    if (a.seat != answering_) return "the match waits for " + seatName(answering_) + "'s answer";
+    const auto i = static_cast<std::size_t>(a.seat);
+    // A riichi declared with the tile falls with it: no stick, no riichi.
+    riichiPending_ = false;
+    HandEnd end;
+    end.win = true;
+    end.winner = winRecord_[i];
+    end.from = turn_;
+    end.payments = ScoreTable::getInstance()->getFructurationRon(end.winner, turn_);
+    end.keepDeal = MatchRules::keepsDealAfterWin(a.seat, table_.lead);
+    endHand(std::move(end));
+    return "";
+}
+
+std::string MatchModel::applyCall(const Action& a) {
+    if (waiting_ != Waiting::CallAnswer) return notNow(a.kind, waiting_);
+    if (a.seat != answering_) return "the match waits for " + seatName(answering_) + "'s answer";
+    const auto& options = callList_[static_cast<std::size_t>(a.seat)];
+    if (std::none_of(options.begin(), options.end(), [&](const SquealData& o) { return sameMeld(o, a.meld); }) ||
+        Action::call(a.seat, a.meld).kind != a.kind) {
+        return std::string("that ") + nameOf(a.kind) + " is not open to " + seatName(a.seat);
+    }
+    Seat& s = at(a.seat);
+    Structs::PlayerData player = s.player;
+    const std::optional<SquealData> made = a.kind == ActionKind::Chi   ? makeChi(player, a.meld, turn_)
+                                           : a.kind == ActionKind::Pon ? makePon(player, a.meld, turn_)
+                                                                       : makeKan(player, a.meld, turn_);
+    if (!made) return std::string("the hand does not hold the tiles of that ") + nameOf(a.kind);
+    // Nobody won on the tile: a riichi declared with it stands before the call.
+    riichiStands();
+    Seat& discarder = at(turn_);
+    if (!discarder.river.empty()) discarder.river.back().isCalled = true;
+    s.player = std::move(player);
+    callEndsFirstTurns();
+    turn_ = a.seat;
+    s.drawn.reset();
+    if (a.kind == ActionKind::OpenKan) {
+        moveTo(Waiting::Replacement);
+    } else {
+        s.player.piState = PlayerManager::getPiState(s.player, true);
+        afterCall_ = true;
+        moveTo(Waiting::Turn);
+    }
+    return "";
+}
+
+std::string MatchModel::applySelfKan(const Action& a) {
+    if (waiting_ != Waiting::Turn) return notNow(a.kind, waiting_);
+    if (a.seat != turn_) return "it is " + seatName(turn_) + "'s turn, not " + seatName(a.seat) + "'s";
+    const std::vector<SquealData> kans = selfKans();
+    const auto fits = [&](const SquealData& k) {
+        return k.squealType == a.meld.squealType && !k.piList.empty() && !a.meld.piList.empty() &&
+               k.piList.front().order == a.meld.piList.front().order;
+    };
+    if (std::none_of(kans.begin(), kans.end(), fits) || Action::call(a.seat, a.meld).kind != a.kind) {
+        return std::string("that ") + nameOf(a.kind) + " is not open to " + seatName(a.seat);
+    }
+    Seat& s = at(a.seat);
+    Structs::PlayerData player = s.player;
+    if (!makeKan(player, a.meld, a.seat)) return std::string("the hand does not hold the tiles of that ") + nameOf(a.kind);
+    s.player = std::move(player);
+    s.drawn.reset();
+    callEndsFirstTurns();
+    moveTo(Waiting::Replacement);
+    return "";
+}
+
+std::string MatchModel::applyReplacement(const Action& a) {
+    if (waiting_ != Waiting::Replacement) return notNow(a.kind, waiting_);
+    if (a.seat != turn_) return "the replacement tile is " + seatName(turn_) + "'s";
+    if (!table_.canDrawRinshan()) return "the dead wall has no replacement tile left";
+    Seat& s = at(a.seat);
+    const PiData tile = table_.getRinshanHai();
+    s.player.piList.push_back(tile);
+    s.drawn = tile;
+    s.player.piState = PlayerManager::getPiState(s.player, true);
+    afterCall_ = false;
+    afterKan_ = true;
+    moveTo(Waiting::Turn);
+    return "";
+}
+
+// --- The end of a hand ----------------------------------------------------------------------
+
+std::string MatchModel::applyTsumo(const Action& a) {
+    if (waiting_ != Waiting::Turn) return notNow(a.kind, waiting_);
+    if (a.seat != turn_) return "it is " + seatName(turn_) + "'s turn, not " + seatName(a.seat) + "'s";
+    if (!turnOptions().canTsumo) return "the hand is not complete with a yaku on a tile the seat drew";
+    HandEnd end;
+    end.win = true;
+    end.winner = at(a.seat).player;
+    end.from = a.seat;
+    end.tsumo = true;
+    end.payments = ScoreTable::getInstance()->getFructurationTsumo(end.winner);
+    end.keepDeal = MatchRules::keepsDealAfterWin(a.seat, table_.lead);
+    endHand(std::move(end));
+    return "";
+}
+
+std::string MatchModel::applyExhaustiveDraw() {
+    if (waiting_ != Waiting::Draw) return notNow(ActionKind::ExhaustiveDraw, waiting_);
+    if (!table_.stackPiList.empty()) return "the live wall still holds " + std::to_string(table_.stackPiList.size()) + " tiles";
+    HandEnd end;
+    // From each hand as it stands after its last discard.
+    for (std::size_t i = 0; i < 4; ++i) end.tenpai[i] = !seats_[i].waits.empty();
+    end.payments = MatchRules::getRykyokuFluctuation(end.tenpai);
+    end.keepDeal = end.tenpai[static_cast<std::size_t>(table_.lead)];
+    endHand(std::move(end));
+    return "";
+}
+
+void MatchModel::endHand(HandEnd end) {
+    for (int p = 0; p < 4; ++p) {
+        const auto seat = static_cast<PlayerPosition>(p);
+        table_.allScore.at(seat).score += end.payments.at(seat);
+    }
+    table_.allScore.setRank();
+    if (end.win) table_.thousandStick = 0;  // the winner took the sticks
+    handEnd_ = std::move(end);
+    ++handsPlayed_;
+    moveTo(Waiting::NextHand);
+}
+
+std::string MatchModel::applyNextHand(const Action& a) {
+    if (waiting_ != Waiting::NextHand) return notNow(a.kind, waiting_);
+    if (!a.deal) return "the next hand needs a deal";
+    const bool keep = handEnd_ && handEnd_->keepDeal;
+    const MatchRules::NextStageDecision decision =
+        MatchRules::decideNextStage(keep, table_.allScore, table_.lead, table_.stageNumber);
+    if (decision.next == MatchRules::NextStage::EndMatch) {
+        // No further hand is dealt: nobody draws behind the final standings.
+        matchEnd_ = decision.end;
+        moveTo(Waiting::MatchOver);
+        return "";
+    }
+    MatchRules::applyNextStage(table_, decision.next, *a.deal);
+    dealHands();
+    handEnd_.reset();
+    moveTo(Waiting::Draw);
+    return "";
+}
+
+// --- What a seat sees, and the invariants ---------------------------------------------------
+
+Structs::SeatView MatchModel::view(PlayerPosition seat) const {
+    Structs::SeatView v;
+    fillView(seat, v);
+    return v;
+}
+
+void MatchModel::fillView(PlayerPosition seat, Structs::SeatView& v) const {
+    v.seat = seat;
+    v.dealer = table_.lead;
+    v.roundWind = kEast;
+    v.stage = table_.stageNumber;
+    v.honba = table_.hundredStick;
+    v.reachSticks = table_.thousandStick;
+    v.wallRemaining = static_cast<int>(table_.stackPiList.size());
+    const std::size_t shown = std::min(table_.doraList.size(), static_cast<std::size_t>(table_.rinshanCount) + 1);
+    v.doraIndicators.assign(table_.doraList.begin(), table_.doraList.begin() + static_cast<std::ptrdiff_t>(shown));
+    const Seat& own = seats_[static_cast<std::size_t>(seat)];
+    v.hand = own.player.piList;
+    v.isFuriten = own.furiten;
+    v.analysis = own.player.piState;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Seat& s = seats_[i];
+        Structs::OpenSeat& open = v.seats[i];
+        open.squealList = s.player.squealList;
+        open.river = s.river;
+        open.score = table_.allScore.at(static_cast<PlayerPosition>(i)).score;
+        open.concealedCount = static_cast<int>(s.player.piList.size());
+        open.isReach = s.player.isReach;
+        open.isDoubleReach = s.player.isDoubleReach;
+        open.isIppatsu = s.player.isIppatsu;
+        open.reachRiverIndex = s.reachRiverIndex;
+    }
+}
+
+std::string MatchModel::check() const {
+    if (!moveFault_.empty()) return moveFault_;
+    if (waiting_ == Waiting::MatchOver) return MatchInvariants::checkPoints(table_.allScore, table_.thousandStick);
+    MatchInvariants::TileTally tally;
+    tally.addTable(table_);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Seat& s = seats_[i];
+        tally.addSeat(s.player.piList, s.player.squealList);
+        for (const auto& tile : s.river) {
+            if (!tile.isCalled) tally.add(tile.pi);  // a called tile lies in the caller's meld
+        }
+        // The seat to move holds its drawn tile, and keeps it when it wins on it.
+        const auto p = static_cast<PlayerPosition>(i);
+        const bool tsumoWinner = waiting_ == Waiting::NextHand && handEnd_ && handEnd_->tsumo && handEnd_->winner.position == p;
+        const int expected = (waiting_ == Waiting::Turn && p == turn_) || tsumoWinner ? 14 : 13;
+        if (countedTiles(s.player) != expected) {
+            return seatName(p) + " holds " + std::to_string(countedTiles(s.player)) + " tiles, not " +
+                   std::to_string(expected);
+        }
+    }
+    std::string fault = tally.verdict(table_);
+    if (fault.empty()) fault = MatchInvariants::checkPoints(table_.allScore, table_.thousandStick);
+    return fault;
+}
+
+}  // namespace model

@@ -1,0 +1,82 @@
+#include "seat/EasyPolicy.h"
+
+#include <algorithm>
+
+#include "seat/AIManager.h"
+#include "services/Random.h"
+
+namespace {
+
+using Structs::SquealData;
+
+/// The seat's own record as the discard choice reads it: hand, melds, analysis, flags.
+Structs::PlayerData ownRecord(const Structs::SeatView& view) {
+    Structs::PlayerData player;
+    const Structs::OpenSeat& open = view.seats[static_cast<std::size_t>(view.seat)];
+    player.piList = view.hand;
+    player.squealList = open.squealList;
+    player.piState = view.analysis;
+    player.position = view.seat;
+    player.score = open.score;
+    player.isReach = open.isReach;
+    player.isDoubleReach = open.isDoubleReach;
+    player.isIppatsu = open.isIppatsu;
+    return player;
+}
+
+int firstOfKind(const std::vector<SquealData>& options, int kind) {
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (options[i].squealType == kind) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+Structs::TurnDecision EasyPolicy::onTurn(const Structs::SeatView& view, const Structs::TurnOptions& options) {
+    using Kind = Structs::TurnDecision::Kind;
+    Structs::TurnDecision decision;
+    if (options.canTsumo) {
+        decision.kind = Kind::Tsumo;
+        return decision;
+    }
+    if (!options.kanList.empty()) {
+        decision.kind = Kind::Kan;
+        return decision;
+    }
+    if (options.onlyDrawnTile) {
+        decision.handIndex = static_cast<int>(view.hand.size()) - 1;
+        return decision;
+    }
+    const Structs::PlayerData player = ownRecord(view);
+    if (view.analysis.handState != 1) {
+        decision.handIndex = AIManager::getThrowPiIndex(player);
+        return decision;
+    }
+    // Tenpai keeps its widest wait whatever the wall, and declares riichi whenever it may.
+    decision.handIndex = AIManager::getReachThrowPiIndex(player);
+    const auto& reach = options.reachThrowIndices;
+    if (!reach.empty()) {
+        decision.declareReach = true;
+        if (std::find(reach.begin(), reach.end(), decision.handIndex) == reach.end()) decision.handIndex = reach.front();
+    }
+    return decision;
+}
+
+Structs::CallDecision EasyPolicy::onDiscard(const Structs::SeatView&, const Structs::CallOptions& options) {
+    using Kind = Structs::CallDecision::Kind;
+    Structs::CallDecision decision;
+    if (options.canRon) {
+        decision.kind = Kind::Ron;
+        return decision;
+    }
+    if (options.squealList.empty() || services::random32() % kCallOdds != 0) return decision;
+    for (int kind : {Structs::SquealType::Ti, Structs::SquealType::Minkan, Structs::SquealType::Pon}) {
+        const int index = firstOfKind(options.squealList, kind);
+        if (index < 0) continue;
+        decision.kind = Kind::Call;
+        decision.squealIndex = index;
+        return decision;
+    }
+    return decision;
+}

@@ -1,0 +1,166 @@
+// Whole matches on the rules alone: the match model, driven by the seats' policies, with
+// the invariants checked after every action and every log replayed at the end.
+#include <array>
+#include <chrono>
+#include <memory>
+
+#include "match/MatchLog.h"
+#include "match/MatchLogCheck.h"
+#include "match/MatchRecorder.h"
+#include "model/MatchModel.h"
+#include "seat/EasyPolicy.h"
+#include "services/Log.h"
+#include "services/Random.h"
+#include "simulation/Simulation.h"
+#include "table_state/GameManager.h"
+
+namespace simulation {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using model::Action;
+using model::Waiting;
+
+/// The seats' policies, and the view each last saw (refilled in place for the next).
+struct Seats {
+    std::array<std::unique_ptr<SeatPolicy>, 4> policies;
+    std::array<Structs::SeatView, 4> views;
+
+    SeatPolicy& policy(Enums::PlayerPosition p) { return *policies[static_cast<std::size_t>(p)]; }
+    const Structs::SeatView& view(const model::MatchModel& match, Enums::PlayerPosition p) {
+        Structs::SeatView& v = views[static_cast<std::size_t>(p)];
+        match.fillView(p, v);
+        return v;
+    }
+};
+
+/// The action the match waits for, from the seat it waits on (its policy's decision).
+Action nextAction(const model::MatchModel& match, Seats& seats) {
+    switch (match.waiting()) {
+        case Waiting::Draw:
+            return match.table().stackPiList.empty() ? Action::exhaustiveDraw() : Action::draw(match.turn());
+        case Waiting::Turn: {
+            const Structs::TurnOptions options = match.turnOptions();
+            const Enums::PlayerPosition p = match.turn();
+            return model::actionOf(p, seats.policy(p).onTurn(seats.view(match, p), options), options);
+        }
+        case Waiting::WinAnswer:
+        case Waiting::CallAnswer: {
+            const Structs::CallOptions options = match.callOptions();
+            const Enums::PlayerPosition p = match.answering();
+            return model::actionOf(p, seats.policy(p).onDiscard(seats.view(match, p), options), options);
+        }
+        case Waiting::Replacement: return Action::replacementDraw(match.turn());
+        case Waiting::NextHand: return Action::nextHand(GameManager::shuffleDeal());
+        case Waiting::MatchOver: break;
+    }
+    return Action::exhaustiveDraw();
+}
+
+/// What the summary counts of one accepted action.
+void count(Summary& summary, const model::MatchModel& match, const Action& action, const std::array<bool, 4>& reachBefore) {
+    using model::ActionKind;
+    switch (action.kind) {
+        case ActionKind::Chi:
+        case ActionKind::Pon:
+        case ActionKind::OpenKan:
+        case ActionKind::AddedKan:
+        case ActionKind::ConcealedKan: {
+            const int kind = action.meld.squealType;
+            if (kind > 0 && kind < static_cast<int>(summary.calls.size())) ++summary.calls[static_cast<std::size_t>(kind)];
+            break;
+        }
+        case ActionKind::Tsumo:
+        case ActionKind::Ron:
+            if (const auto& end = match.handEnd(); end && end->win) {
+                ++summary.hands;
+                ++summary.wins[static_cast<std::size_t>(end->winner.position)];
+                ++(end->tsumo ? summary.tsumo : summary.ron);
+                for (Enums::Role role : end->winner.piState.roleList) ++summary.yaku[role];
+            }
+            break;
+        case ActionKind::ExhaustiveDraw:
+            ++summary.hands;
+            ++summary.draws;
+            break;
+        default:
+            break;
+    }
+    if (match.waiting() == Waiting::MatchOver) return;
+    for (int p = 0; p < 4; ++p) {
+        if (!reachBefore[static_cast<std::size_t>(p)] && match.seat(static_cast<Enums::PlayerPosition>(p)).player.isReach) {
+            ++summary.riichi;
+        }
+    }
+}
+
+}  // namespace
+
+Summary runRulesOnly(const Options& options, int firstMatch) {
+    Summary summary;
+    const auto started = Clock::now();
+    const auto logTime = std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 20454);  // 2026-01-01
+    GameManager& table = *GameManager::getInstance();
+    for (int match = firstMatch;
+         match < firstMatch + options.matches && summary.failure.empty() && summary.logError.empty() && !summary.stopped;
+         ++match) {
+        services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(matchSeed(options.seed, match)));
+        const std::string where = " (match " + std::to_string(match) + ", seed " + std::to_string(options.seed) + ")";
+        Seats seats;
+        for (auto& policy : seats.policies) policy = std::make_unique<EasyPolicy>();
+
+        // As the match scene: the deal, then the first dealer drawn, then the hands dealt.
+        const Structs::Deal deal = GameManager::shuffleDeal();
+        const Enums::PlayerPosition lead = model::dealerForHumanWind(static_cast<int>(services::random32() & 3u));
+        model::MatchModel model(table);
+        model.startMatch(lead, deal);
+        const std::string note = "seed " + std::to_string(options.seed) + ", match " + std::to_string(match);
+        MatchLog log(lead, kMatchLogTitle, matchLogSubtitle(logTime, note));
+        MatchRecorder recorder(log);
+        recorder.handDealt(model);
+
+        std::string failure;
+        int actions = 0;
+        while (model.waiting() != Waiting::MatchOver && failure.empty()) {
+            if (options.stopRequested && options.stopRequested()) {
+                summary.stopped = true;
+                break;
+            }
+            const Action action = nextAction(model, seats);
+            std::array<bool, 4> reachBefore{};
+            for (int p = 0; p < 4; ++p) reachBefore[static_cast<std::size_t>(p)] = model.seat(static_cast<Enums::PlayerPosition>(p)).player.isReach;
+            const std::string refused = model.apply(action);
+            if (!refused.empty()) {
+                failure = std::string("a policy's ") + model::nameOf(action.kind) + " was refused: " + refused;
+                break;
+            }
+            recorder.applied(model, action);
+            count(summary, model, action, reachBefore);
+            const std::string fault = model.check();
+            if (!fault.empty()) failure = std::string("after a ") + model::nameOf(action.kind) + ": " + fault;
+            if (failure.empty() && !log.error().empty()) failure = "the match log refused an event: " + log.error();
+            if (++actions > 100000) failure = "the match does not end";
+        }
+        if (summary.stopped) break;
+        if (failure.empty()) {
+            const LogCheck check = checkMatchLog(log.toJson());
+            if (!check.ok()) failure = "the match log does not replay: " + check.report();
+        }
+        if (failure.empty() && options.logFolder) {
+            const SavedLog saved = saveMatchLog(log, *options.logFolder, logTime, 0);
+            summary.logError = saved.error;
+        }
+        if (failure.empty() && log.finalScores()) {
+            ++summary.matches;
+            for (int p = 0; p < 4; ++p) {
+                summary.finalPoints[static_cast<std::size_t>(p)] += log.finalScores()->at(static_cast<Enums::PlayerPosition>(p)).score;
+            }
+        }
+        summary.frames += static_cast<std::uint64_t>(actions);
+        if (!failure.empty()) summary.failure = failure + where;
+    }
+    summary.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    return summary;
+}
+
+}  // namespace simulation

@@ -1,0 +1,117 @@
+// The mahjong command's simulation as a user runs it: its arguments, its exit status and
+// what it says, the data folder it keeps, and how it ends on a signal.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "simulation/DataFolder.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;  ///< exit status, or 128 + the signal
+    std::string err;
+};
+
+/// Runs the command with arguments (shell words), standard output to out.
+Outcome runMahjong(const std::string& arguments, const std::string& out = "/dev/null") {
+    testing_support::TempDir dir;
+    const fs::path err = dir.path() / "err";
+    const std::string command = "'" + std::string(MAHJONG_EXE) + "' " + arguments + " > " + out + " 2> '" +
+                                err.string() + "'";
+    const int raw = std::system(command.c_str());
+    Outcome run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    run.err = testing_support::readFile(err);
+    return run;
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(CommandLine, RefusesWhatItCannotDoWithAStatusAndOneReason) {
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir.path() / "file", "x");
+    struct Case {
+        std::string arguments, out;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--simulate ' 2' --seed 1", "/dev/null", 2, "--simulate needs a number"},
+        {"--simulate +2 --seed 1", "/dev/null", 2, "--simulate needs a number"},
+        {"--simulate 2 --seed -1", "/dev/null", 2, "--seed needs a whole number"},
+        {"--simulate 2 --seed 1 --log /dev/null", "/dev/null", 1, "logs were not written: cannot make the log folder /dev/null"},
+        {"--simulate 2 --seed 1 --log '" + (dir.path() / "file").string() + "'", "/dev/null", 1, "Not a directory"},
+        {"--simulate 1 --seed 1", "/dev/full", 1, "cannot write the summary: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = runMahjong(c.arguments, c.out);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.err;
+        EXPECT_EQ(countOf(run.err, c.says), 1) << c.arguments << "\n" << run.err;
+    }
+    EXPECT_EQ(runMahjong("--simulate 2 --seed 1").status, 0);
+}
+
+TEST(CommandLine, AHangUpEndsTheRunAndItsDataFolderGoes) {
+    for (int signal : {SIGHUP, SIGTERM}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            execl(MAHJONG_EXE, MAHJONG_EXE, "--simulate", "1000000", "--seed", "1", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const std::string prefix = "mahjong-simulation-" + std::to_string(child) + "-";
+        auto folderOf = [&]() -> fs::path {
+            for (const auto& entry : fs::directory_iterator(simulation::dataFolderBase())) {
+                if (entry.path().filename().string().rfind(prefix, 0) == 0) return entry.path();
+            }
+            return {};
+        };
+        fs::path folder;
+        for (int tries = 0; tries < 500 && folder.empty(); ++tries) {
+            usleep(10000);
+            folder = folderOf();
+        }
+        ASSERT_FALSE(folder.empty()) << "the run made no data folder";
+        usleep(200000);  // into the matches
+        kill(child, signal);
+        EXPECT_EQ(testing_support::waitFor(child), 128 + signal);
+        EXPECT_FALSE(fs::exists(folder)) << folder;
+    }
+}
+
+TEST(DataFolder, ARunRemovesTheFoldersOfRunsThatWereKilled) {
+    testing_support::TempDir base;
+    const int gone = testing_support::spawn([] { return 0; });
+    testing_support::waitFor(gone);
+    const fs::path killed = base.path() / ("mahjong-simulation-" + std::to_string(gone) + "-0badf00d");
+    const fs::path running = base.path() / "mahjong-simulation-1-0badf00d";  // process 1 runs on
+    const fs::path earlier = base.path() / "mahjong-simulation-123456";       // an earlier version's, of now
+    const fs::path other = base.path() / ("other-" + std::to_string(gone) + "-0badf00d");
+    for (const fs::path& folder : {killed, running, earlier, other}) testing_support::writeFile(folder / "settings.db", "x");
+    std::string error;
+    const auto made = simulation::makeDataFolder(base.path(), &error);
+    ASSERT_TRUE(made) << error;
+    EXPECT_TRUE(fs::is_directory(*made));
+    EXPECT_EQ(made->filename().string().rfind("mahjong-simulation-" + std::to_string(getpid()) + "-", 0), 0u) << *made;
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(earlier));
+    EXPECT_TRUE(fs::exists(other));
+}
+
+}  // namespace
