@@ -31,7 +31,7 @@ if [[ $want_tests -eq 1 ]]; then
   emcmake cmake -S "$web_root" -B "$tests" "${cmake_args[@]}" -DMAHJONG_WITH_ENGINE=OFF \
     -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST > "$web_build/tests.configure.log" 2>&1 ||
     { tail -n 30 "$web_build/tests.configure.log"; exit 1; }
-  cmake --build "$tests" -j"$web_jobs" --target rules_tests
+  cmake --build "$tests" -j"$web_jobs" --target rules_tests match_tests
 fi
 
 # --- The data: one package for everything but the pictures that come in two densities,

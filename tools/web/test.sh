@@ -5,11 +5,18 @@
 #   tools/web/test.sh [NATIVE_GAME]   (default build/release/bin/mahjong, built first)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-"$here/build.sh" --tests > /dev/null
 source "$here/env.sh"
+mkdir -p "$web_build"
+"$here/build.sh" --tests > "$web_build/build.log" 2>&1 ||
+  { tail -n 40 "$web_build/build.log"; echo "the browser build failed (all of it in $web_build/build.log)" >&2; exit 1; }
 
 echo "rules tests, WebAssembly under node"
 MAHJONG_RESOURCES="$web_root/resources" node --no-experimental-fetch "$web_build/tests/bin/rules_tests.js" --gtest_brief=1
+# The match rules and the log saves too, but for the two that need other processes, which a
+# page has none of.
+echo "match rules and log tests, WebAssembly under node"
+MAHJONG_RESOURCES="$web_root/resources" node --no-experimental-fetch "$web_build/tests/bin/match_tests.js" --gtest_brief=1 \
+  --gtest_filter='-SaveMatchLog.SavesAtOnceFromSeveralProcessesEachKeepTheirOwnWholeFile:SaveMatchLog.RemovesTheTemporaryFilesOfSavesThatCannotFinish'
 
 native=${1:-$web_root/build/release/bin/mahjong}
 [[ -x "$native" ]] || { echo "the native game $native is not built" >&2; exit 1; }
