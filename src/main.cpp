@@ -26,6 +26,9 @@
 #include "simulation/Arena.h"
 #include "simulation/DataFolder.h"
 #include "simulation/Simulation.h"
+#ifdef __EMSCRIPTEN__
+#include "shell/Web.h"
+#endif
 
 namespace {
 
@@ -70,7 +73,11 @@ int play() {
     }
     engine::DisplayDef window = engine::DisplayDef::fromEnvironment();
     window.title = kGameName;
+#ifdef __EMSCRIPTEN__
+    Web::installHost();
+#else
     Desktop::installHost();
+#endif
     Shell::installGameScreens();
     AppDelegate app(window);
     Desktop::installKeys(engine::App::shared());
