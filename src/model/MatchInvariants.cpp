@@ -14,19 +14,24 @@ namespace {
 /// A physical tile kind: its order, and whether it is the red five.
 using TileKey = std::pair<int, bool>;
 
-/// How many tiles of a kind the set holds: one red five per suit, so three plain fives.
-int copiesOf(const TileKey& key) {
-    const bool five = key.first < 27 && key.first % 9 == 4;
-    if (key.second) return five ? 1 : 0;
-    return five ? 3 : 4;
-}
-
 std::string nameOf(const TileKey& key) {
     Structs::PiData pi;
     pi.order = key.first;
     pi.isRed = key.second;
     return HandNotation::name(pi);
 }
+
+/// How many tiles of a kind the set holds (one red five per suit, so three plain fives),
+/// in the tally's order: the plain tile of an order, then its red one.
+constexpr std::array<int, 2 * kPiKinds> kCopies = [] {
+    std::array<int, 2 * kPiKinds> copies{};
+    for (int i = 0; i < 2 * kPiKinds; ++i) {
+        const int order = i / 2;
+        const bool five = order < 27 && order % 9 == 4;
+        copies[static_cast<std::size_t>(i)] = i % 2 == 1 ? (five ? 1 : 0) : (five ? 3 : 4);
+    }
+    return copies;
+}();
 
 }  // namespace
 
@@ -64,12 +69,16 @@ std::string TileTally::verdict(int rinshanCount, std::size_t rinshanTiles, std::
                                std::size_t uraIndicators, std::size_t setAside, bool liveWallEmpty) const {
     auto outside = [](const TileKey& key) { return "a tile of order " + std::to_string(key.first) + " is on the table"; };
     if (!strange_.empty() && strange_.begin()->first.first < 0) return outside(strange_.begin()->first);
-    for (int i = 0; i < 2 * kPiKinds; ++i) {
+    // Most tallies are sound: one pass over the plain counts finds that before any key is named.
+    bool over = false;
+    for (std::size_t i = 0; i < kCopies.size(); ++i) over |= seen_[i] > kCopies[i];
+    for (int i = 0; over && i < 2 * kPiKinds; ++i) {
         const int count = seen_[static_cast<std::size_t>(i)];
         const TileKey key{i / 2, i % 2 == 1};
-        if (count > copiesOf(key)) {
+        const int copies = kCopies[static_cast<std::size_t>(i)];
+        if (count > copies) {
             return "tile " + nameOf(key) + " is in " + std::to_string(count) + " places, the set has " +
-                   std::to_string(copiesOf(key));
+                   std::to_string(copies);
         }
     }
     if (!strange_.empty()) return outside(strange_.begin()->first);
