@@ -70,9 +70,9 @@ std::string TileTally::verdict(int rinshanCount, std::size_t rinshanTiles, std::
     auto outside = [](const TileKey& key) { return "a tile of order " + std::to_string(key.first) + " is on the table"; };
     if (!strange_.empty() && strange_.begin()->first.first < 0) return outside(strange_.begin()->first);
     // Most tallies are sound: one pass over the plain counts finds that before any key is named.
-    bool over = false;
-    for (std::size_t i = 0; i < kCopies.size(); ++i) over |= seen_[i] > kCopies[i];
-    for (int i = 0; over && i < 2 * kPiKinds; ++i) {
+    int spare = 0;  // negative once any kind is counted more often than the set holds it
+    for (std::size_t i = 0; i < kCopies.size(); ++i) spare |= kCopies[i] - seen_[i];
+    for (int i = 0; spare < 0 && i < 2 * kPiKinds; ++i) {
         const int count = seen_[static_cast<std::size_t>(i)];
         const TileKey key{i / 2, i % 2 == 1};
         const int copies = kCopies[static_cast<std::size_t>(i)];
