@@ -74,6 +74,7 @@ std::string TileTally::verdict(int rinshanCount, std::size_t rinshanTiles, std::
     for (std::size_t i = 0; i < kCopies.size(); ++i) spare |= kCopies[i] - seen_[i];
     for (int i = 0; spare < 0 && i < 2 * kPiKinds; ++i) {
         const int count = seen_[static_cast<std::size_t>(i)];
+        if (count == 0 || (count == 1 && i % 2 == 0)) continue;  // every plain kind has a copy at least
         const TileKey key{i / 2, i % 2 == 1};
         const int copies = kCopies[static_cast<std::size_t>(i)];
         if (count > copies) {

@@ -127,6 +127,14 @@ Structs::ScoreFluctuation getRykyokuFluctuation(const std::array<bool, 4>& tenpa
     return change;
 }
 
+void applyPayments(GameManager& table, const Structs::ScoreFluctuation& payments) {
+    for (int seat = 0; seat < 4; ++seat) {
+        const auto p = static_cast<Enums::PlayerPosition>(seat);
+        table.allScore.at(p).score += payments.at(p);
+    }
+    table.allScore.setRank();
+}
+
 NextStageDecision decideNextStage(bool keepDeal, const Structs::AllScore& scores, Enums::PlayerPosition lead,
                                   int stageNumber) {
     Structs::AllScore ranked = scores;
