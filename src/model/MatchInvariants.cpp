@@ -47,6 +47,12 @@ TableTiles tableTilesOf(const GameManager& table, const std::array<SeatTiles, 4>
     return tiles;
 }
 
+void TileTally::addStrange(const std::vector<Structs::PiData>& tiles) {
+    for (const auto& pi : tiles) {
+        if (static_cast<unsigned>(pi.order) >= static_cast<unsigned>(kPiKinds)) addStrange(pi);
+    }
+}
+
 void TileTally::addSeat(const std::vector<Structs::PiData>& hand, const std::vector<Structs::SquealData>& melds) {
     add(hand);
     for (const auto& meld : melds) add(meld.piList);

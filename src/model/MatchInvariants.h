@@ -61,13 +61,15 @@ public:
     }
     void add(const std::vector<Structs::PiData>& tiles) {
         total_ += static_cast<int>(tiles.size());
+        bool strange = false;  // the kinds outside the set are counted apart, after the loop
         for (const auto& pi : tiles) {
             if (static_cast<unsigned>(pi.order) < static_cast<unsigned>(kPiKinds)) {
                 ++seen_[static_cast<std::size_t>(2 * pi.order + (pi.isRed ? 1 : 0))];
             } else {
-                addStrange(pi);
+                strange = true;
             }
         }
+        if (strange) addStrange(tiles);
     }
     /// A seat's concealed tiles and every tile of its melds.
     void addSeat(const std::vector<Structs::PiData>& hand, const std::vector<Structs::SquealData>& melds);
@@ -83,6 +85,8 @@ private:
     /// A physical tile kind: its order, and whether it is the red five.
     using TileKey = std::pair<int, bool>;
     void addStrange(const Structs::PiData& pi) { ++strange_[{pi.order, pi.isRed}]; }
+    /// The tiles of kinds outside the set among these.
+    void addStrange(const std::vector<Structs::PiData>& tiles);
     std::array<int, 2 * kPiKinds> seen_{};
     std::map<TileKey, int> strange_;  ///< kinds outside the set (never seen in play), in sorted order
     int total_ = 0;
