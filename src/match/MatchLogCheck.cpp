@@ -155,9 +155,15 @@ struct Meld {
     int source = 0;
 };
 
+/// The draws or discards of a player before the header names them.
+const array kNoItems;
+
 struct Player {
     std::vector<int> haipai;
-    array draws, discards;
+    /// The player's lists in the log being read, which outlives the replay; the replay only
+    /// reads them, so a saved state shares them instead of copying them.
+    const array* draws = &kNoItems;
+    const array* discards = &kNoItems;
     size_t nextDraw = 0, nextDiscard = 0;
     std::vector<int> hand;
     std::vector<Meld> melds;
@@ -255,8 +261,8 @@ bool HandReplay::readHeader() {
         if (!entries_[5 + 3 * i].is<array>() || !entries_[6 + 3 * i].is<array>()) {
             return problem("player " + std::to_string(i) + "'s draws or discards are not lists"), false;
         }
-        player.draws = entries_[5 + 3 * i].get<array>();
-        player.discards = entries_[6 + 3 * i].get<array>();
+        player.draws = &entries_[5 + 3 * i].get<array>();
+        player.discards = &entries_[6 + 3 * i].get<array>();
         player.hand = player.haipai;
         for (int code : player.haipai) {
             if (!countPhysical(code)) return false;
@@ -273,7 +279,7 @@ bool HandReplay::readHeader() {
 
 bool HandReplay::drawTile(int p) {
     Player& player = players_[p];
-    const value& item = player.draws[player.nextDraw++];
+    const value& item = (*player.draws)[player.nextDraw++];
     int code;
     if (!asInt(item, &code) || !MatchLog::isTileCode(code)) {
         std::string why = "a call with no discard to call";
@@ -293,7 +299,7 @@ bool HandReplay::drawTile(int p) {
 
 bool HandReplay::playDiscard(int p, bool* kanDrawNext) {
     Player& player = players_[p];
-    const value& item = player.discards[player.nextDiscard++];
+    const value& item = (*player.discards)[player.nextDiscard++];
     const std::string where = "player " + std::to_string(p) + " discard " + std::to_string(player.nextDiscard);
     *kanDrawNext = false;
     std::string text;
@@ -379,9 +385,9 @@ std::vector<int> HandReplay::findCallers(int p) {
     for (int step = 1; step <= 3; ++step) {
         const int q = (p + step) % 4;
         const Player& player = players_[q];
-        if (player.nextDraw >= player.draws.size() || !player.draws[player.nextDraw].is<std::string>()) continue;
+        if (player.nextDraw >= player.draws->size() || !(*player.draws)[player.nextDraw].is<std::string>()) continue;
         std::string why;
-        const auto call = parseCall(player.draws[player.nextDraw].get<std::string>(), &why);
+        const auto call = parseCall((*player.draws)[player.nextDraw].get<std::string>(), &why);
         if (!call) continue;  // reported when it comes up as a draw
         // The discarder seen from the caller: one step before it is the player before (3).
         if (call->marked == discardTile_ && call->source == 4 - step) callers.push_back(q);
@@ -408,7 +414,7 @@ bool HandReplay::applyCall(int q, int discarder, const Call& call) {
     if (call.kind == CallKind::Minkan) {
         ++read_.kans;
         int zero = -1;
-        if (player.nextDiscard >= player.discards.size() || !asInt(player.discards[player.nextDiscard], &zero) ||
+        if (player.nextDiscard >= player.discards->size() || !asInt((*player.discards)[player.nextDiscard], &zero) ||
             zero != 0) {
             return problem(where + ": an open kan is not followed by a 0 discard"), false;
         }
@@ -423,13 +429,13 @@ bool HandReplay::replayFrom(int p, bool mustDraw, bool replacement) {
     for (int guard = 0; guard < 1000; ++guard) {
         Player& player = players_[p];
         if (mustDraw) {
-            if (player.nextDraw >= player.draws.size()) return true;
+            if (player.nextDraw >= player.draws->size()) return true;
             if (!drawTile(p)) return false;
             if (!replacement) ++normalDraws_;
             mustDraw = replacement = false;
             continue;
         }
-        if (player.nextDiscard >= player.discards.size()) return true;
+        if (player.nextDiscard >= player.discards->size()) return true;
         bool kanDraw = false;
         if (!playDiscard(p, &kanDraw)) return false;
         if (kanDraw) {
@@ -449,7 +455,7 @@ bool HandReplay::replayFrom(int p, bool mustDraw, bool replacement) {
             const std::size_t problemsBefore = problems_.size();
             const auto takeCall = [&](int q) {
                 std::string why;
-                const Call call = *parseCall(players_[q].draws[players_[q].nextDraw].get<std::string>(), &why);
+                const Call call = *parseCall((*players_[q].draws)[players_[q].nextDraw].get<std::string>(), &why);
                 if (!applyCall(q, p, call)) return false;
                 lastDiscarder_ = -1;
                 lastDrawer_ = -1;
@@ -510,11 +516,11 @@ void HandReplay::checkResult() {
     const int sum = std::accumulate(deltas.begin(), deltas.end(), 0);
 
     for (int i = 0; i < 4; ++i) {
-        if (players_[i].nextDraw != players_[i].draws.size() || players_[i].nextDiscard != players_[i].discards.size()) {
+        if (players_[i].nextDraw != players_[i].draws->size() || players_[i].nextDiscard != players_[i].discards->size()) {
             problem("player " + std::to_string(i) + "'s streams do not all play out (draw " +
-                    std::to_string(players_[i].nextDraw) + " of " + std::to_string(players_[i].draws.size()) +
+                    std::to_string(players_[i].nextDraw) + " of " + std::to_string(players_[i].draws->size()) +
                     ", discard " + std::to_string(players_[i].nextDiscard) + " of " +
-                    std::to_string(players_[i].discards.size()) + ")");
+                    std::to_string(players_[i].discards->size()) + ")");
         }
     }
     if (dora_.size() != static_cast<size_t>(std::min(5, 1 + read_.kans))) {

@@ -14,19 +14,24 @@ namespace {
 /// A physical tile kind: its order, and whether it is the red five.
 using TileKey = std::pair<int, bool>;
 
-/// How many tiles of a kind the set holds: one red five per suit, so three plain fives.
-int copiesOf(const TileKey& key) {
-    const bool five = key.first < 27 && key.first % 9 == 4;
-    if (key.second) return five ? 1 : 0;
-    return five ? 3 : 4;
-}
-
 std::string nameOf(const TileKey& key) {
     Structs::PiData pi;
     pi.order = key.first;
     pi.isRed = key.second;
     return HandNotation::name(pi);
 }
+
+/// How many tiles of a kind the set holds (one red five per suit, so three plain fives),
+/// in the tally's order: the plain tile of an order, then its red one.
+constexpr std::array<int, 2 * kPiKinds> kCopies = [] {
+    std::array<int, 2 * kPiKinds> copies{};
+    for (int i = 0; i < 2 * kPiKinds; ++i) {
+        const int order = i / 2;
+        const bool five = order < 27 && order % 9 == 4;
+        copies[static_cast<std::size_t>(i)] = i % 2 == 1 ? (five ? 1 : 0) : (five ? 3 : 4);
+    }
+    return copies;
+}();
 
 }  // namespace
 
@@ -40,6 +45,12 @@ TableTiles tableTilesOf(const GameManager& table, const std::array<SeatTiles, 4>
     tiles.rinshanCount = table.rinshanCount;
     tiles.seats = seats;
     return tiles;
+}
+
+void TileTally::addStrange(const std::vector<Structs::PiData>& tiles) {
+    for (const auto& pi : tiles) {
+        if (static_cast<unsigned>(pi.order) >= static_cast<unsigned>(kPiKinds)) addStrange(pi);
+    }
 }
 
 void TileTally::addSeat(const std::vector<Structs::PiData>& hand, const std::vector<Structs::SquealData>& melds) {
@@ -64,13 +75,17 @@ std::string TileTally::verdict(int rinshanCount, std::size_t rinshanTiles, std::
                                std::size_t uraIndicators, std::size_t setAside, bool liveWallEmpty) const {
     auto outside = [](const TileKey& key) { return "a tile of order " + std::to_string(key.first) + " is on the table"; };
     if (!strange_.empty() && strange_.begin()->first.first < 0) return outside(strange_.begin()->first);
-    for (int i = 0; i < 2 * kPiKinds; ++i) {
+    // Most tallies are sound: one pass over the plain counts finds that before any key is named.
+    int spare = 0;  // negative once any kind is counted more often than the set holds it
+    for (std::size_t i = 0; i < kCopies.size(); ++i) spare |= kCopies[i] - seen_[i];
+    for (int i = 0; spare < 0 && i < 2 * kPiKinds; ++i) {
         const int count = seen_[static_cast<std::size_t>(i)];
         if (count == 0 || (count == 1 && i % 2 == 0)) continue;  // every plain kind has a copy at least
         const TileKey key{i / 2, i % 2 == 1};
-        if (count > copiesOf(key)) {
+        const int copies = kCopies[static_cast<std::size_t>(i)];
+        if (count > copies) {
             return "tile " + nameOf(key) + " is in " + std::to_string(count) + " places, the set has " +
-                   std::to_string(copiesOf(key));
+                   std::to_string(copies);
         }
     }
     if (!strange_.empty()) return outside(strange_.begin()->first);

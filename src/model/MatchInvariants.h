@@ -53,14 +53,23 @@ class TileTally {
 public:
     void add(const Structs::PiData& pi) {
         ++total_;
-        if (pi.order >= 0 && pi.order < kPiKinds) {
+        if (static_cast<unsigned>(pi.order) < static_cast<unsigned>(kPiKinds)) {
             ++seen_[static_cast<std::size_t>(2 * pi.order + (pi.isRed ? 1 : 0))];
         } else {
-            ++strange_[{pi.order, pi.isRed}];
+            addStrange(pi);
         }
     }
     void add(const std::vector<Structs::PiData>& tiles) {
-        for (const auto& pi : tiles) add(pi);
+        total_ += static_cast<int>(tiles.size());
+        bool strange = false;  // the kinds outside the set are counted apart, after the loop
+        for (const auto& pi : tiles) {
+            if (static_cast<unsigned>(pi.order) < static_cast<unsigned>(kPiKinds)) {
+                ++seen_[static_cast<std::size_t>(2 * pi.order + (pi.isRed ? 1 : 0))];
+            } else {
+                strange = true;
+            }
+        }
+        if (strange) addStrange(tiles);
     }
     /// A seat's concealed tiles and every tile of its melds.
     void addSeat(const std::vector<Structs::PiData>& hand, const std::vector<Structs::SquealData>& melds);
@@ -75,6 +84,9 @@ public:
 private:
     /// A physical tile kind: its order, and whether it is the red five.
     using TileKey = std::pair<int, bool>;
+    void addStrange(const Structs::PiData& pi) { ++strange_[{pi.order, pi.isRed}]; }
+    /// The tiles of kinds outside the set among these.
+    void addStrange(const std::vector<Structs::PiData>& tiles);
     std::array<int, 2 * kPiKinds> seen_{};
     std::map<TileKey, int> strange_;  ///< kinds outside the set (never seen in play), in sorted order
     int total_ = 0;

@@ -13,15 +13,6 @@ namespace {
 using Structs::PiData;
 using Structs::PlayerData;
 
-/// Every tile the seat owns, a kan's fourth tile included.
-PiCounts ownedTiles(const PlayerData& player) {
-    PiCounts counts = Common::countOrders(player.piList);
-    for (const auto& meld : player.squealList) {
-        for (const auto& pi : meld.piList) ++counts[pi.order];
-    }
-    return counts;
-}
-
 /// Only a face the hand holds or touches can complete it: a pair or triplet needs the
 /// face itself, a run a tile at most two away in the same suit, thirteen orphans any
 /// terminal or honour.
@@ -63,21 +54,30 @@ bool mayDeclareReach(const PlayerData& player, const GameManager& table) {
 
 std::vector<int> getWaits(const PlayerData& player) {
     std::vector<int> waits;
-    const PiCounts counted = Common::countedTiles(player);
+    // The concealed tiles are counted once; the counted tiles (three of every meld) and the
+    // owned ones (a kan's fourth too) add the melds to them.
+    const PiCounts concealed = Common::countOrders(player.piList);
+    PiCounts counted = concealed;
+    PiCounts owned = concealed;
+    for (const auto& meld : player.squealList) {
+        for (std::size_t i = 0; i < meld.piList.size(); ++i) {
+            const int order = meld.piList[i].order;
+            ++owned[order];
+            if (i < 3 && order >= 0 && order < kPiKinds) ++counted[static_cast<std::size_t>(order)];
+        }
+    }
     int total = 0;
     for (int c : counted) total += c;
     if (total != 13) return waits;
-    const PiCounts owned = ownedTiles(player);
     const bool closed = player.squealList.empty();
-    std::optional<PlayerData> probe;  // made only when a face is left to the analysis
     // The shape alone rules out most faces; only a possible completion is analysed.
     // A pair and sets is complete for the analysis too (it searches every reading when its
     // greedy attempts miss one); only seven pairs and thirteen orphans are left to it.
     using Completion = PlayerManager::Completion;
-    const std::array<Completion, kPiKinds> possible =
-        PlayerManager::possibleCompletions(Common::countOrders(player.piList), closed);
+    const std::array<Completion, kPiKinds> possible = PlayerManager::possibleCompletions(concealed, closed);
+    std::optional<PlayerData> probe;  // the hand with the tile tried, made for the first face analysed
     for (int order = 0; order < kPiKinds; ++order) {
-        if (owned[order] >= 4 || possible[order] == Completion::No || !couldComplete(counted, order, closed)) continue;
+        if (possible[order] == Completion::No || owned[order] >= 4 || !couldComplete(counted, order, closed)) continue;
         if (possible[order] == Completion::Sure) {
             waits.push_back(order);
             continue;

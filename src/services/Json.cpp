@@ -81,6 +81,107 @@ private:
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+/// Reads the plain JSON that this game writes (strings without escapes, whole numbers of
+/// at most 15 digits) without picojson's character-by-character input and strtod, into
+/// the same values. Anything else it leaves, by answering false, to picojson, which then
+/// reads the whole text again and words any fault.
+class PlainReader {
+public:
+    PlainReader(const char* at, const char* end) : at_(at), end_(end) {}
+
+    bool value(picojson::value& out, int depthLeft) {
+        skipSpace();
+        if (at_ == end_) return false;
+        switch (*at_) {
+            case 'n': return literal("null") && (out = picojson::value(), true);
+            case 't': return literal("true") && (out = picojson::value(true), true);
+            case 'f': return literal("false") && (out = picojson::value(false), true);
+            case '"':
+                ++at_;
+                out = picojson::value(picojson::string_type, false);
+                return string(out.get<std::string>());
+            case '[': return array(out, depthLeft);
+            case '{': return object(out, depthLeft);
+            default: return number(out);
+        }
+    }
+    const char* at() const { return at_; }
+
+private:
+    void skipSpace() {
+        while (at_ != end_ && isSpace(*at_)) ++at_;
+    }
+    bool next(char c) {
+        skipSpace();
+        if (at_ == end_ || *at_ != c) return false;
+        ++at_;
+        return true;
+    }
+    bool literal(std::string_view word) {
+        if (static_cast<std::size_t>(end_ - at_) < word.size() || std::string_view(at_, word.size()) != word) return false;
+        at_ += word.size();
+        return true;
+    }
+    /// After the opening quote, up to and past the closing one.
+    bool string(std::string& out) {
+        const char* from = at_;
+        while (at_ != end_) {
+            const auto c = static_cast<unsigned char>(*at_);
+            if (c == '"') {
+                out.assign(from, at_);
+                ++at_;
+                return true;
+            }
+            if (c < ' ' || c == '\\') return false;
+            ++at_;
+        }
+        return false;
+    }
+    bool number(picojson::value& out) {
+        const bool negative = at_ != end_ && *at_ == '-';
+        if (negative) ++at_;
+        long long n = 0;
+        int digits = 0;
+        while (at_ != end_ && *at_ >= '0' && *at_ <= '9') {
+            if (++digits > 15) return false;
+            n = 10 * n + (*at_ - '0');
+            ++at_;
+        }
+        if (digits == 0 || (negative && n == 0)) return false;  // -0 is left to strtod's signed zero
+        if (at_ != end_ && (*at_ == '.' || *at_ == 'e' || *at_ == 'E' || *at_ == '+' || *at_ == '-')) return false;
+        out = picojson::value(static_cast<double>(negative ? -n : n));
+        return true;
+    }
+    bool array(picojson::value& out, int depthLeft) {
+        if (depthLeft <= 0) return false;
+        ++at_;
+        out = picojson::value(picojson::array_type, false);
+        picojson::array& a = out.get<picojson::array>();
+        if (next(']')) return true;
+        do {
+            a.emplace_back();
+            if (!value(a.back(), depthLeft - 1)) return false;
+        } while (next(','));
+        return next(']');
+    }
+    bool object(picojson::value& out, int depthLeft) {
+        if (depthLeft <= 0) return false;
+        ++at_;
+        out = picojson::value(picojson::object_type, false);
+        picojson::object& o = out.get<picojson::object>();
+        if (next('}')) return true;
+        std::string key;
+        do {
+            if (!next('"') || !string(key) || !next(':')) return false;
+            if (!value(o[key], depthLeft - 1)) return false;  // a repeated key keeps its last value
+        } while (next(','));
+        return next('}');
+    }
+
+    const char* at_;
+    const char* end_;
+};
+
 }  // namespace
 
 std::optional<picojson::value> parseJson(std::string_view text, std::string* error, int maxDepth, JsonFault* fault) {
@@ -88,6 +189,16 @@ std::optional<picojson::value> parseJson(std::string_view text, std::string* err
     if (fault == nullptr) fault = &ignored;
     *fault = JsonFault::None;
     picojson::value root;
+    try {
+        PlainReader plain(text.data(), text.data() + text.size());
+        if (plain.value(root, maxDepth)) {
+            const char* end = plain.at();
+            while (end != text.data() + text.size() && isSpace(*end)) ++end;
+            if (end == text.data() + text.size()) return root;
+        }
+    } catch (const std::bad_alloc&) {
+        // picojson tries again below and reports the text as too large.
+    }
     bool tooDeep = false;
     std::string syntax;
     try {

@@ -77,6 +77,18 @@ TEST_F(TilesTest, ATileInTwoPlacesIsNamed) {
     EXPECT_NE(fault.find("0p"), std::string::npos) << fault;
 }
 
+TEST_F(TilesTest, ATileOfNoKindIsNamedWherePlainOnesLieBesideIt) {
+    for (int order : {-1, 34}) {
+        auto seats = deal();
+        // a damaged tile in the middle of a hand, so the plain tiles around it still count
+        Structs::PiData strange = seats[1].hand[5];
+        strange.order = order;
+        seats[1].hand[5] = strange;
+        const std::string fault = check(seats);
+        EXPECT_NE(fault.find("a tile of order " + std::to_string(order)), std::string::npos) << fault;
+    }
+}
+
 TEST(Points, SeatsAndRiichiSticksMakeTheMatchTotal) {
     Structs::AllScore scores;
     EXPECT_EQ(MatchInvariants::checkPoints(scores, 0), "");
