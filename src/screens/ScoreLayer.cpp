@@ -69,7 +69,7 @@ void ScorePlayerLayer::setScore(const Structs::PlayerScore& score) {
     SoundManager::getInstance()->startSe(Enums::SoundEffectType::Score);
     points_->stopActionByTag(kScaleActionTag);
     engine::ActionPtr action;
-    const auto refresh = engine::Call::create([this, score] { update(score); });
+    const auto refresh = engine::Call::create([this, score] { showPoints(score); });
     if (score.score == old_.score) {
         action = engine::Sequence::create(engine::Delay::create(0.25f), refresh);
     } else {
@@ -81,7 +81,7 @@ void ScorePlayerLayer::setScore(const Structs::PlayerScore& score) {
     points_->run(action);
 }
 
-void ScorePlayerLayer::update(const Structs::PlayerScore& score) {
+void ScorePlayerLayer::showPoints(const Structs::PlayerScore& score) {
     if (rankIcon_ != nullptr) rankIcon_->setTexture(format("icon_rank%d.png", score.rank));
     points_->setString(Common::getIntForStringWithComma(score.score));
 }

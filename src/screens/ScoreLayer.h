@@ -33,7 +33,7 @@ public:
     static constexpr int kScaleActionTag = 8201;
 
 private:
-    void update(const Structs::PlayerScore& score);
+    void showPoints(const Structs::PlayerScore& score);
 
     Structs::PlayerScore old_;
     engine::Sprite* rankIcon_ = nullptr;

@@ -16,7 +16,7 @@ want_tests=0
 host_python=/usr/bin/python3   # Debian's, which has fonttools
 cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$web_prefix" -DCMAKE_FIND_ROOT_PATH="$web_prefix"
             -DSQLite3_INCLUDE_DIR="$web_prefix/include" -DSQLite3_LIBRARY="$web_prefix/lib/libsqlite3.a"
-            -DPICOJSON_INCLUDE_DIR="$web_prefix/include" -DMAHJONG_BUILD_BENCH=OFF)
+            -DPICOJSON_INCLUDE_DIR="$web_prefix/include" -DMAHJONG_BUILD_BENCH=OFF -DMAHJONG_WERROR=ON)
 export PKG_CONFIG_LIBDIR="$web_prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
 
 game="$web_build/game"
