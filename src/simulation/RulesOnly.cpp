@@ -56,7 +56,7 @@ Action nextAction(const model::MatchModel& match, RulesOnlySeats& seats) {
 namespace {
 
 /// What the summary counts of one accepted action.
-void count(Summary& summary, const model::MatchModel& match, const Action& action, const std::array<bool, 4>& reachBefore) {
+void count(Summary& summary, const model::MatchModel& match, const Action& action) {
     using model::ActionKind;
     switch (action.kind) {
         case ActionKind::Chi:
@@ -81,14 +81,13 @@ void count(Summary& summary, const model::MatchModel& match, const Action& actio
             ++summary.hands;
             ++summary.draws;
             break;
+        case ActionKind::Riichi:
+            // Every declaration, as the views' run counts them: one won on by its declaring
+            // tile too, though its stick never goes on the table.
+            ++summary.riichi;
+            break;
         default:
             break;
-    }
-    if (match.waiting() == Waiting::MatchOver) return;
-    for (int p = 0; p < 4; ++p) {
-        if (!reachBefore[static_cast<std::size_t>(p)] && match.seat(static_cast<Enums::PlayerPosition>(p)).player.isReach) {
-            ++summary.riichi;
-        }
     }
 }
 
@@ -125,15 +124,13 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
                 break;
             }
             const Action action = nextAction(model, seats);
-            std::array<bool, 4> reachBefore{};
-            for (int p = 0; p < 4; ++p) reachBefore[static_cast<std::size_t>(p)] = model.seat(static_cast<Enums::PlayerPosition>(p)).player.isReach;
             const std::string refused = model.apply(action);
             if (!refused.empty()) {
                 failure = std::string("a policy's ") + model::nameOf(action.kind) + " was refused: " + refused;
                 break;
             }
             recorder.applied(model, action);
-            count(summary, model, action, reachBefore);
+            count(summary, model, action);
             const std::string fault = model.check();
             if (!fault.empty()) failure = std::string("after a ") + model::nameOf(action.kind) + ": " + fault;
             if (failure.empty() && !log.error().empty()) failure = "the match log refused an event: " + log.error();

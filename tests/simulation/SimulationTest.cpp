@@ -101,9 +101,17 @@ TEST_F(Simulation, AViewsRunAndARulesOnlyRunOfASeedWriteTheSameLogs) {
     options.matches = 20;
     options.seed = 7;
     options.logFolder = views.path();
-    ASSERT_EQ(simulation::run(options).failure, "");
+    const simulation::Summary viewed = simulation::run(options);
+    ASSERT_EQ(viewed.failure, "");
     options.logFolder = rules.path();
-    ASSERT_EQ(simulation::runRulesOnly(options).failure, "");
+    const simulation::Summary ruled = simulation::runRulesOnly(options);
+    ASSERT_EQ(ruled.failure, "");
+    // The summaries agree but for the speed line, which comes after the counts.
+    auto withoutSpeed = [](const simulation::Summary& s) {
+        const std::string text = simulation::format(s);
+        return text.substr(0, text.rfind('\n', text.find(" hands per second")));
+    };
+    EXPECT_EQ(withoutSpeed(viewed), withoutSpeed(ruled));
     std::map<std::string, std::string> a, b;
     for (const auto& entry : std::filesystem::directory_iterator(views.path()))
         a[entry.path().filename().string()] = testing_support::readFile(entry.path());
