@@ -291,7 +291,7 @@ void Game::showResult(Structs::PlayerData winner, Structs::ScoreFluctuation chan
         *scoreRef = score->ref();
         showOverlay(score, {visible().width / 2, visible().height / 2});
     };
-    resultLayer = screens_->createResult(winner, closed);
+    resultLayer = screens_->createWinResult(winner, win.tsumo, win.from, closed);
     if (resultLayer == nullptr) {
         closed();
         return;

@@ -35,6 +35,10 @@ public:
     engine::Node* createResult(const Structs::PlayerData& winner, std::function<void()> closed) override {
         return results_->createResult(winner, std::move(closed));
     }
+    engine::Node* createWinResult(const Structs::PlayerData& winner, bool tsumo, Enums::PlayerPosition from,
+                                  std::function<void()> closed) override {
+        return results_->createWinResult(winner, tsumo, from, std::move(closed));
+    }
     engine::Node* createScoreChange(const Structs::ScoreFluctuation& change, std::function<void()> closed) override {
         return results_->createScoreChange(change, std::move(closed));
     }
