@@ -2,6 +2,7 @@
 
 #include "host/GATrackingManager.h"
 #include "screens/RuleLayer.h"
+#include "screens/ScreenParts.h"
 #include "sound/SoundManager.h"
 #include "table_state/GameManager.h"
 
@@ -38,7 +39,7 @@ bool SettingLayer::init() {
         addChild(rulesButton_);
     }
     retryButton_ = screens::makeButton("setting_retry_off.png", "setting_retry_on.png",
-                                       Enums::SoundEffectType::BtnTap, [this] { retry(); });
+                                       Enums::SoundEffectType::BtnTap, [this] { askToLeave(); });
     if (retryButton_ != nullptr) {
         retryButton_->setPosition(centreX, below - retryButton_->getContentSize().height / 2);
         addChild(retryButton_);
@@ -71,4 +72,48 @@ void SettingLayer::retry() {
     table->squealEnable = true;
     close();
     if (leave_) leave_();
+}
+
+void SettingLayer::askToLeave() {
+    if (confirm_.get() != nullptr) return;
+    const engine::NodeRef self = ref();
+    LeaveConfirmPanel* confirm = LeaveConfirmPanel::create([self] {
+        if (auto* settings = static_cast<SettingLayer*>(self.get())) settings->retry();
+    });
+    confirm_ = confirm->ref();
+    if (openedIn() != nullptr) {
+        confirm->open(*openedIn(), openedAt() + 1);
+    } else if (getParent() != nullptr) {
+        getParent()->addChild(confirm, getLocalZOrder() + 1);
+    }
+}
+
+LeaveConfirmPanel* SettingLayer::confirmPanel() const { return static_cast<LeaveConfirmPanel*>(confirm_.get()); }
+
+LeaveConfirmPanel* LeaveConfirmPanel::create(std::function<void()> onYes) {
+    auto* panel = engine::makeNode<LeaveConfirmPanel>();
+    panel->onYes_ = std::move(onYes);
+    const engine::Size size = panel->getContentSize();
+    const float midY = size.height / 2;
+    // A plate of its own, so the settings beneath do not show through the question.
+    engine::ColorLayer* plate = engine::ColorLayer::create({14, 30, 24, 250}, 600, 280);
+    plate->setPosition(size.width / 2 - 300, midY - 110);
+    panel->addChild(plate);
+    engine::Label* question = ScreenParts::label("対局をやめてタイトルへ戻りますか？", 32);
+    question->setPosition(size.width / 2, midY + 70);
+    panel->addChild(question);
+    const engine::Size button{220, 80};
+    auto* yesButton = ScreenParts::TextButton::create("戻る", 34, button, [panel] {
+        std::function<void()> yes = panel->onYes_;
+        panel->close();
+        if (yes) yes();
+    });
+    yesButton->setPosition(size.width / 2 - 130, midY - 30);
+    panel->addChild(yesButton);
+    panel->yes_ = yesButton;
+    auto* noButton = ScreenParts::TextButton::create("続ける", 34, button, [panel] { panel->close(); });
+    noButton->setPosition(size.width / 2 + 130, midY - 30);
+    panel->addChild(noButton);
+    panel->no_ = noButton;
+    return panel;
 }

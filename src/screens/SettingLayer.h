@@ -9,6 +9,8 @@ class Button;
 class ToggleButton;
 }  // namespace engine
 
+class LeaveConfirmPanel;
+
 /// The settings panel the header's settings button opens during a match: the music and
 /// sound-effect switches (showing the stored switches), the rules, retry and close.
 class SettingLayer : public ModalPanel {
@@ -24,6 +26,11 @@ public:
     /// then leave. The abandoned match is not recorded: nothing is written to the play
     /// records.
     void retry();
+    /// The retry button: asks first whether to leave the match; retry() when the player
+    /// says so, nothing when they stay.
+    void askToLeave();
+    /// The question askToLeave shows (null while none is).
+    LeaveConfirmPanel* confirmPanel() const;
     /// Rules: BtnTap, a rules panel opened where this panel is, this panel closed.
     void openRules();
 
@@ -35,9 +42,27 @@ public:
 
 private:
     std::function<void()> leave_;
+    engine::NodeRef confirm_;
     engine::ToggleButton* bgmSwitch_ = nullptr;
     engine::ToggleButton* seSwitch_ = nullptr;
     engine::Button* rulesButton_ = nullptr;
     engine::Button* retryButton_ = nullptr;
     engine::Button* closeButton_ = nullptr;
+};
+
+/// The question before leaving a running match for the title, over the settings:
+/// 戻る leaves (yes runs), 続ける keeps playing (the panel just closes), and so does the
+/// back key.
+class LeaveConfirmPanel : public ModalPanel {
+public:
+    static LeaveConfirmPanel* create(std::function<void()> yes);
+    LeaveConfirmPanel() = default;
+
+    engine::Node* yesButton() const { return yes_; }
+    engine::Node* noButton() const { return no_; }
+
+private:
+    std::function<void()> onYes_;
+    engine::Node* yes_ = nullptr;
+    engine::Node* no_ = nullptr;
 };

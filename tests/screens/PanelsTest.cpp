@@ -196,12 +196,29 @@ TEST_F(ScreensPanels, RetryResetsTheMatchRecordsNothingAndLeaves) {
     });
     panel->open(*scene, 5);
     frame();
+    // Leaving asks first: staying closes the question and changes nothing.
     tapOn(panel->retryButton());
+    frame();
+    ASSERT_NE(panel->confirmPanel(), nullptr);
+    EXPECT_EQ(scene->panels().size(), 2u);
+    tapOn(panel->confirmPanel()->noButton());
+    frame();
+    EXPECT_EQ(panel->confirmPanel(), nullptr);
+    EXPECT_EQ(scene->panels().size(), 1u);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(table->stageNumber, 3);
+    EXPECT_TRUE(hostCalls.empty());
+
+    tapOn(panel->retryButton());
+    frame();
+    ASSERT_NE(panel->confirmPanel(), nullptr);
+    tapOn(panel->confirmPanel()->yesButton());
+    frame();
 
     EXPECT_EQ(left, 1);
     EXPECT_EQ(scene->panels().size(), 0u);
     EXPECT_EQ(hostCalls, Log{"sendEvent Button,TapButton,Retry"});
-    EXPECT_EQ(sounds, Log{"play btn_tap.mp3"});
+    EXPECT_EQ(sounds, (Log{"play btn_tap.mp3", "play btn_tap.mp3", "play btn_tap.mp3", "play btn_tap.mp3"}));
     EXPECT_EQ(table->stage, Enums::StageType::East);
     EXPECT_EQ(table->stageNumber, 1);
     EXPECT_EQ(table->thousandStick, 0);

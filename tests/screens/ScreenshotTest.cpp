@@ -13,6 +13,7 @@
 #include "screens/ResultLayer.h"
 #include "screens/RyuKyokuLayer.h"
 #include "screens/ScoreLayer.h"
+#include "screens/SettingLayer.h"
 #include "seat/PlayerManager.h"
 #include "services/Log.h"
 #include "support/TestSupport.h"
@@ -156,6 +157,14 @@ TEST_F(Screenshots, FinalStandings) {
     app().tap(centreOf(screen->getLogButton()));
     frame();
     save("final-standings-log");
+}
+
+TEST_F(Screenshots, SettingsAndLeaving) {
+    SettingLayer* panel = SettingLayer::create();
+    panel->open(*scene, 5);
+    save("settings");
+    app().tap(centreOf(panel->retryButton()));
+    save("settings-leave");
 }
 
 TEST_F(Screenshots, Records) {
