@@ -2,7 +2,6 @@
 
 #include "host/GATrackingManager.h"
 #include "screens/RuleLayer.h"
-#include "screens/ScreenParts.h"
 #include "sound/SoundManager.h"
 #include "table_state/GameManager.h"
 
@@ -16,7 +15,7 @@ SettingLayer* SettingLayer::create(std::function<void()> leave) {
 bool SettingLayer::init() {
     const engine::Size size = getContentSize();
     const float centreX = size.width / 2;
-    const float seY = size.height / 2 + 100;
+    const float seY = size.height / 2 + 160;  // high enough for the aids' switches below retry
 
     // A column with 20-unit gaps: music above the effects switch, rules and retry below.
     seSwitch_ = screens::makeSoundSwitch("setting_se", Enums::SoundType::Se);
@@ -43,7 +42,9 @@ bool SettingLayer::init() {
     if (retryButton_ != nullptr) {
         retryButton_->setPosition(centreX, below - retryButton_->getContentSize().height / 2);
         addChild(retryButton_);
+        below -= retryButton_->getContentSize().height + 20;
     }
+    addAidSwitches(below);
     closeButton_ = screens::makeButton("btn_close_off.png", "btn_close_on.png", Enums::SoundEffectType::Cancel,
                                        [this] { close(); });
     if (closeButton_ != nullptr) {
@@ -52,6 +53,56 @@ bool SettingLayer::init() {
         addChild(closeButton_);
     }
     return true;
+}
+
+void SettingLayer::addAidSwitches(float top) {
+    using Aid = GameManager::Aid;
+    const engine::Size size = getContentSize();
+    const engine::Size button{190, 64};
+    const float gap = 15;
+    const auto flip = [this](Aid aid, bool on) {
+        GameManager::getInstance()->setAid(aid, on);
+        showAids();
+        if (aidsChanged) aidsChanged();
+    };
+    // A row of three switches, then the speed's two buttons after their word.
+    const std::pair<Aid, const char*> row[] = {{Aid::AutoWin, "自動和了"}, {Aid::NoCalls, "鳴きなし"},
+                                               {Aid::Tsumogiri, "ツモ切り"}};
+    const float rowY = top - button.height / 2;
+    float x = size.width / 2 - button.width - gap;
+    for (const auto& [aid, caption] : row) {
+        auto* b = ScreenParts::TextButton::create(caption, 28, button, [flip, aid = aid] {
+            flip(aid, !GameManager::getInstance()->getAid(aid));
+        });
+        b->setPosition(x, rowY);
+        addChild(b);
+        aids_[static_cast<std::size_t>(aid)] = b;
+        x += button.width + gap;
+    }
+    const float speedY = rowY - button.height - 12;
+    engine::Label* word = ScreenParts::label("速度", 28);
+    word->setPosition(size.width / 2 - button.width - gap, speedY);
+    addChild(word);
+    normalSpeed_ = ScreenParts::TextButton::create("普通", 28, button, [flip] { flip(Aid::Fast, false); });
+    normalSpeed_->setPosition(size.width / 2, speedY);
+    addChild(normalSpeed_);
+    auto* fast = ScreenParts::TextButton::create("速い", 28, button, [flip] { flip(Aid::Fast, true); });
+    fast->setPosition(size.width / 2 + button.width + gap, speedY);
+    addChild(fast);
+    aids_[static_cast<std::size_t>(Aid::Fast)] = fast;
+    showAids();
+}
+
+void SettingLayer::showAids() {
+    const GameManager* table = GameManager::getInstance();
+    for (std::size_t i = 0; i < aids_.size(); ++i) {
+        if (aids_[i] != nullptr) aids_[i]->setLit(table->getAid(static_cast<GameManager::Aid>(i)));
+    }
+    if (normalSpeed_ != nullptr) normalSpeed_->setLit(!table->getAid(GameManager::Aid::Fast));
+}
+
+ScreenParts::TextButton* SettingLayer::aidSwitch(GameManager::Aid aid) const {
+    return aids_[static_cast<std::size_t>(aid)];
 }
 
 void SettingLayer::openRules() {
@@ -69,7 +120,7 @@ void SettingLayer::retry() {
     table->initializeStackPi();
     table->initializePointStick();
     table->initializeStage();
-    table->squealEnable = true;
+    table->resetSquealEnable();
     close();
     if (leave_) leave_();
 }

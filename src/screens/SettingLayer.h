@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <functional>
 
 #include "screens/ModalPanel.h"
+#include "screens/ScreenParts.h"
+#include "table_state/GameManager.h"
 
 namespace engine {
 class Button;
@@ -12,7 +15,8 @@ class ToggleButton;
 class LeaveConfirmPanel;
 
 /// The settings panel the header's settings button opens during a match: the music and
-/// sound-effect switches (showing the stored switches), the rules, retry and close.
+/// sound-effect switches (showing the stored switches), the rules, retry, the table aids'
+/// switches (自動和了, 鳴きなし, ツモ切り, 速度 普通/速い; lit when on) and close.
 class SettingLayer : public ModalPanel {
 public:
     /// leave runs after retry has reset the match: the match hands it over and it goes
@@ -34,6 +38,14 @@ public:
     /// Rules: BtnTap, a rules panel opened where this panel is, this panel closed.
     void openRules();
 
+    /// Runs after an aid's switch has been flipped and stored (the match shows the call
+    /// switch anew).
+    std::function<void()> aidsChanged;
+
+    /// The switch of an aid; for Fast, the 速い button (普通 is normalSpeedButton).
+    ScreenParts::TextButton* aidSwitch(GameManager::Aid aid) const;
+    ScreenParts::TextButton* normalSpeedButton() const { return normalSpeed_; }
+
     engine::ToggleButton* bgmSwitch() const { return bgmSwitch_; }
     engine::ToggleButton* seSwitch() const { return seSwitch_; }
     engine::Button* rulesButton() const { return rulesButton_; }
@@ -42,7 +54,12 @@ public:
 
 private:
     std::function<void()> leave_;
+    void addAidSwitches(float top);
+    void showAids();
+
     engine::NodeRef confirm_;
+    std::array<ScreenParts::TextButton*, 4> aids_{};  ///< by GameManager::Aid
+    ScreenParts::TextButton* normalSpeed_ = nullptr;
     engine::ToggleButton* bgmSwitch_ = nullptr;
     engine::ToggleButton* seSwitch_ = nullptr;
     engine::Button* rulesButton_ = nullptr;

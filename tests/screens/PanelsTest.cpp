@@ -158,6 +158,48 @@ TEST_F(ScreensPanels, SettingsSwitchesShowTheStoredSwitchesAndFlipThem) {
     EXPECT_FALSE(panel->bgmSwitch()->isOn());
 }
 
+// The aids' switches show the store, flip it, and tell the match; 鳴きなし is the call
+// switch itself.
+TEST_F(ScreensPanels, AidSwitchesShowTheStoreAndFlipIt) {
+    using Aid = GameManager::Aid;
+    GameManager* table = GameManager::getInstance();
+    table->setAid(Aid::Tsumogiri, true);
+    SettingLayer* panel = SettingLayer::create();
+    int told = 0;
+    panel->aidsChanged = [&] { ++told; };
+    panel->open(*scene, 5);
+    frame();
+    EXPECT_FALSE(panel->aidSwitch(Aid::AutoWin)->isLit());
+    EXPECT_TRUE(panel->aidSwitch(Aid::Tsumogiri)->isLit());
+    EXPECT_TRUE(panel->normalSpeedButton()->isLit());
+    EXPECT_FALSE(panel->aidSwitch(Aid::Fast)->isLit());
+    // Nothing of the panel overlaps: retry, the switches, close.
+    EXPECT_GE(panel->retryButton()->getBoundingBox().minY(), panel->aidSwitch(Aid::NoCalls)->getBoundingBox().maxY());
+    EXPECT_GE(panel->normalSpeedButton()->getBoundingBox().minY(), panel->closeButton()->getBoundingBox().maxY());
+
+    tapOn(panel->aidSwitch(Aid::AutoWin));
+    tapOn(panel->aidSwitch(Aid::Tsumogiri));
+    tapOn(panel->aidSwitch(Aid::Fast));
+    EXPECT_TRUE(table->getAid(Aid::AutoWin));
+    EXPECT_FALSE(table->getAid(Aid::Tsumogiri));
+    EXPECT_TRUE(table->getAid(Aid::Fast));
+    EXPECT_TRUE(panel->aidSwitch(Aid::AutoWin)->isLit());
+    EXPECT_FALSE(panel->normalSpeedButton()->isLit());
+    EXPECT_FLOAT_EQ(table->paced(0.5f), 0.25f);
+    tapOn(panel->normalSpeedButton());
+    EXPECT_FLOAT_EQ(table->paced(0.5f), 0.5f);
+
+    ASSERT_TRUE(table->squealEnable);
+    tapOn(panel->aidSwitch(Aid::NoCalls));
+    EXPECT_FALSE(table->squealEnable);
+    table->resetSquealEnable();  // the next match starts without calls too
+    EXPECT_FALSE(table->squealEnable);
+    tapOn(panel->aidSwitch(Aid::NoCalls));
+    EXPECT_TRUE(table->squealEnable);
+    EXPECT_EQ(told, 6);
+    table->setAid(Aid::AutoWin, false);
+}
+
 TEST_F(ScreensPanels, RulesFromTheSettingsReplaceThePanelSoClosingThemReturnsToTheTable) {
     SettingLayer* panel = SettingLayer::create();
     panel->open(*scene, 5);
