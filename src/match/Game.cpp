@@ -11,6 +11,7 @@
 #include "host/GATrackingManager.h"
 #include "host/NativeManager.h"
 #include "match/GameScreens.h"
+#include "screens/HistoryManager.h"
 #include "seat/AIManager.h"
 #include "scoring/ScoreTable.h"
 #include "seat/PlayerManager.h"
@@ -76,6 +77,7 @@ bool Game::init(GameDef def) {
 
     gameInfoLayer->startLeadSelect([this] { startMatch(); });
 
+    handRecords_.emplace(HistoryManager::store());
     screens_->savePlayCountForAnalytics();
     GATrackingManager::sendEvent(services::format("play_start_%d", screens_->loadPlayCountForAnalytics()));
 
@@ -213,6 +215,28 @@ std::array<MatchInvariants::SeatTiles, 4> Game::seatTiles() const {
         tiles[i].river = rivers_[i];
     }
     return tiles;
+}
+
+std::string Game::checkTiles() const {
+    MatchInvariants::TileTally tally;
+    const GameManager& table = *GameManager::getInstance();
+    tally.addTable(table);
+    for (int p = 0; p < 4; ++p) {
+        if (PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p))) tally.addSeat(s->data.piList, s->data.squealList);
+        for (const auto& tile : rivers_[static_cast<std::size_t>(p)]) {
+            if (!tile.called) tally.add(tile.pi);  // a called tile lies in the caller's meld
+        }
+    }
+    return tally.verdict(table);
+}
+
+std::size_t Game::tilesHeldAndDiscarded() const {
+    std::size_t n = 0;
+    for (int p = 0; p < 4; ++p) {
+        if (PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p))) n += s->data.piList.size();
+        n += rivers_[static_cast<std::size_t>(p)].size();
+    }
+    return n;
 }
 
 void Game::updateStackLabel() {

@@ -15,6 +15,7 @@
 #include "match/MatchScreens.h"
 #include "records/Enums.h"
 #include "records/Structs.h"
+#include "services/SettingsStore.h"
 
 namespace engine {
 class Button;
@@ -188,6 +189,11 @@ public:
     PiLayer* seat(Enums::PlayerPosition position) const;
     /// Every tile the seats hold, have melded and have discarded in this hand.
     std::array<MatchInvariants::SeatTiles, 4> seatTiles() const;
+    /// Every tile in exactly one place (MatchInvariants::checkTiles), counted where the
+    /// tiles are, with no copy: "" when all is well.
+    std::string checkTiles() const;
+    /// Tiles in the seats' hands and rivers, a progress count.
+    std::size_t tilesHeldAndDiscarded() const;
     /// The current hand, 1 for the first (counting dealer repeats).
     int handNumber() const { return hand_; }
     /// From a win's declaration until the next hand: no touch, table button or timed
@@ -265,6 +271,10 @@ private:
 
     GameDef def_;
     std::shared_ptr<MatchScreens> screens_;
+    /// The play records of the hand under way (its play counter, the human's calls and
+    /// yaku) go to the store in one transaction, committed as the next hand starts, at the
+    /// final standings, or when the match scene goes.
+    std::optional<services::SettingsStore::Batch> handRecords_;
     std::unique_ptr<MatchLog> log_;
     std::filesystem::path savedLogPath_;  ///< where the finished match's log went; empty for none
     std::array<std::vector<MatchInvariants::RiverTile>, 4> rivers_;

@@ -41,6 +41,7 @@ void HistoryManager::increment(const std::string& key, int by) {
 }
 
 void HistoryManager::saveHistoryData(int rank, int score) {
+    services::SettingsStore::Batch batch(store());
     savePlayCount();
     saveRank(rank);
     saveScore(score);
@@ -82,6 +83,7 @@ int HistoryManager::loadMaxScore() { return store().getInteger(kMaxScoreKey, 0);
 int HistoryManager::loadMinScore() { return store().getInteger(kMinScoreKey, 0); }
 
 void HistoryManager::saveRoleData(const std::vector<Enums::Role>& roles) {
+    services::SettingsStore::Batch batch(store());
     bool dora = false;
     bool uraDora = false;
     for (const Enums::Role role : roles) {

@@ -12,6 +12,7 @@
 #include "screens/HistoryManager.h"
 #include "screens/ScreenParts.h"
 #include "services/Log.h"
+#include "services/SettingsStore.h"
 #include "table_state/GameManager.h"
 
 using services::format;
@@ -157,6 +158,7 @@ void LastResultLayer::record(int rank, int score) {
     // Once per match, however often the plate is built.
     if (recorded_) return;
     recorded_ = true;
+    services::SettingsStore::Batch batch(HistoryManager::store());  // the match's records together
     HistoryManager::saveHistoryData(rank, score);
     GATrackingManager::sendRankEvent(rank);
     HistoryManager::addTotalPoint(score);

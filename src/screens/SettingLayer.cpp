@@ -2,6 +2,7 @@
 
 #include "host/GATrackingManager.h"
 #include "screens/RuleLayer.h"
+#include "screens/ScreenParts.h"
 #include "sound/SoundManager.h"
 #include "table_state/GameManager.h"
 
@@ -28,6 +29,22 @@ bool SettingLayer::init() {
         bgmSwitch_->setPosition(centreX, seY + bgmSwitch_->getContentSize().height + 20);
         addChild(bgmSwitch_);
     }
+    // Above the music: the computer seats' level, its two choices side by side under a caption.
+    const float top = bgmSwitch_ != nullptr ? bgmSwitch_->getBoundingBox().maxY() : seY + 120;
+    const engine::Size choice{190, 64};
+    const float levelY = top + 20 + choice.height / 2;
+    easyButton_ = ScreenParts::TextButton::create(SeatLevel::label(SeatLevel::Level::Easy), 30, choice,
+                                                  [this] { chooseLevel(SeatLevel::Level::Easy); });
+    easyButton_->setPosition(centreX - choice.width / 2 - 10, levelY);
+    addChild(easyButton_);
+    strongButton_ = ScreenParts::TextButton::create(SeatLevel::label(SeatLevel::Level::Strong), 30, choice,
+                                                    [this] { chooseLevel(SeatLevel::Level::Strong); });
+    strongButton_->setPosition(centreX + choice.width / 2 + 10, levelY);
+    addChild(strongButton_);
+    engine::Label* caption = ScreenParts::label("相手の強さ", 30);
+    caption->setPosition(centreX, levelY + choice.height / 2 + 10 + caption->getContentSize().height / 2);
+    addChild(caption);
+    showLevel(SeatLevel::stored());
     rulesButton_ = screens::makeButton("setting_rules_off.png", "setting_rules_on.png",
                                        Enums::SoundEffectType::BtnTap, [this] { openRules(); });
     float below = seY - 20;
@@ -53,6 +70,17 @@ bool SettingLayer::init() {
         addChild(closeButton_);
     }
     return true;
+}
+
+void SettingLayer::chooseLevel(SeatLevel::Level level) {
+    SeatLevel::store(level);
+    showLevel(level);
+}
+
+void SettingLayer::showLevel(SeatLevel::Level level) {
+    // The chosen level stands out; the other stays readable and can be pressed.
+    easyButton_->setOpacity(level == SeatLevel::Level::Easy ? 255 : 110);
+    strongButton_->setOpacity(level == SeatLevel::Level::Strong ? 255 : 110);
 }
 
 void SettingLayer::addAidSwitches(float top) {
@@ -95,10 +123,15 @@ void SettingLayer::addAidSwitches(float top) {
 
 void SettingLayer::showAids() {
     const GameManager* table = GameManager::getInstance();
-    for (std::size_t i = 0; i < aids_.size(); ++i) {
+    // A switch is lit when on; of the two speeds, as of the two levels, the chosen one
+    // stands out and the other is dimmed.
+    const std::size_t fast = static_cast<std::size_t>(GameManager::Aid::Fast);
+    for (std::size_t i = 0; i < fast; ++i) {
         if (aids_[i] != nullptr) aids_[i]->setLit(table->getAid(static_cast<GameManager::Aid>(i)));
     }
-    if (normalSpeed_ != nullptr) normalSpeed_->setLit(!table->getAid(GameManager::Aid::Fast));
+    const bool isFast = table->getAid(GameManager::Aid::Fast);
+    if (aids_[fast] != nullptr) aids_[fast]->setOpacity(isFast ? 255 : 110);
+    if (normalSpeed_ != nullptr) normalSpeed_->setOpacity(isFast ? 110 : 255);
 }
 
 ScreenParts::TextButton* SettingLayer::aidSwitch(GameManager::Aid aid) const {

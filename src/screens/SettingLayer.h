@@ -5,6 +5,7 @@
 
 #include "screens/ModalPanel.h"
 #include "screens/ScreenParts.h"
+#include "seat/SeatLevel.h"
 #include "table_state/GameManager.h"
 
 namespace engine {
@@ -14,9 +15,10 @@ class ToggleButton;
 
 class LeaveConfirmPanel;
 
-/// The settings panel the header's settings button opens during a match: the music and
+/// The settings panel the header's settings button opens during a match: the computer
+/// seats' level (相手の強さ: やさしい or つよい, the stored one shown chosen), the music and
 /// sound-effect switches (showing the stored switches), the rules, retry, the table aids'
-/// switches (自動和了, 鳴きなし, ツモ切り, 速度 普通/速い; lit when on) and close.
+/// switches (自動和了, 鳴きなし, ツモ切り lit when on; 速度 普通/速い, the other dimmed) and close.
 class SettingLayer : public ModalPanel {
 public:
     /// leave runs after retry has reset the match: the match hands it over and it goes
@@ -37,6 +39,8 @@ public:
     LeaveConfirmPanel* confirmPanel() const;
     /// Rules: BtnTap, a rules panel opened where this panel is, this panel closed.
     void openRules();
+    /// Stores the computer seats' level and shows it chosen.
+    void chooseLevel(SeatLevel::Level level);
 
     /// Runs after an aid's switch has been flipped and stored (the match shows the call
     /// switch anew).
@@ -46,6 +50,10 @@ public:
     ScreenParts::TextButton* aidSwitch(GameManager::Aid aid) const;
     ScreenParts::TextButton* normalSpeedButton() const { return normalSpeed_; }
 
+    /// The button of a level; the chosen one is drawn at full opacity, the other dimmed.
+    ScreenParts::TextButton* levelButton(SeatLevel::Level level) const {
+        return level == SeatLevel::Level::Easy ? easyButton_ : strongButton_;
+    }
     engine::ToggleButton* bgmSwitch() const { return bgmSwitch_; }
     engine::ToggleButton* seSwitch() const { return seSwitch_; }
     engine::Button* rulesButton() const { return rulesButton_; }
@@ -53,6 +61,8 @@ public:
     engine::Button* closeButton() const { return closeButton_; }
 
 private:
+    void showLevel(SeatLevel::Level level);
+
     std::function<void()> leave_;
     void addAidSwitches(float top);
     void showAids();
@@ -60,6 +70,8 @@ private:
     engine::NodeRef confirm_;
     std::array<ScreenParts::TextButton*, 4> aids_{};  ///< by GameManager::Aid
     ScreenParts::TextButton* normalSpeed_ = nullptr;
+    ScreenParts::TextButton* easyButton_ = nullptr;
+    ScreenParts::TextButton* strongButton_ = nullptr;
     engine::ToggleButton* bgmSwitch_ = nullptr;
     engine::ToggleButton* seSwitch_ = nullptr;
     engine::Button* rulesButton_ = nullptr;

@@ -16,7 +16,9 @@
 #include "screens/HeaderLayer.h"
 #include "screens/RoleListLayer.h"
 #include "screens/RuleLayer.h"
+#include "screens/ScreenParts.h"
 #include "screens/SettingLayer.h"
+#include "seat/SeatLevel.h"
 #include "services/SettingsStore.h"
 #include "sound/SoundManager.h"
 #include "support/RecordingHost.h"
@@ -171,8 +173,8 @@ TEST_F(ScreensPanels, AidSwitchesShowTheStoreAndFlipIt) {
     frame();
     EXPECT_FALSE(panel->aidSwitch(Aid::AutoWin)->isLit());
     EXPECT_TRUE(panel->aidSwitch(Aid::Tsumogiri)->isLit());
-    EXPECT_TRUE(panel->normalSpeedButton()->isLit());
-    EXPECT_FALSE(panel->aidSwitch(Aid::Fast)->isLit());
+    EXPECT_EQ(panel->normalSpeedButton()->getOpacity(), 255);
+    EXPECT_LT(panel->aidSwitch(Aid::Fast)->getOpacity(), 255);
     // Nothing of the panel overlaps: retry, the switches, close.
     EXPECT_GE(panel->retryButton()->getBoundingBox().minY(), panel->aidSwitch(Aid::NoCalls)->getBoundingBox().maxY());
     EXPECT_GE(panel->normalSpeedButton()->getBoundingBox().minY(), panel->closeButton()->getBoundingBox().maxY());
@@ -184,7 +186,8 @@ TEST_F(ScreensPanels, AidSwitchesShowTheStoreAndFlipIt) {
     EXPECT_FALSE(table->getAid(Aid::Tsumogiri));
     EXPECT_TRUE(table->getAid(Aid::Fast));
     EXPECT_TRUE(panel->aidSwitch(Aid::AutoWin)->isLit());
-    EXPECT_FALSE(panel->normalSpeedButton()->isLit());
+    EXPECT_LT(panel->normalSpeedButton()->getOpacity(), 255);
+    EXPECT_EQ(panel->aidSwitch(Aid::Fast)->getOpacity(), 255);
     EXPECT_FLOAT_EQ(table->paced(0.5f), 0.25f);
     tapOn(panel->normalSpeedButton());
     EXPECT_FLOAT_EQ(table->paced(0.5f), 0.5f);
@@ -198,6 +201,37 @@ TEST_F(ScreensPanels, AidSwitchesShowTheStoreAndFlipIt) {
     EXPECT_TRUE(table->squealEnable);
     EXPECT_EQ(told, 6);
     table->setAid(Aid::AutoWin, false);
+}
+
+TEST_F(ScreensPanels, SettingsChooseTheComputerLevelAndKeepIt) {
+    // A value that is no level reads as つよい, as an empty store does.
+    services::SettingsStore::shared().setInteger(SeatLevel::kStoreKey, 7);
+    SettingLayer* panel = SettingLayer::create();
+    panel->open(*scene, 5);
+    frame();
+    auto* easy = panel->levelButton(SeatLevel::Level::Easy);
+    auto* strong = panel->levelButton(SeatLevel::Level::Strong);
+    ASSERT_NE(easy, nullptr);
+    ASSERT_NE(strong, nullptr);
+    EXPECT_EQ(strong->getOpacity(), 255);
+    EXPECT_LT(easy->getOpacity(), 255);
+    // The row sits above the music switch, 20 units clear of it.
+    EXPECT_FLOAT_EQ(easy->getBoundingBox().minY() - panel->bgmSwitch()->getBoundingBox().maxY(), 20);
+
+    tapOn(easy);
+    EXPECT_EQ(SeatLevel::stored(), SeatLevel::Level::Easy);
+    EXPECT_EQ(easy->getOpacity(), 255);
+    EXPECT_LT(strong->getOpacity(), 255);
+    EXPECT_EQ(sounds, Log{"play btn_tap.mp3"});
+
+    // A panel opened later shows the stored choice.
+    tapOn(panel->closeButton());
+    SettingLayer* again = SettingLayer::create();
+    again->open(*scene, 5);
+    frame();
+    EXPECT_EQ(again->levelButton(SeatLevel::Level::Easy)->getOpacity(), 255);
+    tapOn(again->levelButton(SeatLevel::Level::Strong));
+    EXPECT_EQ(SeatLevel::stored(), SeatLevel::Level::Strong);
 }
 
 TEST_F(ScreensPanels, RulesFromTheSettingsReplaceThePanelSoClosingThemReturnsToTheTable) {

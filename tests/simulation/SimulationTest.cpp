@@ -13,6 +13,7 @@
 #include "seat/PlayStats.h"
 #include "services/Files.h"
 #include "services/Json.h"
+#include "services/SettingsStore.h"
 #include "simulation/Simulation.h"
 #include "support/TestSupport.h"
 
@@ -71,6 +72,46 @@ TEST_F(Simulation, SeededWholeMatchesKeepEveryInvariant) {
     for (long long p : summary.finalPoints) points += p;
     // What stays on the table as riichi sticks at the end is lost to the standings.
     EXPECT_LE(points, 40LL * 100000);
+}
+
+// The play records of a hand (its count, the human's calls and yaku) go to the settings
+// file together: at most two syncs per hand, the final standings' records included.
+TEST_F(Simulation, TheRecordsOfAHandCostAtMostTwoSyncs) {
+    services::SettingsStore& store = services::SettingsStore::shared();
+    store.getInteger("total_point");  // opened (and made) before the count starts
+    const std::uint64_t before = services::SettingsStore::syncCount();
+    const int played = store.getInteger("history_key_play_count");
+    simulation::Options options;
+    options.matches = 12;
+    options.seed = 314;
+    const simulation::Summary summary = simulation::run(options);
+    ASSERT_EQ(summary.failure, "");
+    const std::uint64_t syncs = services::SettingsStore::syncCount() - before;
+    EXPECT_EQ(store.getInteger("history_key_play_count"), played + 12);
+    EXPECT_EQ(store.waitingCount(), 0u);
+    EXPECT_GE(syncs, static_cast<std::uint64_t>(summary.hands));
+    EXPECT_LE(syncs, 2u * static_cast<std::uint64_t>(summary.hands)) << summary.hands << " hands";
+}
+
+TEST_F(Simulation, AViewsRunAndARulesOnlyRunOfASeedWriteTheSameLogs) {
+    // The same policies answer the same questions in the same order, through the views'
+    // touches and timers or through the model alone.
+    testing_support::TempDir views, rules;
+    simulation::Options options;
+    options.matches = 20;
+    options.seed = 7;
+    options.logFolder = views.path();
+    ASSERT_EQ(simulation::run(options).failure, "");
+    options.logFolder = rules.path();
+    ASSERT_EQ(simulation::runRulesOnly(options).failure, "");
+    std::map<std::string, std::string> a, b;
+    for (const auto& entry : std::filesystem::directory_iterator(views.path()))
+        a[entry.path().filename().string()] = testing_support::readFile(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(rules.path()))
+        b[entry.path().filename().string()] = testing_support::readFile(entry.path());
+    ASSERT_EQ(a.size(), 20u);
+    ASSERT_EQ(b.size(), 20u);
+    for (const auto& [name, log] : a) EXPECT_TRUE(b[name] == log) << name << " differs";
 }
 
 TEST_F(Simulation, TheSameSeedPlaysTheSameMatches) {
