@@ -41,3 +41,9 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMAHJONG_WERROR=
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+
+# The browser build (its libraries are built once, into build/web): the rules tests for
+# WebAssembly under node, then the page in headless chromium. MAHJONG_WEB_TESTS=0 skips it.
+if [[ ${MAHJONG_WEB_TESTS:-1} != 0 ]]; then
+  tools/web/test.sh build/release/bin/mahjong
+fi
