@@ -34,7 +34,7 @@ void Game::resetTable() {
     table->initializeStackPi();
     table->initializePointStick();
     table->initializeStage();
-    table->squealEnable = true;
+    table->resetSquealEnable();
 }
 
 engine::Scene* Game::createScene(GameDef def) {
@@ -286,14 +286,32 @@ void Game::seatDrawn(PiLayer& seat, bool replacement) {
         seat.openPi();
         winFrom_ = seat.data.position;
         winTsumo_ = true;
-        afterHand(2.0f, [this, winner] { showResult(winner, ScoreTable::getInstance()->getFructurationTsumo(winner)); });
+        afterHand(GameManager::getInstance()->paced(2.0f),
+                  [this, winner] { showResult(winner, ScoreTable::getInstance()->getFructurationTsumo(winner)); });
         return;
     }
     // The riichi offer, also on a kan's replacement tile; after a kan no second kan is
     // offered: the seat goes on to its discard.
-    if (&seat == selfPiLayer && seat.data.piState.handState == 1 && mayDeclareReach(seat)) showReach();
+    const bool reachOffered = &seat == selfPiLayer && seat.data.piState.handState == 1 && mayDeclareReach(seat);
+    if (reachOffered) showReach();
     if (!replacement && checkSqueal(drawn, true)) return;
-    if (&seat != selfPiLayer || seat.data.isReach) autoThrowPi(seat);
+    if (&seat != selfPiLayer || seat.data.isReach) {
+        autoThrowPi(seat);
+    } else if (!reachOffered && GameManager::getInstance()->getAid(GameManager::Aid::Tsumogiri)) {
+        throwDrawnTile();
+    }
+}
+
+void Game::throwDrawnTile() {
+    afterTurn(GameManager::getInstance()->paced(kAutoThrowSeconds), [this] {
+        // Unless the human has discarded by touch meanwhile.
+        PiLayer* self = selfPiLayer;
+        if (self == nullptr || activePiLayer != self || state != MatchRules::Wait || !lastDrawn_[0]) return;
+        if (self->data.piList.size() % 3 != 2) return;
+        const Structs::PiData tile = self->throwPi(static_cast<int>(self->data.piList.size()) - 1, false);
+        ownDiscardMade(*self, tile, false);
+        discarded(tile, true);
+    });
 }
 
 void Game::drawReplacementPi(PiLayer& seat) {
@@ -315,7 +333,7 @@ void Game::replacementDrawn(PiLayer& seat) {
 
 void Game::autoThrowPi(PiLayer& seat) {
     PiLayer* target = &seat;
-    afterTurn(kAutoThrowSeconds, [this, target] { throwAuto(*target); });
+    afterTurn(GameManager::getInstance()->paced(kAutoThrowSeconds), [this, target] { throwAuto(*target); });
 }
 
 void Game::throwAuto(PiLayer& seat) {

@@ -121,6 +121,9 @@ public:
     void switchActivePlayer();
     /// The seat discards by itself 0.5 s from now: a computer seat, or the human in riichi.
     void autoThrowPi(PiLayer& seat);
+    /// The human's drawn tile discarded after the computer seats' pause (ツモ切り), unless
+    /// the human has discarded meanwhile.
+    void throwDrawnTile();
     /// After a kan: the seat takes its replacement tile, which may win (RinshanKaihou);
     /// otherwise it goes on to its discard.
     void drawReplacementPi(PiLayer& seat);

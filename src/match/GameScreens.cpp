@@ -14,6 +14,10 @@ public:
     engine::Node* createResult(const Structs::PlayerData& winner, std::function<void()> closed) override {
         return ResultLayer::create(winner, std::move(closed));
     }
+    engine::Node* createWinResult(const Structs::PlayerData& winner, bool tsumo, Enums::PlayerPosition from,
+                                  std::function<void()> closed) override {
+        return ResultLayer::create(winner, std::move(closed), {true, tsumo, from});
+    }
     engine::Node* createScoreChange(const Structs::ScoreFluctuation& change, std::function<void()> closed) override {
         return ScoreLayer::create(change, std::move(closed));
     }

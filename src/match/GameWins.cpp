@@ -120,7 +120,7 @@ void Game::cpuRon(PiLayer& winner, Structs::PlayerData record, PiLayer& discarde
     const Enums::PlayerPosition from = discarder.data.position;
     winFrom_ = from;
     winTsumo_ = false;
-    afterHand(kDeclarationSeconds, [this, record, from] {
+    afterHand(GameManager::getInstance()->paced(kDeclarationSeconds), [this, record, from] {
         showResult(record, ScoreTable::getInstance()->getFructurationRon(record, from));
     });
 }
@@ -183,17 +183,21 @@ void Game::showOverlay(engine::Node* overlay, engine::Vec2 at) {
 
 void Game::showTsumo(Structs::PlayerData player) {
     setState(MatchRules::Select);
+    auto declare = [this, player] {
+        declareWin();
+        if (selfPiLayer != nullptr) selfPiLayer->openPi();
+        winFrom_ = Enums::Self;
+        winTsumo_ = true;
+        afterHand(GameManager::getInstance()->paced(kDeclarationSeconds), [this, player] {
+            showResult(player, ScoreTable::getInstance()->getFructurationTsumo(player));
+        });
+    };
+    if (GameManager::getInstance()->getAid(GameManager::Aid::AutoWin)) {
+        declare();
+        return;
+    }
     showDeclarationPanel(
-        "tsumo",
-        [this, player] {
-            declareWin();
-            if (selfPiLayer != nullptr) selfPiLayer->openPi();
-            winFrom_ = Enums::Self;
-            winTsumo_ = true;
-            afterHand(kDeclarationSeconds, [this, player] {
-                showResult(player, ScoreTable::getInstance()->getFructurationTsumo(player));
-            });
-        },
+        "tsumo", declare,
         // The drawn tile stays; the human discards by touch. A passed tsumo is no furiten,
         // but in riichi the hand is locked: the drawn tile goes by itself, and a win let
         // pass binds the seat for the rest of the hand.
@@ -208,17 +212,21 @@ void Game::showTsumo(Structs::PlayerData player) {
 void Game::showRon(Structs::PlayerData player) {
     setState(MatchRules::Select);
     const Enums::PlayerPosition from = activePiLayer != nullptr ? activePiLayer->data.position : Enums::Self;
+    auto declare = [this, player, from] {
+        declareWin();
+        if (selfPiLayer != nullptr) selfPiLayer->openPi();
+        winFrom_ = from;
+        winTsumo_ = false;
+        afterHand(GameManager::getInstance()->paced(kDeclarationSeconds), [this, player, from] {
+            showResult(player, ScoreTable::getInstance()->getFructurationRon(player, from));
+        });
+    };
+    if (GameManager::getInstance()->getAid(GameManager::Aid::AutoWin)) {
+        declare();
+        return;
+    }
     showDeclarationPanel(
-        "ron",
-        [this, player, from] {
-            declareWin();
-            if (selfPiLayer != nullptr) selfPiLayer->openPi();
-            winFrom_ = from;
-            winTsumo_ = false;
-            afterHand(kDeclarationSeconds, [this, player, from] {
-                showResult(player, ScoreTable::getInstance()->getFructurationRon(player, from));
-            });
-        },
+        "ron", declare,
         [this, from] {
             // A riichi declared with the tile stands: nobody has won on it.
             reachStands();
@@ -293,7 +301,7 @@ void Game::showResult(Structs::PlayerData winner, Structs::ScoreFluctuation chan
         *scoreRef = score->ref();
         showOverlay(score, {visible().width / 2, visible().height / 2});
     };
-    resultLayer = screens_->createResult(winner, closed);
+    resultLayer = screens_->createWinResult(winner, win.tsumo, win.from, closed);
     if (resultLayer == nullptr) {
         closed();
         return;

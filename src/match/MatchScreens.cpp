@@ -2,6 +2,11 @@
 
 #include "screens/HistoryManager.h"
 
+engine::Node* MatchScreens::createWinResult(const Structs::PlayerData& winner, bool, Enums::PlayerPosition,
+                                           std::function<void()> closed) {
+    return createResult(winner, std::move(closed));
+}
+
 void MatchScreens::savePlayCountForAnalytics() { HistoryManager::savePlayCountForAnalytics(); }
 
 int MatchScreens::loadPlayCountForAnalytics() { return HistoryManager::loadPlayCountForAnalytics(); }

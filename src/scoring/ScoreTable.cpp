@@ -63,13 +63,18 @@ int ScoreTable::getScoreFromChitoitsu(int point, bool isLead) const {
     return table_[1 + (isLead ? kRowsPerRole : 0)][std::min(point, kMaxHan)];
 }
 
+ScoreTable::TsumoShares ScoreTable::getTsumoShares(int score, bool winnerIsLead) {
+    if (winnerIsLead) return {roundUp100(score / 3), 0};
+    return {roundUp100(score / 4), roundUp100(score / 2)};
+}
+
 Structs::ScoreFluctuation ScoreTable::getFructurationTsumo(const Structs::PlayerData& winner) const {
     const GameManager* table = GameManager::getInstance();
     const int score = winner.piState.score;
     if (winner.position != table->lead) return getChildFluctuation(score, table->lead, winner.position);
 
     Structs::ScoreFluctuation result;
-    const int share = roundUp100(score / 3) + 100 * table->hundredStick;
+    const int share = getTsumoShares(score, true).child + 100 * table->hundredStick;
     for (const auto seat : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) result.at(seat) = -share;
     // The winner gains what the others pay, so the points on the table always add up.
     result.at(winner.position) = 3 * share + 1000 * table->thousandStick;
@@ -81,10 +86,9 @@ Structs::ScoreFluctuation ScoreTable::getChildFluctuation(int score, Enums::Play
     const GameManager* table = GameManager::getInstance();
     const int honba = 100 * table->hundredStick;
     Structs::ScoreFluctuation result;
-    for (const auto seat : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) {
-        result.at(seat) = -(roundUp100(score / 4) + honba);
-    }
-    result.at(lead) = -(roundUp100(score / 2) + honba);
+    const TsumoShares shares = getTsumoShares(score, false);
+    for (const auto seat : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) result.at(seat) = -(shares.child + honba);
+    result.at(lead) = -(shares.dealer + honba);
     result.at(winner) = 0;
     int paid = 0;
     for (const auto seat : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) paid -= result.at(seat);

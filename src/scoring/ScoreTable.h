@@ -15,6 +15,15 @@ public:
     /// Points of seven pairs from the 25 fu row.
     int getScoreFromChitoitsu(int point, bool isLead) const;
 
+    /// What each seat pays on a self-drawn win of score points, sticks aside: a dealer's
+    /// win takes `child` from every seat (`dealer` is 0); a non-dealer's takes `child` from
+    /// the other non-dealers and `dealer` from the dealer.
+    struct TsumoShares {
+        int child = 0;
+        int dealer = 0;
+    };
+    static TsumoShares getTsumoShares(int score, bool winnerIsLead);
+
     /// The payments of a self-drawn win by winner (its piState.score holds the points).
     Structs::ScoreFluctuation getFructurationTsumo(const Structs::PlayerData& winner) const;
     /// The payments of a non-dealer's self-drawn win of score points.

@@ -172,7 +172,7 @@ void LastResultLayer::leave() {
     table->initializeStackPi();
     table->initializePointStick();
     table->initializeStage();
-    table->squealEnable = true;
+    table->resetSquealEnable();
     NativeManager::show50Banner();
     removeFromParent();
 }

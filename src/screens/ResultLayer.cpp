@@ -8,6 +8,7 @@
 #include "host/NativeManager.h"
 #include "records/Common.h"
 #include "scoring/RoleManager.h"
+#include "scoring/ScoreTable.h"
 #include "screens/HistoryManager.h"
 #include "screens/ScreenParts.h"
 #include "services/Log.h"
@@ -273,6 +274,7 @@ ResultLayer* ResultLayer::create(const Structs::PlayerData& winner, std::functio
                                  const WinContext& context) {
     auto* layer = engine::makeNode<ResultLayer>();
     layer->closeCallback = std::move(closeCallback);
+    layer->context_ = context;
     layer->breakdown_ = getMarkBreakdown(winner, context);
     ScreenParts::makeModal(layer);
     layer->setLayout(winner);
@@ -373,9 +375,40 @@ void ResultLayer::setLayout(const Structs::PlayerData& winner) {
     handRow_->setPosition(bg.width / 2, listTop + 15 + 80 + 5 + 40);
     plate_->addChild(handRow_);
 
-    doraRow_ = makeDoraRow(winner, bg.width - 40);
-    doraRow_->setPosition(bg.width / 2, listTop + 15 + 80 + 5 + 80 + 5 + 32);
+    // Who paid, at the right of the dora row; the dora row gives it the room it needs and
+    // stands on the hand row however far it had to shrink.
+    engine::Label* way = nullptr;
+    float wayWidth = 0;
+    if (const std::string text = wayText(winner, context_); !text.empty()) {
+        way = ScreenParts::label(text, 30);
+        way->setName("result_way");
+        wayWidth = way->getContentSize().width + 20;
+    }
+    doraRow_ = makeDoraRow(winner, bg.width - 40 - wayWidth);
+    const float doraScale = doraRow_->getScaleX();
+    const float doraY = listTop + 15 + 80 + 5 + 80 + 5 + 32 * doraScale;
+    doraRow_->setPosition(20 + doraRow_->getContentSize().width * doraScale / 2, doraY);
     plate_->addChild(doraRow_);
+    if (way != nullptr) {
+        way->setPosition(bg.width - 20 - way->getContentSize().width / 2, doraY);
+        plate_->addChild(way);
+    }
+}
+
+std::string ResultLayer::wayText(const Structs::PlayerData& winner, const WinContext& context) {
+    if (!context.known) return "";
+    if (!context.isTsumo) return "放銃 " + Common::getPlayerName(context.from);
+    const bool dealer = winner.position == GameManager::getInstance()->lead;
+    const ScoreTable::TsumoShares shares = ScoreTable::getTsumoShares(winner.piState.score, dealer);
+    if (dealer) return format("ツモ %dオール", shares.child);
+    return format("ツモ %d/%d", shares.child, shares.dealer);
+}
+
+int ResultLayer::paidPoints(const Structs::PlayerData& winner, const WinContext& context) {
+    if (!context.known || !context.isTsumo) return winner.piState.score;
+    const bool dealer = winner.position == GameManager::getInstance()->lead;
+    const ScoreTable::TsumoShares shares = ScoreTable::getTsumoShares(winner.piState.score, dealer);
+    return dealer ? 3 * shares.child : 2 * shares.child + shares.dealer;
 }
 
 engine::Node* ResultLayer::makeMeldRow(const Structs::PlayerData& winner) {
@@ -421,6 +454,7 @@ engine::Node* ResultLayer::makeDoraRow(const Structs::PlayerData& winner, float 
     const GameManager* table = GameManager::getInstance();
     engine::Node* node = row(width, 64);
     float x = 0;
+    // Each indicator face up, with the dora it points to just beside it.
     const auto addIndicators = [&](const char* icon, const std::vector<Structs::PiData>& indicators) {
         if (engine::Sprite* sprite = engine::Sprite::create(icon)) {
             const engine::Size s = sprite->getContentSize();
@@ -430,13 +464,21 @@ engine::Node* ResultLayer::makeDoraRow(const Structs::PlayerData& winner, float 
         }
         x += 5;
         for (int i = 0; i <= table->rinshanCount && i < static_cast<int>(indicators.size()); ++i) {
-            // The dora itself, as the catalogue has it, never red.
-            const int order = GameManager::getDoraOrder(indicators[static_cast<size_t>(i)].order);
-            if (PiSprite* tile = resultTile(Common::makePi(order))) {
+            const Structs::PiData& indicator = indicators[static_cast<size_t>(i)];
+            if (PiSprite* tile = resultTile(indicator)) {
                 tile->setPosition(x, 32);
+                tile->setName("indicator");
+                tile->setColor({200, 200, 200});  // a shade darker than the dora it points to
                 node->addChild(tile);
             }
             x += kTileWidth;
+            // The dora itself, as the catalogue has it, never red.
+            if (PiSprite* tile = resultTile(Common::makePi(GameManager::getDoraOrder(indicator.order)))) {
+                tile->setPosition(x, 32);
+                tile->setName("dora");
+                node->addChild(tile);
+            }
+            x += kTileWidth + 8;
         }
     };
     addIndicators("icon_dora.png", table->doraList);
@@ -444,6 +486,9 @@ engine::Node* ResultLayer::makeDoraRow(const Structs::PlayerData& winner, float 
         x += 10;
         addIndicators("icon_uradora.png", table->uraDoraList);
     }
+    // A long row (kans, ura dora) shrinks to the room it has.
+    node->setContentSize({x, 64});
+    if (x > width && x > 0) node->setScale(width / x);
     return node;
 }
 
@@ -491,7 +536,7 @@ void ResultLayer::setScore(const Structs::PlayerData& winner, float y) {
     han->setName("result_han");
     plate_->addChild(han, kScoreZ);
 
-    engine::Label* points = ScreenParts::label(format("%d点", winner.piState.score), 46);
+    engine::Label* points = ScreenParts::label(format("%d点", paidPoints(winner, context_)), 46);
     points->setPosition(bg.width - 20 - points->getContentSize().width / 2, fu->getPositionY() + 4);
     points->setName("result_points");
     plate_->addChild(points, kScoreZ);

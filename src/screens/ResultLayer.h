@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/Label.h"
@@ -53,6 +54,8 @@ struct ResultWinContext {
     /// way that gives its yaku, fu and points exactly), or shows the fu total only.
     bool known = false;
     bool isTsumo = false;
+    /// The seat that dealt in, on a known win on a discard.
+    Enums::PlayerPosition from = Enums::Self;
 };
 
 /// The hand result screen: the stage and the winner, the dora, the winning hand and its
@@ -92,6 +95,12 @@ public:
     /// The ura dora counted for the hand are shown on the plate: after riichi, double
     /// riichi included (its ura dora are paid like any riichi's).
     static bool showsUraDora(const std::vector<Enums::Role>& roles);
+    /// How the win was paid, as players write it: "放銃 対面" on a discard, "ツモ 300/500"
+    /// or "ツモ 1000オール" self-drawn; "" when the way is not known.
+    static std::string wayText(const Structs::PlayerData& winner, const WinContext& context);
+    /// The points the win takes, sticks aside: a self-draw's payments added up (1100 for
+    /// 300/500), else the hand's value.
+    static int paidPoints(const Structs::PlayerData& winner, const WinContext& context);
     /// The stamp picture for points of a dealer or not; "" for none.
     static const char* stampPicture(int score, bool isDealer);
 
@@ -118,6 +127,7 @@ private:
     engine::Node* makeMeldRow(const Structs::PlayerData& winner);
 
     MarkBreakdown::Breakdown breakdown_;
+    WinContext context_;
     engine::Sprite* plate_ = nullptr;
     ResultRoleListLayer* roleList_ = nullptr;
     engine::Node* doraRow_ = nullptr;

@@ -1,22 +1,24 @@
 #pragma once
 
+#include <array>
 #include <functional>
 
 #include "screens/ModalPanel.h"
+#include "screens/ScreenParts.h"
 #include "seat/SeatLevel.h"
-
-namespace ScreenParts {
-class TextButton;
-}  // namespace ScreenParts
+#include "table_state/GameManager.h"
 
 namespace engine {
 class Button;
 class ToggleButton;
 }  // namespace engine
 
+class LeaveConfirmPanel;
+
 /// The settings panel the header's settings button opens during a match: the computer
 /// seats' level (相手の強さ: やさしい or つよい, the stored one shown chosen), the music and
-/// sound-effect switches (showing the stored switches), the rules, retry and close.
+/// sound-effect switches (showing the stored switches), the rules, retry, the table aids'
+/// switches (自動和了, 鳴きなし, ツモ切り lit when on; 速度 普通/速い, the other dimmed) and close.
 class SettingLayer : public ModalPanel {
 public:
     /// leave runs after retry has reset the match: the match hands it over and it goes
@@ -30,10 +32,23 @@ public:
     /// then leave. The abandoned match is not recorded: nothing is written to the play
     /// records.
     void retry();
+    /// The retry button: asks first whether to leave the match; retry() when the player
+    /// says so, nothing when they stay.
+    void askToLeave();
+    /// The question askToLeave shows (null while none is).
+    LeaveConfirmPanel* confirmPanel() const;
     /// Rules: BtnTap, a rules panel opened where this panel is, this panel closed.
     void openRules();
     /// Stores the computer seats' level and shows it chosen.
     void chooseLevel(SeatLevel::Level level);
+
+    /// Runs after an aid's switch has been flipped and stored (the match shows the call
+    /// switch anew).
+    std::function<void()> aidsChanged;
+
+    /// The switch of an aid; for Fast, the 速い button (普通 is normalSpeedButton).
+    ScreenParts::TextButton* aidSwitch(GameManager::Aid aid) const;
+    ScreenParts::TextButton* normalSpeedButton() const { return normalSpeed_; }
 
     /// The button of a level; the chosen one is drawn at full opacity, the other dimmed.
     ScreenParts::TextButton* levelButton(SeatLevel::Level level) const {
@@ -49,6 +64,12 @@ private:
     void showLevel(SeatLevel::Level level);
 
     std::function<void()> leave_;
+    void addAidSwitches(float top);
+    void showAids();
+
+    engine::NodeRef confirm_;
+    std::array<ScreenParts::TextButton*, 4> aids_{};  ///< by GameManager::Aid
+    ScreenParts::TextButton* normalSpeed_ = nullptr;
     ScreenParts::TextButton* easyButton_ = nullptr;
     ScreenParts::TextButton* strongButton_ = nullptr;
     engine::ToggleButton* bgmSwitch_ = nullptr;
@@ -56,4 +77,21 @@ private:
     engine::Button* rulesButton_ = nullptr;
     engine::Button* retryButton_ = nullptr;
     engine::Button* closeButton_ = nullptr;
+};
+
+/// The question before leaving a running match for the title, over the settings:
+/// 戻る leaves (yes runs), 続ける keeps playing (the panel just closes), and so does the
+/// back key.
+class LeaveConfirmPanel : public ModalPanel {
+public:
+    static LeaveConfirmPanel* create(std::function<void()> yes);
+    LeaveConfirmPanel() = default;
+
+    engine::Node* yesButton() const { return yes_; }
+    engine::Node* noButton() const { return no_; }
+
+private:
+    std::function<void()> onYes_;
+    engine::Node* yes_ = nullptr;
+    engine::Node* no_ = nullptr;
 };

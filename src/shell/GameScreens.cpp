@@ -13,6 +13,7 @@
 #include "screens/ScoreLayer.h"
 #include "screens/SettingLayer.h"
 #include "shell/Shell.h"
+#include "table/GameInfoLayer.h"
 
 namespace Shell {
 namespace {
@@ -35,6 +36,10 @@ public:
     engine::Node* createResult(const Structs::PlayerData& winner, std::function<void()> closed) override {
         return results_->createResult(winner, std::move(closed));
     }
+    engine::Node* createWinResult(const Structs::PlayerData& winner, bool tsumo, Enums::PlayerPosition from,
+                                  std::function<void()> closed) override {
+        return results_->createWinResult(winner, tsumo, from, std::move(closed));
+    }
     engine::Node* createScoreChange(const Structs::ScoreFluctuation& change, std::function<void()> closed) override {
         return results_->createScoreChange(change, std::move(closed));
     }
@@ -56,8 +61,17 @@ public:
             if (scene == nullptr) return;
             // Retry leaves the match from the panel's button: the scene is replaced once
             // that touch has been handled.
-            SettingLayer::create([] { engine::App::shared().afterDispatch(goToTitle); })
-                ->open(*scene, Game::kOverlayLevel);
+            SettingLayer* settings = SettingLayer::create([] { engine::App::shared().afterDispatch(goToTitle); });
+            // The call switch of the settings is the centre panel's: it shows the change.
+            settings->aidsChanged = [ref] {
+                engine::Scene* in = sceneOf(ref.get());
+                if (in == nullptr) return;
+                for (engine::Node* child : in->getChildren()) {
+                    auto* game = dynamic_cast<Game*>(child);
+                    if (game != nullptr && game->gameInfoLayer != nullptr) game->gameInfoLayer->showSquealPictures();
+                }
+            };
+            settings->open(*scene, Game::kOverlayLevel);
         };
         return header;
     }

@@ -67,7 +67,7 @@ bool GameInfoLayer::init() {
             if (phase != engine::TouchPhase::Ended) return;
             SoundManager::getInstance()->startSe(Enums::SoundEffectType::BtnTap);
             GameManager* table = GameManager::getInstance();
-            table->squealEnable = !table->squealEnable;
+            table->setAid(GameManager::Aid::NoCalls, table->squealEnable);  // kept for the next match too
             showSquealPictures();
             if (squealCallback) squealCallback(table->squealEnable);
         });
@@ -90,7 +90,7 @@ bool GameInfoLayer::init() {
 }
 
 void GameInfoLayer::showSquealPictures() {
-    // The pictures follow the switch (it is on whenever a match begins).
+    // The pictures follow the switch.
     if (GameManager::getInstance()->squealEnable) {
         squealButton_->loadTextures("btn_squeal_off.png", "btn_squeal_on.png");
     } else {

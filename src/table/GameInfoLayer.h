@@ -60,8 +60,11 @@ public:
     /// Tag of the dealer selection's delay on the panel.
     static constexpr int kLeadSelectTag = 7401;
 
-private:
+    /// Shows the call switch as GameManager's squealEnable stands (the settings may have
+    /// changed it).
     void showSquealPictures();
+
+private:
     engine::Label* stickLabel(bool hundred) const;
     engine::Button* squealButton_ = nullptr;
     engine::Button* listButton_ = nullptr;

@@ -31,6 +31,16 @@ const char* soundKey(Enums::SoundType t) {
     return nullptr;
 }
 
+const char* aidKey(GameManager::Aid aid) {
+    switch (aid) {
+        case GameManager::Aid::AutoWin: return "aid_auto_win";
+        case GameManager::Aid::NoCalls: return "aid_no_calls";
+        case GameManager::Aid::Tsumogiri: return "aid_tsumogiri";
+        case GameManager::Aid::Fast: return "aid_fast";
+    }
+    return "aid_unknown";
+}
+
 /// The dora of an indicator: the next face, winds and dragons wrapping round.
 constexpr int doraOf(int order) {
     if (order == kRed) return kWhite;  // red dragon points at white
@@ -208,4 +218,11 @@ void GameManager::setSoundEnable(bool on, Enums::SoundType t) {
     if (key == nullptr) return;
     soundSwitches_[static_cast<std::size_t>(t)] = on;
     services::SettingsStore::shared().setBool(key, on);
+}
+
+bool GameManager::getAid(Aid aid) const { return services::SettingsStore::shared().getBool(aidKey(aid), false); }
+
+void GameManager::setAid(Aid aid, bool on) {
+    services::SettingsStore::shared().setBool(aidKey(aid), on);
+    if (aid == Aid::NoCalls) squealEnable = !on;
 }

@@ -110,6 +110,21 @@ public:
     void setBgmEnable(bool on) { setSoundEnable(on, Enums::SoundType::Bgm); }
     void setSeEnable(bool on) { setSoundEnable(on, Enums::SoundType::Se); }
 
+    /// The table aids the header's settings switch, each stored under its own key and
+    /// off until switched on: AutoWin takes every win offered; NoCalls is the call switch
+    /// (squealEnable) kept from match to match; Tsumogiri discards each drawn tile until
+    /// a win, a riichi or a kan is offered; Fast halves the computer seats' pause and the
+    /// declarations' holds.
+    enum class Aid { AutoWin, NoCalls, Tsumogiri, Fast };
+    /// The stored switch ("aid_auto_win", "aid_no_calls", "aid_tsumogiri", "aid_fast").
+    bool getAid(Aid aid) const;
+    /// Stores it; NoCalls also sets squealEnable to its opposite.
+    void setAid(Aid aid, bool on);
+    /// squealEnable as a match begins: calls are offered unless NoCalls is stored.
+    void resetSquealEnable() { squealEnable = !getAid(Aid::NoCalls); }
+    /// seconds, halved when Fast is on.
+    float paced(float seconds) const { return getAid(Aid::Fast) ? seconds / 2 : seconds; }
+
 private:
     GameManager();
     Structs::Deal deal_;

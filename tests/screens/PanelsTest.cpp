@@ -160,6 +160,49 @@ TEST_F(ScreensPanels, SettingsSwitchesShowTheStoredSwitchesAndFlipThem) {
     EXPECT_FALSE(panel->bgmSwitch()->isOn());
 }
 
+// The aids' switches show the store, flip it, and tell the match; 鳴きなし is the call
+// switch itself.
+TEST_F(ScreensPanels, AidSwitchesShowTheStoreAndFlipIt) {
+    using Aid = GameManager::Aid;
+    GameManager* table = GameManager::getInstance();
+    table->setAid(Aid::Tsumogiri, true);
+    SettingLayer* panel = SettingLayer::create();
+    int told = 0;
+    panel->aidsChanged = [&] { ++told; };
+    panel->open(*scene, 5);
+    frame();
+    EXPECT_FALSE(panel->aidSwitch(Aid::AutoWin)->isLit());
+    EXPECT_TRUE(panel->aidSwitch(Aid::Tsumogiri)->isLit());
+    EXPECT_EQ(panel->normalSpeedButton()->getOpacity(), 255);
+    EXPECT_LT(panel->aidSwitch(Aid::Fast)->getOpacity(), 255);
+    // Nothing of the panel overlaps: retry, the switches, close.
+    EXPECT_GE(panel->retryButton()->getBoundingBox().minY(), panel->aidSwitch(Aid::NoCalls)->getBoundingBox().maxY());
+    EXPECT_GE(panel->normalSpeedButton()->getBoundingBox().minY(), panel->closeButton()->getBoundingBox().maxY());
+
+    tapOn(panel->aidSwitch(Aid::AutoWin));
+    tapOn(panel->aidSwitch(Aid::Tsumogiri));
+    tapOn(panel->aidSwitch(Aid::Fast));
+    EXPECT_TRUE(table->getAid(Aid::AutoWin));
+    EXPECT_FALSE(table->getAid(Aid::Tsumogiri));
+    EXPECT_TRUE(table->getAid(Aid::Fast));
+    EXPECT_TRUE(panel->aidSwitch(Aid::AutoWin)->isLit());
+    EXPECT_LT(panel->normalSpeedButton()->getOpacity(), 255);
+    EXPECT_EQ(panel->aidSwitch(Aid::Fast)->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(table->paced(0.5f), 0.25f);
+    tapOn(panel->normalSpeedButton());
+    EXPECT_FLOAT_EQ(table->paced(0.5f), 0.5f);
+
+    ASSERT_TRUE(table->squealEnable);
+    tapOn(panel->aidSwitch(Aid::NoCalls));
+    EXPECT_FALSE(table->squealEnable);
+    table->resetSquealEnable();  // the next match starts without calls too
+    EXPECT_FALSE(table->squealEnable);
+    tapOn(panel->aidSwitch(Aid::NoCalls));
+    EXPECT_TRUE(table->squealEnable);
+    EXPECT_EQ(told, 6);
+    table->setAid(Aid::AutoWin, false);
+}
+
 TEST_F(ScreensPanels, SettingsChooseTheComputerLevelAndKeepIt) {
     // A value that is no level reads as つよい, as an empty store does.
     services::SettingsStore::shared().setInteger(SeatLevel::kStoreKey, 7);
@@ -229,12 +272,29 @@ TEST_F(ScreensPanels, RetryResetsTheMatchRecordsNothingAndLeaves) {
     });
     panel->open(*scene, 5);
     frame();
+    // Leaving asks first: staying closes the question and changes nothing.
     tapOn(panel->retryButton());
+    frame();
+    ASSERT_NE(panel->confirmPanel(), nullptr);
+    EXPECT_EQ(scene->panels().size(), 2u);
+    tapOn(panel->confirmPanel()->noButton());
+    frame();
+    EXPECT_EQ(panel->confirmPanel(), nullptr);
+    EXPECT_EQ(scene->panels().size(), 1u);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(table->stageNumber, 3);
+    EXPECT_TRUE(hostCalls.empty());
+
+    tapOn(panel->retryButton());
+    frame();
+    ASSERT_NE(panel->confirmPanel(), nullptr);
+    tapOn(panel->confirmPanel()->yesButton());
+    frame();
 
     EXPECT_EQ(left, 1);
     EXPECT_EQ(scene->panels().size(), 0u);
     EXPECT_EQ(hostCalls, Log{"sendEvent Button,TapButton,Retry"});
-    EXPECT_EQ(sounds, Log{"play btn_tap.mp3"});
+    EXPECT_EQ(sounds, (Log{"play btn_tap.mp3", "play btn_tap.mp3", "play btn_tap.mp3", "play btn_tap.mp3"}));
     EXPECT_EQ(table->stage, Enums::StageType::East);
     EXPECT_EQ(table->stageNumber, 1);
     EXPECT_EQ(table->thousandStick, 0);

@@ -144,10 +144,17 @@ TEST_F(ResultScreen, LaysOutTheWholeWin) {
     EXPECT_EQ(marksIn(screen->getHandRow(), "icon_dora_small.png"), (std::vector<float>{240, 320, 360, 440, 524}));
     EXPECT_EQ(marksIn(screen->getHandRow(), "icon_uradora_small.png"), (std::vector<float>{120, 480}));
 
-    // The dora row shows the dora themselves, then the ura dora after their icon.
+    // The dora row shows each indicator beside the dora it points to, then the ura dora
+    // after their icon.
     std::vector<int> shown;
     for (PiSprite* t : tilesIn(screen->getDoraRow())) shown.push_back(t->piData.order);
-    EXPECT_EQ(shown, (std::vector<int>{15, 1, 12, 23}));
+    EXPECT_EQ(shown, (std::vector<int>{14, 15, 0, 1, 11, 12, 22, 23}));
+    // Who paid stands at the right of the dora row, clear of it.
+    auto* way = static_cast<engine::Label*>(plate->getChildByName("result_way"));
+    ASSERT_NE(way, nullptr);
+    EXPECT_EQ(way->getString(), "ツモ 6000/12000");
+    EXPECT_LE(worldBox(screen->getDoraRow()).maxX(), worldBox(way).minX());
+    EXPECT_FLOAT_EQ(worldBox(way).maxX(), bg.maxX() - 20);
     EXPECT_EQ(spritesShowing(screen->getDoraRow(), "icon_uradora.png").size(), 1u);
 
     // The buttons and the stamp come 0.5 s later.
@@ -173,6 +180,47 @@ TEST_F(ResultScreen, LaysOutTheWholeWin) {
     EXPECT_GE(worldBox(list->getRows().back()).minY(), worldBox(scroll).minY());
     EXPECT_GE(worldBox(list->getMarkLabels().back()).minY(), worldBox(scroll).minY());
     EXPECT_LE(worldBox(list->getMarkLabels().back()).minY(), worldBox(scroll).minY() + 40);
+}
+
+// Who dealt in on a discard; a self-draw's payments as players write them, and their sum
+// in place of the hand's value on a discard.
+TEST_F(ResultScreen, SaysWhoPaidAndWhat) {
+    struct Case {
+        Enums::PlayerPosition winner;
+        int score;
+        ResultLayer::WinContext context;
+        std::string way;
+        int paid;
+    };
+    // The dealer is the right seat.
+    const Case cases[] = {
+        {Enums::Self, 1000, {true, true}, "ツモ 300/500", 1100},
+        {Enums::Self, 7700, {true, true}, "ツモ 2000/3900", 7900},
+        {Enums::Right, 2900, {true, true}, "ツモ 1000オール", 3000},
+        {Enums::Right, 12000, {true, true}, "ツモ 4000オール", 12000},
+        {Enums::Front, 3900, {true, false, Enums::Left}, "放銃 上家", 3900},
+        {Enums::Right, 1500, {true, false, Enums::Self}, "放銃 あなた", 1500},
+        {Enums::Self, 1000, {false, true}, "", 1000},  // not told how: the hand's value only
+    };
+    for (const Case& c : cases) {
+        Structs::PlayerData winner;
+        winner.position = c.winner;
+        winner.piState.score = c.score;
+        EXPECT_EQ(ResultLayer::wayText(winner, c.context), c.way) << c.score;
+        EXPECT_EQ(ResultLayer::paidPoints(winner, c.context), c.paid) << c.score;
+    }
+
+    // On the screen, the points line is the sum that was paid.
+    Structs::PlayerData human;
+    human.piList = HandNotation::tiles("123m567p234s678s5s5s");
+    human.isFirstTurn = false;
+    GameManager::getInstance()->doraList = {Common::makePi(30)};
+    human.piState = PlayerManager::getPiState(human, true);
+    ASSERT_EQ(human.piState.score, 1000);  // 門前清自摸和 30符
+    ResultLayer* screen = show(ResultLayer::create(human, [] {}, {true, true}));
+    EXPECT_EQ(static_cast<engine::Label*>(screen->getPlate()->getChildByName("result_points"))->getString(), "1100点");
+    EXPECT_EQ(static_cast<engine::Label*>(screen->getPlate()->getChildByName("result_way"))->getString(),
+              "ツモ 300/500");
 }
 
 TEST_F(ResultScreen, ShowsTheFuOfTheReadingLineByLine) {
@@ -329,14 +377,14 @@ TEST_F(ResultScreen, UraDoraShowOnlyAfterRiichi) {
     ResultLayer* plain = ResultLayer::create(open, {});
     EXPECT_TRUE(spritesShowing(plain->getDoraRow(), "icon_uradora.png").empty());
     EXPECT_TRUE(marksIn(plain->getHandRow(), "icon_uradora_small.png").empty());
-    EXPECT_EQ(tilesIn(plain->getDoraRow()).size(), 2u);
+    EXPECT_EQ(tilesIn(plain->getDoraRow()).size(), 4u);  // two indicators and their dora
     EXPECT_EQ(texts(plain->getRoleList()->getRows().back()), (std::vector<std::string>{"ドラ", "1翻"}));
 
     // No dora at all: no dora row in the list, the dora still shown on the plate.
     open.piState.roleList = {Role::Tanyao};
     ResultLayer* none = ResultLayer::create(open, {});
     EXPECT_EQ(none->getRoleList()->getRows().size(), 1u);
-    EXPECT_EQ(tilesIn(none->getDoraRow()).size(), 2u);
+    EXPECT_EQ(tilesIn(none->getDoraRow()).size(), 4u);
 }
 
 TEST_F(ResultScreen, StampsFollowThePointsOfALimitHand) {

@@ -40,6 +40,14 @@ protected:
         const auto pixel = app().pixelAt({320, 600});
         ASSERT_TRUE(pixel.has_value());
     }
+    /// The settings panel, then the question its retry button asks.
+    void saveSettings(const std::string& suffix) {
+        SettingLayer* panel = SettingLayer::create();
+        panel->open(*scene, 5);
+        save("settings" + suffix);
+        app().tap(centreOf(panel->retryButton()));
+        save("settings-leave" + suffix);
+    }
     /// The human's riichi self-draw with dora, ura dora and sticks on the table, shown.
     ResultLayer* showHumanWin() {
         GameManager* table = GameManager::getInstance();
@@ -159,10 +167,9 @@ TEST_F(Screenshots, FinalStandings) {
     save("final-standings-log");
 }
 
-TEST_F(Screenshots, Settings) {
-    show(SettingLayer::create());
-    save("settings");
-}
+TEST_F(Screenshots, SettingsAndLeaving) { saveSettings(""); }
+
+TEST_F(PhoneScreenshots, SettingsAndLeaving) { saveSettings("-phone"); }
 
 TEST_F(Screenshots, Records) {
     for (int i = 0; i < 12; ++i) HistoryManager::saveHistoryData(i % 4 + 1, i == 3 ? -12300 : 32400 - 1000 * i);

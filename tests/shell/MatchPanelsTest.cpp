@@ -98,6 +98,12 @@ TEST_F(MatchPanels, RetryFromTheHeadersSettingsLeavesTheMatchForTheTitleRecordin
     hostCalls.clear();
     app().tap(centreOf(settings->retryButton()));
     frame();
+    // The match asks before it is given up.
+    EXPECT_EQ(app().currentScene(), matchScene);
+    ASSERT_NE(settings->confirmPanel(), nullptr);
+    EXPECT_EQ(matchScene->panels().top(), settings->confirmPanel());
+    app().tap(centreOf(settings->confirmPanel()->yesButton()));
+    frame();
     EXPECT_NE(app().currentScene(), matchScene);
     EXPECT_NE(dynamic_cast<Title*>(app().currentScene()->getChildren().front()), nullptr);
     EXPECT_EQ(hostCalls, Log{"sendEvent Button,TapButton,Retry"});
