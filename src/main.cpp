@@ -1,6 +1,7 @@
 // The mahjong executable: the game in a window, or seeded matches played by themselves.
 //   mahjong                                   play: the splash, the title, matches
 //   mahjong --simulate N --seed S [--rules-only] [--log DIR]
+//           [--cpu-level easy|strong] [--human-policy easy|strong]
 //                                             N matches, offscreen, as fast as possible
 #include <cerrno>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include "shell/Desktop.h"
 #include "shell/GameScreens.h"
 #include "shell/StartUp.h"
+#include "seat/SeatLevel.h"
 #include "simulation/DataFolder.h"
 #include "simulation/Simulation.h"
 #ifdef __EMSCRIPTEN__
@@ -25,7 +27,8 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: mahjong [--simulate N --seed S [--rules-only] [--log DIR]]\n");
+    std::fprintf(stderr, "usage: mahjong [--simulate N --seed S [--rules-only] [--log DIR] [--cpu-level easy|strong]"
+                         " [--human-policy easy|strong]]\n");
     return 2;
 }
 
@@ -136,7 +139,11 @@ int main(int argc, char** argv) {
                         "  with no argument: the game in a window\n"
                         "  --simulate N --seed S: N whole matches played headless, the invariants checked\n"
                         "  --rules-only: the simulated matches played on the rules alone, with no views\n"
-                        "  --log DIR: one tenhou.net/6 log per simulated match in DIR\n");
+                        "  --log DIR: one tenhou.net/6 log per simulated match in DIR\n"
+                        "  --cpu-level easy|strong: the computer seats' level (easy unless given; strong\n"
+                        "      only with --rules-only)\n"
+                        "  --human-policy easy|strong: the level of the human seat's autoplayer (the\n"
+                        "      computer seats' level unless given; strong only with --rules-only)\n");
             return 0;
         }
         if (arg == "--rules-only") {
@@ -163,6 +170,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.logFolder = std::filesystem::path(value);
+        } else if (arg == "--cpu-level" || arg == "--human-policy") {
+            const std::optional<SeatLevel::Level> level = SeatLevel::parse(value != nullptr ? value : "");
+            if (!level) {
+                std::fprintf(stderr, "mahjong: %s needs easy or strong\n", arg.c_str());
+                return 2;
+            }
+            (arg == "--cpu-level" ? options.cpuLevel : options.humanLevel.emplace()) = *level;
         } else {
             std::fprintf(stderr, "mahjong: unknown argument \"%s\"\n", arg.c_str());
             return usage();
@@ -170,5 +184,9 @@ int main(int argc, char** argv) {
         ++i;
     }
     if (!simulateGiven || !seedGiven) return usage();
+    if (!rulesOnly && (options.cpuLevel != SeatLevel::Level::Easy || options.humanLevel.value_or(options.cpuLevel) != SeatLevel::Level::Easy)) {
+        std::fprintf(stderr, "mahjong: the match scene's seats play easy only; the strong level needs --rules-only\n");
+        return 2;
+    }
     return simulate(options, rulesOnly);
 }

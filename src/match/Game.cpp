@@ -13,6 +13,7 @@
 #include "match/GameScreens.h"
 #include "screens/HistoryManager.h"
 #include "seat/AIManager.h"
+#include "seat/SeatLevel.h"
 #include "scoring/ScoreTable.h"
 #include "seat/PlayerManager.h"
 #include "services/Log.h"
@@ -95,6 +96,8 @@ engine::Size Game::visible() { return engine::App::shared().visibleSize(); }
 void Game::startMatch() {
     const auto now = def_.clock ? def_.clock() : std::chrono::system_clock::now();
     log_ = std::make_unique<MatchLog>(GameManager::getInstance()->lead, kMatchLogTitle, matchLogSubtitle(now, def_.logNote));
+    // The computer seats of the table play today's easy level, whatever is stored.
+    for (Enums::PlayerPosition p : {Enums::Right, Enums::Front, Enums::Left}) log_->setName(p, SeatLevel::logName(SeatLevel::Level::Easy));
     setPlayerLayer();
     setState(MatchRules::Draw);
 }

@@ -1,5 +1,7 @@
 #include "seat/SeatLevel.h"
 
+#include "seat/EasyPolicy.h"
+#include "seat/StrongPolicy.h"
 #include "services/SettingsStore.h"
 
 namespace SeatLevel {
@@ -19,6 +21,13 @@ std::optional<Level> parse(std::string_view text) {
     if (text == "easy") return Level::Easy;
     if (text == "strong") return Level::Strong;
     return std::nullopt;
+}
+
+std::string logName(Level level) { return std::string("CPU(") + label(level) + ")"; }
+
+std::unique_ptr<SeatPolicy> makePolicy(Level level) {
+    if (level == Level::Easy) return std::make_unique<EasyPolicy>();
+    return std::make_unique<StrongPolicy>();
 }
 
 }  // namespace SeatLevel
