@@ -1,7 +1,5 @@
 #include "seat/SeatLevel.h"
 
-#include "seat/EasyPolicy.h"
-#include "seat/StrongPolicy.h"
 #include "services/SettingsStore.h"
 
 namespace SeatLevel {
@@ -24,10 +22,5 @@ std::optional<Level> parse(std::string_view text) {
 }
 
 std::string logName(Level level) { return std::string("CPU(") + label(level) + ")"; }
-
-std::unique_ptr<SeatPolicy> makePolicy(Level level) {
-    if (level == Level::Easy) return std::make_unique<EasyPolicy>();
-    return std::make_unique<StrongPolicy>();
-}
 
 }  // namespace SeatLevel

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-class SeatPolicy;
 
 // The computer seats' level, as the player chooses it in the settings (相手の強さ) and
 // the store keeps it across runs. つよい when nothing is stored yet.
@@ -31,7 +28,5 @@ const char* label(Level level);
 std::optional<Level> parse(std::string_view name);
 /// A computer seat's name in the match log: "CPU(つよい)", "CPU(やさしい)".
 std::string logName(Level level);
-/// A new policy of the level.
-std::unique_ptr<SeatPolicy> makePolicy(Level level);
 
 }  // namespace SeatLevel

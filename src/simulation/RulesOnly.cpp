@@ -8,9 +8,10 @@
 #include "match/MatchLogCheck.h"
 #include "match/MatchRecorder.h"
 #include "model/MatchModel.h"
-#include "seat/SeatLevel.h"
+#include "seat/LevelPolicy.h"
 #include "services/Log.h"
 #include "services/Random.h"
+#include "simulation/RulesOnlyPlay.h"
 #include "simulation/Simulation.h"
 #include "table_state/GameManager.h"
 
@@ -21,21 +22,15 @@ using Clock = std::chrono::steady_clock;
 using model::Action;
 using model::Waiting;
 
-/// The seats' policies, and the view each last saw (refilled in place for the next).
-struct Seats {
-    std::array<std::unique_ptr<SeatPolicy>, 4> policies;
-    std::array<Structs::SeatView, 4> views;
+}  // namespace
 
-    SeatPolicy& policy(Enums::PlayerPosition p) { return *policies[static_cast<std::size_t>(p)]; }
-    const Structs::SeatView& view(const model::MatchModel& match, Enums::PlayerPosition p) {
-        Structs::SeatView& v = views[static_cast<std::size_t>(p)];
-        match.fillView(p, v);
-        return v;
-    }
-};
+const Structs::SeatView& RulesOnlySeats::view(const model::MatchModel& match, Enums::PlayerPosition p) {
+    Structs::SeatView& v = views[static_cast<std::size_t>(p)];
+    match.fillView(p, v);
+    return v;
+}
 
-/// The action the match waits for, from the seat it waits on (its policy's decision).
-Action nextAction(const model::MatchModel& match, Seats& seats) {
+Action nextAction(const model::MatchModel& match, RulesOnlySeats& seats) {
     switch (match.waiting()) {
         case Waiting::Draw:
             return match.table().stackPiList.empty() ? Action::exhaustiveDraw() : Action::draw(match.turn());
@@ -51,11 +46,14 @@ Action nextAction(const model::MatchModel& match, Seats& seats) {
             return model::actionOf(p, seats.policy(p).onDiscard(seats.view(match, p), options), options);
         }
         case Waiting::Replacement: return Action::replacementDraw(match.turn());
-        case Waiting::NextHand: return Action::nextHand(GameManager::shuffleDeal());
+        case Waiting::NextHand:
+            return Action::nextHand(seats.nextDeal ? seats.nextDeal(match.handsPlayed() + 1) : GameManager::shuffleDeal());
         case Waiting::MatchOver: break;
     }
     return Action::exhaustiveDraw();
 }
+
+namespace {
 
 /// What the summary counts of one accepted action.
 void count(Summary& summary, const model::MatchModel& match, const Action& action, const std::array<bool, 4>& reachBefore) {
@@ -106,7 +104,7 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
          ++match) {
         services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(matchSeed(options.seed, match)));
         const std::string where = " (match " + std::to_string(match) + ", seed " + std::to_string(options.seed) + ")";
-        Seats seats;
+        RulesOnlySeats seats;
         const SeatLevel::Level humanLevel = options.humanLevel.value_or(options.cpuLevel);
         for (int p = 0; p < 4; ++p) {
             const auto seat = static_cast<Enums::PlayerPosition>(p);
