@@ -1,6 +1,7 @@
 // The mahjong executable: the game in a window, or seeded matches played by themselves.
 //   mahjong                                   play: the splash, the title, matches
 //   mahjong --simulate N --seed S [--rules-only] [--log DIR]
+//           [--cpu-level easy|strong] [--human-policy easy|strong]
 //                                             N matches, offscreen, as fast as possible
 //   mahjong --arena --policies A,B,C,D --deals N --seed S --rules-only
 //                                             N deals, each played four times, the
@@ -33,7 +34,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mahjong [--simulate N --seed S [--rules-only] [--log DIR]]\n"
+    "usage: mahjong [--simulate N --seed S [--rules-only] [--log DIR] [--cpu-level easy|strong]\n"
+    "               [--human-policy easy|strong]]\n"
     "       mahjong --arena --policies A,B,C,D --deals N --seed S --rules-only\n";
 
 int usage() {
@@ -195,6 +197,10 @@ int main(int argc, char** argv) {
                         "  --simulate N --seed S: N whole matches played headless, the invariants checked\n"
                         "  --rules-only: the simulated matches played on the rules alone, with no views\n"
                         "  --log DIR: one tenhou.net/6 log per simulated match in DIR\n"
+                        "  --cpu-level easy|strong: the computer seats' level (easy unless given; strong\n"
+                        "      only with --rules-only)\n"
+                        "  --human-policy easy|strong: the level of the human seat's autoplayer (the\n"
+                        "      computer seats' level unless given; strong only with --rules-only)\n"
                         "  --arena --policies A,B,C,D --deals N --seed S --rules-only: the levels A..D (easy,\n"
                         "    strong) measured against each other: each of N deals played as a whole match four\n"
                         "    times, the policies moved one seat each time\n",
@@ -239,6 +245,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.logFolder = std::filesystem::path(value);
+        } else if (arg == "--cpu-level" || arg == "--human-policy") {
+            const std::optional<SeatLevel::Level> level = SeatLevel::parse(value != nullptr ? value : "");
+            if (!level) {
+                std::fprintf(stderr, "mahjong: %s needs easy or strong\n", arg.c_str());
+                return 2;
+            }
+            (arg == "--cpu-level" ? options.cpuLevel : options.humanLevel.emplace()) = *level;
         } else {
             std::fprintf(stderr, "mahjong: unknown argument \"%s\"\n", arg.c_str());
             return usage();
@@ -254,5 +267,9 @@ int main(int argc, char** argv) {
         return arena(arenaOptions);
     }
     if (!simulateGiven || !seedGiven || policiesGiven || dealsGiven) return usage();
+    if (!rulesOnly && (options.cpuLevel != SeatLevel::Level::Easy || options.humanLevel.value_or(options.cpuLevel) != SeatLevel::Level::Easy)) {
+        std::fprintf(stderr, "mahjong: the strong level plays on the rules alone for now: add --rules-only\n");
+        return 2;
+    }
     return simulate(options, rulesOnly);
 }

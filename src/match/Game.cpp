@@ -2,6 +2,8 @@
 // of draws and discards. Wins are in GameWins.cpp, the end of a hand in GameEnd.cpp.
 #include "match/Game.h"
 
+#include <algorithm>
+
 #include "engine/Action.h"
 #include "engine/App.h"
 #include "engine/DelayCall.h"
@@ -11,8 +13,10 @@
 #include "host/GATrackingManager.h"
 #include "host/NativeManager.h"
 #include "match/GameScreens.h"
+#include "model/MatchModel.h"
 #include "screens/HistoryManager.h"
 #include "seat/AIManager.h"
+#include "seat/LevelPolicy.h"
 #include "scoring/ScoreTable.h"
 #include "seat/PlayerManager.h"
 #include "services/Log.h"
@@ -50,6 +54,11 @@ Game* Game::create(GameDef def) {
 
 bool Game::init(GameDef def) {
     def_ = std::move(def);
+    if (def_.cpuLevel == SeatLevel::Level::Strong) {
+        for (Enums::PlayerPosition p : {Enums::Right, Enums::Front, Enums::Left}) {
+            policies_[static_cast<std::size_t>(p)] = SeatLevel::makePolicy(def_.cpuLevel);
+        }
+    }
     screens_ = def_.screens ? def_.screens
                             : std::shared_ptr<MatchScreens>(makeGameScreens([this] { return savedLogPath_; }));
     const engine::Size v = visible();
@@ -95,6 +104,7 @@ engine::Size Game::visible() { return engine::App::shared().visibleSize(); }
 void Game::startMatch() {
     const auto now = def_.clock ? def_.clock() : std::chrono::system_clock::now();
     log_ = std::make_unique<MatchLog>(GameManager::getInstance()->lead, kMatchLogTitle, matchLogSubtitle(now, def_.logNote));
+    for (Enums::PlayerPosition p : {Enums::Right, Enums::Front, Enums::Left}) log_->setName(p, SeatLevel::logName(def_.cpuLevel));
     setPlayerLayer();
     setState(MatchRules::Draw);
 }
@@ -140,6 +150,7 @@ void Game::setPlayerLayer() {
     declarationPanel_ = nullptr;
     setTableButtonsEnabled(true);
     rivers_ = {};
+    reachRiverIndex_ = {-1, -1, -1, -1};
     waits_ = {};
     lastDrawn_ = {};
     GameManager* table = GameManager::getInstance();
@@ -344,6 +355,12 @@ void Game::throwAuto(PiLayer& seat) {
     if (data.isReach) {
         index = static_cast<int>(data.piList.size()) - 1;  // the tile just drawn
         data.isIppatsu = false;
+    } else if (SeatPolicy* policy = policies_[static_cast<std::size_t>(data.position)].get()) {
+        const Structs::TurnOptions options = discardOptions(seat);
+        const Structs::TurnDecision decision = policy->onTurn(seatView(data.position), options);
+        index = std::clamp(decision.handIndex, 0, static_cast<int>(data.piList.size()) - 1);
+        const std::vector<int>& allowed = options.reachThrowIndices;
+        reach = decision.declareReach && std::find(allowed.begin(), allowed.end(), index) != allowed.end();
     } else if (data.piState.handState == 1) {
         // A tenpai seat keeps its widest wait to the last tile of the wall; it declares
         // riichi whenever it may (an open hand, or a wall too short, discards the same tile).
@@ -381,6 +398,7 @@ void Game::ownDiscardMade(PiLayer& seat, const Structs::PiData& tile, bool riich
 void Game::logDiscard(PiLayer& seat, const Structs::PiData& tile, bool riichi) {
     const auto p = static_cast<std::size_t>(seat.data.position);
     rivers_[p].push_back({tile, false});
+    if (riichi) reachRiverIndex_[p] = static_cast<int>(rivers_[p].size()) - 1;
     // After a chi or pon the seat has drawn nothing since its last discard.
     const std::optional<Structs::PiData>& drawn = lastDrawn_[p];
     const bool tsumogiri = drawn && drawn->order == tile.order && drawn->isRed == tile.isRed;
@@ -418,4 +436,43 @@ void Game::callMade() {
         s->data.isIppatsu = false;
     }
     if (auto* self = dynamic_cast<SelfPiLayer*>(selfPiLayer)) self->confirmedIndex.reset();
+}
+
+Structs::SeatView Game::seatView(Enums::PlayerPosition position) const {
+    Structs::SeatView v;
+    model::fillTableView(*GameManager::getInstance(), position, v);
+    if (const PiLayer* own = seat(position)) {
+        v.hand = own->data.piList;
+        v.isFuriten = own->data.isFuriten;
+        v.analysis = own->data.piState;
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        Structs::OpenSeat& open = v.seats[i];
+        for (const auto& tile : rivers_[i]) open.river.push_back({tile.pi, false, false, tile.called});
+        open.reachRiverIndex = reachRiverIndex_[i];
+        if (open.reachRiverIndex >= 0 && static_cast<std::size_t>(open.reachRiverIndex) < open.river.size()) {
+            open.river[static_cast<std::size_t>(open.reachRiverIndex)].isReach = true;
+        }
+        if (const PiLayer* s = seat(static_cast<Enums::PlayerPosition>(i))) {
+            open.squealList = s->data.squealList;
+            open.concealedCount = static_cast<int>(s->data.piList.size());
+            open.isReach = s->data.isReach;
+            open.isDoubleReach = s->data.isDoubleReach;
+            open.isIppatsu = s->data.isIppatsu;
+        }
+    }
+    return v;
+}
+
+Structs::TurnOptions Game::discardOptions(const PiLayer& seat) const {
+    Structs::TurnOptions options;
+    options.afterCall = !lastDrawn_[static_cast<std::size_t>(seat.data.position)].has_value();
+    options.onlyDrawnTile = seat.data.isReach;
+    if (!seat.data.isReach && seat.data.piState.handState == 1 && mayDeclareReach(seat)) {
+        const std::vector<bool> flags = Common::getThrowPossibleFlags(seat.data);
+        for (std::size_t i = 0; i < flags.size(); ++i) {
+            if (flags[i]) options.reachThrowIndices.push_back(static_cast<int>(i));
+        }
+    }
+    return options;
 }

@@ -15,6 +15,8 @@
 #include "match/MatchScreens.h"
 #include "records/Enums.h"
 #include "records/Structs.h"
+#include "seat/SeatLevel.h"
+#include "seat/SeatPolicy.h"
 #include "services/SettingsStore.h"
 
 namespace engine {
@@ -63,6 +65,8 @@ struct GameDef {
     /// always. Scripted scenes that test something else turn it off (their random source
     /// opens the one-in-ten gate every time, and an unshuffled wall deals quads).
     bool computerCalls = true;
+    /// The level the computer seats play; the shell passes the one the settings store.
+    SeatLevel::Level cpuLevel = SeatLevel::Level::Easy;
     GameEvents events;
 };
 
@@ -202,6 +206,10 @@ public:
     /// The panel of the human's win or pass buttons while it is up; null otherwise.
     engine::Node* declarationPanel() const { return declarationPanel_; }
     const MatchLog* log() const { return log_.get(); }
+    /// The table as the seat sees it now (its policy's view).
+    Structs::SeatView seatView(Enums::PlayerPosition position) const;
+    /// What the seat may do with its discard now: riichi with which tiles, or only the drawn one.
+    Structs::TurnOptions discardOptions(const PiLayer& seat) const;
     bool isMatchOver() const { return matchOver_; }
     /// Where the finished match's log was saved; empty before that, or when none was.
     const std::filesystem::path& savedLogPath() const { return savedLogPath_; }
@@ -278,6 +286,10 @@ private:
     std::unique_ptr<MatchLog> log_;
     std::filesystem::path savedLogPath_;  ///< where the finished match's log went; empty for none
     std::array<std::vector<MatchInvariants::RiverTile>, 4> rivers_;
+    std::array<int, 4> reachRiverIndex_{-1, -1, -1, -1};  ///< by seat: the river index of its riichi tile
+    /// By seat: the strong level's policy of a computer seat; null where the seat plays
+    /// the easy level's choices (AIManager's discards) or is the human's.
+    std::array<std::unique_ptr<SeatPolicy>, 4> policies_;
     struct KnownWaits {
         std::vector<Structs::PiData> hand;  ///< the concealed tiles they were worked out for
         std::size_t melds = 0;

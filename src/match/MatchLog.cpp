@@ -79,7 +79,9 @@ PiData MatchLog::tileOfCode(int code) {
 }
 
 MatchLog::MatchLog(PlayerPosition firstLead, std::string title, std::string subtitle)
-    : firstLead_(static_cast<int>(firstLead) & 3), title_(std::move(title)), subtitle_(std::move(subtitle)) {}
+    : firstLead_(static_cast<int>(firstLead) & 3), title_(std::move(title)), subtitle_(std::move(subtitle)) {
+    for (int p = 0; p < 4; ++p) names_[static_cast<std::size_t>(p)] = Common::getPlayerName(static_cast<PlayerPosition>(p));
+}
 
 void MatchLog::fail(const std::string& what) {
     if (error_.empty()) error_ = "hand " + std::to_string(hands_.size() + 1) + ": " + what;
@@ -316,7 +318,7 @@ void MatchLog::endMatch(const Structs::AllScore& finalScores) {
 
 std::string MatchLog::toJson() const {
     std::vector<std::string> names(4);
-    for (int i = 0; i < 4; ++i) names[i] = jsonString(Common::getPlayerName(static_cast<PlayerPosition>((firstLead_ + i) % 4)));
+    for (int i = 0; i < 4; ++i) names[i] = jsonString(names_[static_cast<std::size_t>((firstLead_ + i) % 4)]);
     std::string out = "{\"title\":" + joined(std::vector<std::string>{jsonString(title_), jsonString(subtitle_)}) +
                       ",\"name\":" + joined(names) + ",\"rule\":{\"disp\":" + jsonString("東風戦喰赤") +
                       ",\"aka\":1},\"log\":[";

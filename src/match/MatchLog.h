@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "records/Enums.h"
@@ -46,6 +47,9 @@ public:
     /// firstLead: the dealer of East 1. title: the game's title line; subtitle: the date
     /// and time of the match and, for a simulated one, its seed.
     MatchLog(Enums::PlayerPosition firstLead, std::string title, std::string subtitle);
+
+    /// The seat's name in the log; the seat names of the table until one is set.
+    void setName(Enums::PlayerPosition seat, std::string name) { names_[static_cast<std::size_t>(seat) & 3u] = std::move(name); }
 
     // The events, in the order they happen. A seat is the game's seat 0..3.
 
@@ -123,6 +127,7 @@ private:
 
     int firstLead_;
     std::string title_, subtitle_;
+    std::array<std::string, 4> names_;  ///< by seat
     std::vector<Hand> hands_;
     std::optional<Hand> current_;
     std::optional<Structs::AllScore> final_;

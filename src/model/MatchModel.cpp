@@ -544,16 +544,21 @@ Structs::SeatView MatchModel::view(PlayerPosition seat) const {
     return v;
 }
 
-void MatchModel::fillView(PlayerPosition seat, Structs::SeatView& v) const {
+void fillTableView(const GameManager& table, PlayerPosition seat, Structs::SeatView& v) {
     v.seat = seat;
-    v.dealer = table_.lead;
+    v.dealer = table.lead;
     v.roundWind = kEast;
-    v.stage = table_.stageNumber;
-    v.honba = table_.hundredStick;
-    v.reachSticks = table_.thousandStick;
-    v.wallRemaining = static_cast<int>(table_.stackPiList.size());
-    const std::size_t shown = std::min(table_.doraList.size(), static_cast<std::size_t>(table_.rinshanCount) + 1);
-    v.doraIndicators.assign(table_.doraList.begin(), table_.doraList.begin() + static_cast<std::ptrdiff_t>(shown));
+    v.stage = table.stageNumber;
+    v.honba = table.hundredStick;
+    v.reachSticks = table.thousandStick;
+    v.wallRemaining = static_cast<int>(table.stackPiList.size());
+    const std::size_t shown = std::min(table.doraList.size(), static_cast<std::size_t>(table.rinshanCount) + 1);
+    v.doraIndicators.assign(table.doraList.begin(), table.doraList.begin() + static_cast<std::ptrdiff_t>(shown));
+    for (std::size_t i = 0; i < 4; ++i) v.seats[i].score = table.allScore.at(static_cast<PlayerPosition>(i)).score;
+}
+
+void MatchModel::fillView(PlayerPosition seat, Structs::SeatView& v) const {
+    fillTableView(table_, seat, v);
     const Seat& own = seats_[static_cast<std::size_t>(seat)];
     v.hand = own.player.piList;
     v.isFuriten = own.furiten;
@@ -563,7 +568,6 @@ void MatchModel::fillView(PlayerPosition seat, Structs::SeatView& v) const {
         Structs::OpenSeat& open = v.seats[i];
         open.squealList = s.player.squealList;
         open.river = s.river;
-        open.score = table_.allScore.at(static_cast<PlayerPosition>(i)).score;
         open.concealedCount = static_cast<int>(s.player.piList.size());
         open.isReach = s.player.isReach;
         open.isDoubleReach = s.player.isDoubleReach;

@@ -202,6 +202,10 @@ private:
     std::string moveFault_;
 };
 
+/// The table's part of the seat's view: the dealer, the hand, the sticks, the wall, the
+/// dora indicators turned so far and every seat's points. The seats' tiles are the caller's.
+void fillTableView(const GameManager& table, Enums::PlayerPosition seat, Structs::SeatView& view);
+
 /// The action a policy's decision stands for: on its turn, with the options it was given.
 Action actionOf(Enums::PlayerPosition seat, const Structs::TurnDecision& decision, const Structs::TurnOptions& options);
 /// The action a policy's answer to a discard stands for.

@@ -21,4 +21,6 @@ std::optional<Level> parse(std::string_view text) {
     return std::nullopt;
 }
 
+std::string logName(Level level) { return std::string("CPU(") + label(level) + ")"; }
+
 }  // namespace SeatLevel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 // The computer seats' level, as the player chooses it in the settings (相手の強さ) and
@@ -25,5 +26,7 @@ const char* name(Level level);
 const char* label(Level level);
 /// The level a name spells; nullopt for anything else.
 std::optional<Level> parse(std::string_view name);
+/// A computer seat's name in the match log: "CPU(つよい)", "CPU(やさしい)".
+std::string logName(Level level);
 
 }  // namespace SeatLevel

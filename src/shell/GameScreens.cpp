@@ -107,6 +107,7 @@ engine::Scene* makeMatchScene() {
     auto screens = std::make_shared<ShellScreens>();
     GameDef def;
     def.screens = screens;
+    def.cpuLevel = SeatLevel::stored();
     def.leave = [] { engine::App::shared().afterDispatch(goToTitle); };
     engine::Scene* scene = Game::createScene(std::move(def));
     for (engine::Node* child : scene->getChildren()) {

@@ -8,7 +8,7 @@
 #include "match/MatchLogCheck.h"
 #include "match/MatchRecorder.h"
 #include "model/MatchModel.h"
-#include "seat/EasyPolicy.h"
+#include "seat/LevelPolicy.h"
 #include "services/Log.h"
 #include "services/Random.h"
 #include "simulation/RulesOnlyPlay.h"
@@ -104,7 +104,11 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
         services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(matchSeed(options.seed, match)));
         const std::string where = " (match " + std::to_string(match) + ", seed " + std::to_string(options.seed) + ")";
         RulesOnlySeats seats;
-        for (auto& policy : seats.policies) policy = std::make_unique<EasyPolicy>();
+        const SeatLevel::Level humanLevel = options.humanLevel.value_or(options.cpuLevel);
+        for (int p = 0; p < 4; ++p) {
+            const auto seat = static_cast<Enums::PlayerPosition>(p);
+            seats.policies[static_cast<std::size_t>(p)] = SeatLevel::makePolicy(seat == Enums::Self ? humanLevel : options.cpuLevel);
+        }
 
         // As the match scene: the deal, then the first dealer drawn, then the hands dealt.
         const Structs::Deal deal = GameManager::shuffleDeal();
@@ -113,6 +117,7 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
         model.startMatch(lead, deal);
         const std::string note = "seed " + std::to_string(options.seed) + ", match " + std::to_string(match);
         MatchLog log(lead, kMatchLogTitle, matchLogSubtitle(logTime, note));
+        for (Enums::PlayerPosition p : {Enums::Right, Enums::Front, Enums::Left}) log.setName(p, SeatLevel::logName(options.cpuLevel));
         MatchRecorder recorder(log);
         recorder.handDealt(model);
 

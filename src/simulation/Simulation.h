@@ -9,6 +9,7 @@
 #include <string>
 
 #include "records/Enums.h"
+#include "seat/SeatLevel.h"
 
 class Game;
 
@@ -36,6 +37,10 @@ struct Options {
     /// Asked between steps; true ends the run where it stands (a signal asked the
     /// program to stop). Empty: the run goes on to the end.
     std::function<bool()> stopRequested;
+    /// The level of the three computer seats (rules-only play; the match scene plays easy).
+    SeatLevel::Level cpuLevel = SeatLevel::Level::Easy;
+    /// The level of the autoplayer of the human's seat; nullopt: the computer seats' level.
+    std::optional<SeatLevel::Level> humanLevel;
 };
 
 struct Summary {
@@ -76,7 +81,7 @@ std::string format(const Summary& summary);
 std::uint32_t matchSeed(std::uint32_t seed, int match);
 
 /// Plays the matches on the rules alone: the match model driven by the seats' policies
-/// (today's computer policy at every seat, the human's included), with no scene, no views
+/// (the computer seats at Options::cpuLevel, the human's at Options::humanLevel), with no scene, no views
 /// and no engine; the same invariants after every action, the same logs and the same
 /// summary. Needs no running app.
 Summary runRulesOnly(const Options& options, int firstMatch = 1);

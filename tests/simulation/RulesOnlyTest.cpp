@@ -3,8 +3,10 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "records/Structs.h"
+#include "seat/PlayStats.h"
 #include "simulation/Simulation.h"
 #include "support/TestSupport.h"
 
@@ -55,6 +57,43 @@ TEST(RulesOnly, TheSameSeedWritesTheSameLogsAndAMatchPlaysAloneAsInItsRun) {
     const auto third = logsIn(alone.path());
     ASSERT_EQ(third.size(), 1u);
     EXPECT_EQ(third.begin()->second, std::prev(a.end())->second);
+}
+
+TEST(RulesOnly, EachLevelPlaysWholeMatchesAndTheLogNamesIt) {
+    using SeatLevel::Level;
+    struct Case {
+        Level cpu;
+        std::optional<Level> human;
+        const char* name;
+    };
+    std::map<std::string, std::string> played;
+    for (const Case& c : {Case{Level::Easy, std::nullopt, "CPU(やさしい)"}, Case{Level::Strong, std::nullopt, "CPU(つよい)"},
+                          Case{Level::Easy, Level::Strong, "CPU(やさしい)"}}) {
+        testing_support::TempDir folder;
+        simulation::Options options;
+        options.matches = 2;
+        options.seed = 11;
+        options.cpuLevel = c.cpu;
+        options.humanLevel = c.human;
+        options.logFolder = folder.path();
+        const simulation::Summary s = simulation::runRulesOnly(options);
+        ASSERT_EQ(s.failure, "") << c.name;
+        EXPECT_EQ(s.matches, 2);
+        const auto logs = logsIn(folder.path());
+        ASSERT_EQ(logs.size(), 2u);
+        const std::string& json = logs.begin()->second;
+        const std::string names = json.substr(json.find("\"name\":"), json.find(",\"rule\"") - json.find("\"name\":"));
+        EXPECT_NE(names.find("\"あなた\""), std::string::npos) << names;
+        std::size_t computers = 0;
+        for (std::size_t at = names.find(c.name); at != std::string::npos; at = names.find(c.name, at + 1)) ++computers;
+        EXPECT_EQ(computers, 3u) << names;
+        std::string why;
+        EXPECT_TRUE(PlayStats::readMatch(json, &why)) << why;
+        played[std::string(c.name) + (c.human ? "+human" : "")] = json.substr(json.find("\"log\""));
+    }
+    // The levels choose differently on the same deals.
+    EXPECT_NE(played["CPU(やさしい)"], played["CPU(つよい)"]);
+    EXPECT_NE(played["CPU(やさしい)"], played["CPU(やさしい)+human"]);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "SceneFixture.h"
 #include "model/MatchRules.h"
 #include "seat/AIManager.h"
+#include "seat/StrongPolicy.h"
 #include "seat/PlayerManager.h"
 #include "table/ThrowPiLayer.h"
 
@@ -196,6 +197,27 @@ TEST_F(Riichi, ATenpaiComputerDiscardsForItsWaitToTheLastTile) {
         EXPECT_EQ(right.throwPiLayer->throwSpriteList[0]->piData.order, tiles("5m").front().order);
         EXPECT_FALSE(right.data.isReach) << "too few tiles for riichi";
     }
+}
+
+TEST_F(Riichi, AtTheStrongLevelAComputerSeatDiscardsAsThatLevelChooses) {
+    def.cpuLevel = SeatLevel::Level::Strong;
+    stackWall("", "", "", kFarHand, "");
+    start(3);  // the right seat deals
+    PiLayer& right = seat(Enums::Right);
+    // The easy level breaks the 234m run; the strong one lets the lone 1m go.
+    setHand(Enums::Right, "234m567p13s57s88s19m");
+    StrongPolicy strong;
+    const Structs::SeatView view = game->seatView(Enums::Right);
+    EXPECT_EQ(view.hand.size(), 14u);
+    EXPECT_EQ(view.wallRemaining, static_cast<int>(GameManager::getInstance()->stackPiList.size()));
+    const Structs::TurnDecision decision = strong.onTurn(view, game->discardOptions(right));
+    const Structs::PiData chosen = right.data.piList[static_cast<std::size_t>(decision.handIndex)];
+    const Structs::PiData easy = right.data.piList[static_cast<std::size_t>(AIManager::getThrowPiIndex(right.data))];
+    ASSERT_NE(chosen.order, easy.order) << "the hand must tell the levels apart";
+    run(0.55f);
+    ASSERT_EQ(right.throwPiLayer->throwSpriteList.size(), 1u);
+    EXPECT_EQ(right.throwPiLayer->throwSpriteList[0]->piData.order, chosen.order);
+    EXPECT_NE(game->log()->toJson().find("\"CPU(つよい)\""), std::string::npos);
 }
 
 TEST_F(Riichi, AComputersDeclaringTileTheHumanRonsCostsNoStickAPassedOneStands) {
