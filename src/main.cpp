@@ -1,6 +1,6 @@
 // The mahjong executable: the game in a window, or seeded matches played by themselves.
 //   mahjong                                   play: the splash, the title, matches
-//   mahjong --simulate N --seed S [--rules-only] [--log DIR]
+//   mahjong --simulate N --seed S [--rules-only] [--log DIR] [--data DIR [--resume]]
 //                                             N matches, offscreen, as fast as possible
 #include <cerrno>
 #include <csignal>
@@ -22,7 +22,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: mahjong [--simulate N --seed S [--rules-only] [--log DIR]]\n");
+    std::fprintf(stderr, "usage: mahjong [--simulate N --seed S [--rules-only] [--log DIR] [--data DIR [--resume]]]\n");
     return 2;
 }
 
@@ -65,11 +65,25 @@ int play() {
     return app.run();
 }
 
-int simulate(simulation::Options options, bool rulesOnly) {
+/// dataFolder: the folder the caller named (kept after the run, the saved match in it),
+/// or nullopt for one of the run's own, removed at its end.
+int simulate(simulation::Options options, bool rulesOnly, const std::optional<std::filesystem::path>& dataFolder) {
     catchStopSignals();
     // Its own data folder: a simulation never touches the player's records.
     std::string error;
-    const auto data = simulation::makeDataFolder(simulation::dataFolderBase(), &error);
+    std::optional<std::filesystem::path> data = dataFolder;
+    if (data) {
+        std::error_code ec;
+        std::filesystem::create_directories(*data, ec);
+        if (ec || !std::filesystem::is_directory(*data, ec)) {
+            std::fprintf(stderr, "mahjong: cannot make the data folder %s: %s\n", data->c_str(),
+                         ec ? ec.message().c_str() : "it is not a folder");
+            return 1;
+        }
+        if (rulesOnly) options.saveFolder = *data;
+    } else {
+        data = simulation::makeDataFolder(simulation::dataFolderBase(), &error);
+    }
     if (!data) {
         std::fprintf(stderr, "mahjong: %s\n", error.c_str());
         return 1;
@@ -99,13 +113,17 @@ int simulate(simulation::Options options, bool rulesOnly) {
             std::fprintf(stderr, "mahjong: the match logs were not written: %s\n", summary->logError.c_str());
             code = 1;
         }
+        if (!summary->saveError.empty()) {
+            std::fprintf(stderr, "mahjong: the match could not be saved: %s\n", summary->saveError.c_str());
+            code = 1;
+        }
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
             std::fprintf(stderr, "mahjong: cannot write the summary: %s\n", std::strerror(errno));
             code = 1;
         }
     }
     std::error_code ec;
-    std::filesystem::remove_all(*data, ec);
+    if (!dataFolder) std::filesystem::remove_all(*data, ec);
     if (const int signal = stopSignal; signal != 0) {
         // Ended as the signal would have ended it, once the folder is gone.
         std::signal(signal, SIG_DFL);
@@ -120,20 +138,29 @@ int main(int argc, char** argv) {
     if (argc == 1) return play();
     simulation::Options options;
     bool simulateGiven = false, seedGiven = false, rulesOnly = false;
+    std::optional<std::filesystem::path> dataFolder;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         long long number = 0;
         if (arg == "--help" || arg == "-h") {
-            std::printf("usage: mahjong [--simulate N --seed S [--rules-only] [--log DIR]]\n"
+            std::printf("usage: mahjong [--simulate N --seed S [--rules-only] [--log DIR] [--data DIR [--resume]]]\n"
                         "  with no argument: the game in a window\n"
                         "  --simulate N --seed S: N whole matches played headless, the invariants checked\n"
                         "  --rules-only: the simulated matches played on the rules alone, with no views\n"
-                        "  --log DIR: one tenhou.net/6 log per simulated match in DIR\n");
+                        "  --log DIR: one tenhou.net/6 log per simulated match in DIR\n"
+                        "  --data DIR: the simulation's records in DIR, kept after the run; with --rules-only\n"
+                        "    the unfinished match is saved there after every action\n"
+                        "  --resume: with --rules-only and --data, continue the match a stopped or killed run\n"
+                        "    of the same matches left in DIR, then play the rest\n");
             return 0;
         }
         if (arg == "--rules-only") {
             rulesOnly = true;
+            continue;
+        }
+        if (arg == "--resume") {
+            options.resume = true;
             continue;
         }
         if (arg == "--simulate") {
@@ -156,6 +183,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.logFolder = std::filesystem::path(value);
+        } else if (arg == "--data") {
+            if (value == nullptr || *value == '\0') {
+                std::fprintf(stderr, "mahjong: --data needs a folder\n");
+                return 2;
+            }
+            dataFolder = std::filesystem::path(value);
         } else {
             std::fprintf(stderr, "mahjong: unknown argument \"%s\"\n", arg.c_str());
             return usage();
@@ -163,5 +196,10 @@ int main(int argc, char** argv) {
         ++i;
     }
     if (!simulateGiven || !seedGiven) return usage();
-    return simulate(options, rulesOnly);
+    if (options.resume && (!rulesOnly || !dataFolder)) {
+        // The views' matches are not saved yet.
+        std::fprintf(stderr, "mahjong: --resume needs --rules-only and --data DIR, the data folder of the run it continues\n");
+        return 2;
+    }
+    return simulate(options, rulesOnly, dataFolder);
 }
