@@ -17,6 +17,7 @@
 
 #include "records/Common.h"
 #include "services/Log.h"
+#include "services/Process.h"
 #include "services/Random.h"
 
 namespace model {
@@ -326,7 +327,21 @@ MatchSaveFile::MatchSaveFile(fs::path folder) : folder_(std::move(folder)) {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd_ < 0) folderError_ = "cannot open the data folder " + folder_.string() + ": " + why(errno);
+    if (folderFd_ < 0) {
+        folderError_ = "cannot open the data folder " + folder_.string() + ": " + why(errno);
+        return;
+    }
+    // Temporary files of saves killed mid-write, by processes that no longer run.
+    const std::string prefix = std::string(".") + kMatchSaveName + ".tmp-";
+    for (const auto& entry : fs::directory_iterator(folder_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() || name.size() > prefix.size() + 10 || name.compare(0, prefix.size(), prefix) != 0 ||
+            !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                         [](char c) { return c >= '0' && c <= '9'; })) {
+            continue;
+        }
+        if (services::processHasEnded(std::stoll(name.substr(prefix.size())))) ::unlinkat(folderFd_, name.c_str(), 0);
+    }
 }
 
 MatchSaveFile::~MatchSaveFile() {

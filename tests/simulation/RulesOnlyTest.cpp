@@ -4,11 +4,34 @@
 #include <filesystem>
 #include <map>
 
+#include <stdlib.h>
+
 #include "records/Structs.h"
 #include "simulation/Simulation.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+/// A data folder in memory where the system offers one: every action's save is synced,
+/// which a disk makes slow.
+class MemoryDir {
+public:
+    MemoryDir() {
+        std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
+        std::string name = base + "/mahjong-save-test-XXXXXX";
+        if (::mkdtemp(name.data()) != nullptr) path_ = name;
+    }
+    ~MemoryDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    MemoryDir(const MemoryDir&) = delete;
+    MemoryDir& operator=(const MemoryDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 std::map<std::string, std::string> logsIn(const std::filesystem::path& folder) {
     std::map<std::string, std::string> logs;
@@ -55,6 +78,76 @@ TEST(RulesOnly, TheSameSeedWritesTheSameLogsAndAMatchPlaysAloneAsInItsRun) {
     const auto third = logsIn(alone.path());
     ASSERT_EQ(third.size(), 1u);
     EXPECT_EQ(third.begin()->second, std::prev(a.end())->second);
+}
+
+TEST(RulesOnly, AMatchStoppedAtAnyActionAndResumedWritesTheLogsOfTheUninterruptedRun) {
+    testing_support::TempDir whole;
+    simulation::Options options;
+    options.matches = 2;
+    options.seed = 11;
+    options.logFolder = whole.path();
+    const simulation::Summary uninterrupted = simulation::runRulesOnly(options);
+    ASSERT_EQ(uninterrupted.failure, "");
+    const auto expected = logsIn(whole.path());
+    ASSERT_EQ(expected.size(), 2u);
+    options.matches = 1;
+    const int firstMatchActions = static_cast<int>(simulation::runRulesOnly(options).frames);
+    options.matches = 2;
+    const int total = static_cast<int>(uninterrupted.frames);
+
+    // At the start, early, in the middle, on the last action of a match, and at the first
+    // of the next (its save holds its deal and nothing more).
+    for (int cutAt : {0, 1, 2, 3, firstMatchActions / 3, firstMatchActions - 1, firstMatchActions,
+                      firstMatchActions + 1, (firstMatchActions + total) / 2, total - 1}) {
+        MemoryDir dir;
+        ASSERT_FALSE(dir.path().empty());
+        options.logFolder = dir.path() / "logs";
+        options.saveFolder = dir.path() / "data";
+        int asked = 0;
+        options.stopRequested = [&] { return asked++ == cutAt; };
+        options.resume = false;
+        const simulation::Summary first = simulation::runRulesOnly(options);
+        ASSERT_TRUE(first.stopped) << cutAt;
+        ASSERT_TRUE(std::filesystem::exists(dir.path() / "data" / "match.save")) << cutAt;
+        options.stopRequested = {};
+        options.resume = true;
+        const simulation::Summary second = simulation::runRulesOnly(options);
+        ASSERT_EQ(second.failure, "") << cutAt;
+        EXPECT_FALSE(second.stopped);
+        EXPECT_EQ(logsIn(dir.path() / "logs"), expected) << "stopped before action " << cutAt;
+        // The finished run leaves nothing to continue.
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "data")) << cutAt;
+    }
+}
+
+TEST(RulesOnly, ResumingWithoutASaveOrWithAnotherRunsPlaysEveryMatch) {
+    testing_support::TempDir whole;
+    MemoryDir dir;
+    simulation::Options options;
+    options.matches = 2;
+    options.seed = 4;
+    options.logFolder = whole.path();
+    ASSERT_EQ(simulation::runRulesOnly(options).failure, "");
+
+    // A save of another seed is kept aside, never played into this run's logs.
+    simulation::Options other = options;
+    other.seed = 99;
+    other.logFolder.reset();
+    other.saveFolder = dir.path() / "data";
+    other.stopRequested = [] { return true; };
+    ASSERT_TRUE(simulation::runRulesOnly(other).stopped);
+
+    options.logFolder = dir.path() / "logs";
+    options.saveFolder = dir.path() / "data";
+    options.resume = true;
+    testing::internal::CaptureStderr();
+    const simulation::Summary s = simulation::runRulesOnly(options);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(s.failure, "");
+    EXPECT_EQ(s.matches, 2);
+    EXPECT_NE(said.find("not a match of this run (\"simulation seed 99 match 1\""), std::string::npos) << said;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "match.save.broken-1"));
+    EXPECT_EQ(logsIn(dir.path() / "logs"), logsIn(whole.path()));
 }
 
 }  // namespace
