@@ -114,11 +114,14 @@ int savedMatchOf(const std::string& note, std::uint32_t seed) {
     return match;
 }
 
-/// Whether folder already holds a file of exactly these bytes: the log of a match that
-/// was written before the run was killed, and before its save gave way to the next match's.
-bool holdsFile(const std::filesystem::path& folder, const std::string& bytes) {
+/// Whether folder already holds a log of exactly these bytes: the log of a match that was
+/// written before the run was killed, and before its save gave way to the next match's.
+/// (A temporary file of a log killed before it was renamed into place does not count.)
+bool holdsLog(const std::filesystem::path& folder, const std::string& bytes) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name[0] == '.' || entry.path().extension() != ".json") continue;
         std::error_code sizeError;
         if (!entry.is_regular_file(sizeError) || entry.file_size(sizeError) != bytes.size() || sizeError) continue;
         const auto text = services::readWholeFile(entry.path(), nullptr, services::SizeLimit{"log", bytes.size()});
@@ -248,7 +251,7 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
             const LogCheck check = checkMatchLog(log.toJson());
             if (!check.ok()) failure = "the match log does not replay: " + check.report();
         }
-        if (failure.empty() && options.logFolder && !(continuing && holdsFile(*options.logFolder, log.toJson()))) {
+        if (failure.empty() && options.logFolder && !(continuing && holdsLog(*options.logFolder, log.toJson()))) {
             const SavedLog saved = saveMatchLog(log, *options.logFolder, logTime, 0);
             summary.logError = saved.error;
         }

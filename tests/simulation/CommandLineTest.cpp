@@ -2,9 +2,12 @@
 // what it says, the data folder it keeps, and how it ends on a signal.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <string>
 
 #include <sys/wait.h>
@@ -56,6 +59,10 @@ TEST(CommandLine, RefusesWhatItCannotDoWithAStatusAndOneReason) {
         {"--simulate 2 --seed 1 --log /dev/null", "/dev/null", 1, "logs were not written: cannot make the log folder /dev/null"},
         {"--simulate 2 --seed 1 --log '" + (dir.path() / "file").string() + "'", "/dev/null", 1, "Not a directory"},
         {"--simulate 1 --seed 1", "/dev/full", 1, "cannot write the summary: No space left on device"},
+        {"--simulate 2 --seed 1 --rules-only --resume", "/dev/null", 2, "--resume needs --rules-only and --data DIR"},
+        {"--simulate 2 --seed 1 --data '" + dir.path().string() + "' --resume", "/dev/null", 2, "--resume needs"},
+        {"--simulate 2 --seed 1 --rules-only --data '" + (dir.path() / "file").string() + "'", "/dev/null", 1,
+         "cannot make the data folder"},
     };
     for (const Case& c : cases) {
         const Outcome run = runMahjong(c.arguments, c.out);
@@ -92,6 +99,63 @@ TEST(CommandLine, AHangUpEndsTheRunAndItsDataFolderGoes) {
         EXPECT_EQ(testing_support::waitFor(child), 128 + signal);
         EXPECT_FALSE(fs::exists(folder)) << folder;
     }
+}
+
+std::map<std::string, std::string> filesIn(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        files[entry.path().filename().string()] = testing_support::readFile(entry.path());
+    }
+    return files;
+}
+
+TEST(CommandLine, ARunKilledAtAnyMomentAndResumedEndsWithTheLogsOfOneUninterrupted) {
+    testing_support::TempDir dir;
+    const fs::path whole = dir.path() / "whole", logs = dir.path() / "logs";
+    // In memory where the system offers it: the save after every action is synced.
+    const fs::path data = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : dir.path()) /
+                          ("mahjong-resume-test-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    // The kills fall anywhere in the time an uninterrupted run takes.
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(runMahjong("--simulate 12 --seed 21 --rules-only --log '" + whole.string() + "' --data '" +
+                         data.string() + "-whole'").status, 0);
+    const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    const auto expected = filesIn(whole);
+    ASSERT_EQ(expected.size(), 12u);
+
+    std::mt19937 moments(20270102);
+    int kills = 0, status = -1;
+    std::map<std::size_t, int> killsByLogsWritten;  // how far each killed run had come
+    for (int run = 0; run < 80 && status != 0; ++run) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            execl(MAHJONG_EXE, MAHJONG_EXE, "--simulate", "12", "--seed", "21", "--rules-only", "--log", logs.c_str(),
+                  "--data", data.c_str(), run == 0 ? nullptr : "--resume", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The last runs go on to the end.
+        if (run < 60) {
+            usleep(std::uniform_int_distribution<useconds_t>(0, static_cast<useconds_t>(runTime.count()) / 3)(moments));
+            const std::size_t written = filesIn(logs).size();
+            if (kill(child, SIGKILL) == 0) {
+                ++kills;
+                ++killsByLogsWritten[written];
+            }
+        }
+        status = testing_support::waitFor(child);
+    }
+    ASSERT_EQ(status, 0);
+    EXPECT_GE(killsByLogsWritten.size(), 5u) << "the kills fell in too few of the matches";
+    EXPECT_EQ(filesIn(logs), expected) << kills << " kills, a whole run " << runTime.count() << " µs";
+    // Nothing to continue, nothing broken, no temporary file left behind.
+    for (const auto& [name, bytes] : filesIn(data)) EXPECT_EQ(name.find("match.save"), std::string::npos) << name;
+    fs::remove_all(data);
+    fs::remove_all(data.string() + "-whole");
 }
 
 TEST(DataFolder, ARunRemovesTheFoldersOfRunsThatWereKilled) {
