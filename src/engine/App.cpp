@@ -100,6 +100,8 @@ void App::shutdown() {
     touches_.clear();
     if (running_) running_->setRunningInTree(false);
     detail::returnToPool(std::move(running_));
+    drawOrderScene_ = nullptr;
+    drawOrder_.clear();
     detail::returnToPool(std::move(outgoing_));
     releasePendingNodes();
     dropFadeLayer();
@@ -180,6 +182,7 @@ void App::switchScene(Scene* scene, float fadeSeconds) {
         detail::returnToPool(std::move(old));
     }
     running_ = std::move(incoming);
+    drawOrderScene_ = nullptr;  // a new scene may sit where a released one was
     running_->setRunningInTree(true);
 }
 
@@ -191,14 +194,8 @@ void App::step(float dt) {
     ++frames_;
     beginDispatch();
 
-    std::vector<Node*> order;
-    order.reserve(512);
-    if (running_) running_->collectInDrawOrder(order);
-    std::vector<Node*> busy;
-    busy.reserve(order.size());
-    for (Node* n : order) {
-        if (n->hasWork()) busy.push_back(n);
-    }
+    // Only the nodes with work, in drawing order: most of the tree has none.
+    const std::vector<Node*> busy = Node::busyInDrawOrder();
     // Nodes removed by an earlier node's step are no longer running and are skipped; they
     // stay allocated until the frame ends.
     for (Node* n : busy) {
@@ -281,9 +278,22 @@ void App::drawFrame() {
 
 // --- Touch --------------------------------------------------------------------------------
 
+const std::vector<Node*>& App::nodesInDrawOrder() {
+    // Most steps change nothing in the tree (a timer runs, a tile slides): the walk of
+    // every node and the sorting of their children are done again only after a change.
+    const Node* scene = running_.get();
+    if (scene != drawOrderScene_ || Node::treeRevision() != drawOrderRevision_) {
+        drawOrder_.clear();
+        if (running_) running_->collectInDrawOrder(drawOrder_);
+        drawOrderScene_ = scene;
+        // Collecting sorts children, which changes no revision.
+        drawOrderRevision_ = Node::treeRevision();
+    }
+    return drawOrder_;
+}
+
 std::vector<Node*> App::listenerNodesInOrder() {
-    std::vector<Node*> order;
-    if (running_) running_->collectInDrawOrder(order);
+    const std::vector<Node*>& order = nodesInDrawOrder();
     std::vector<Node*> front;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         if (!(*it)->touchListeners().empty()) front.push_back(*it);
@@ -492,8 +502,7 @@ void App::tap(Vec2 design, int id) {
 
 void App::mouseWheel(Vec2 design, float dy) {
     beginDispatch();
-    std::vector<Node*> order;
-    if (running_) running_->collectInDrawOrder(order);
+    const std::vector<Node*> order = nodesInDrawOrder();  // a copy: a handler may change the tree
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Node* n = *it;
         if (n->isRunning() && n->isVisibleInTree() && n->onMouseWheel(design, dy)) break;
@@ -602,6 +611,13 @@ int App::runMainLoop() {
                     if (e.window.event == SDL_WINDOWEVENT_RESTORED) enterForeground();
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) enterForeground();
                     break;
+                case SDL_RENDER_DEVICE_RESET:
+                    // Every texture's contents went: each makes its copy again (a picture
+                    // from its file) at its next draw.
+                    texturesLost();
+                    dropFadeLayer();
+                    break;
+                case SDL_RENDER_TARGETS_RESET: dropFadeLayer(); break;
                 case SDL_KEYDOWN:
                     if (e.key.repeat != 0) break;
                     if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) keyPressed(Key::Escape);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -169,6 +170,13 @@ private:
     void deliver(const std::vector<Claim>& claims, const Touch& touch,
                  std::function<void(const Touch&)> TouchListener::*callback, bool onlyEnabled, bool onlyLive);
     std::vector<Node*> listenerNodesInOrder();
+    /// The running scene's nodes in drawing order, collected again only when the tree has
+    /// changed (see Node::treeRevision) or another scene runs. Valid until the next call.
+    const std::vector<Node*>& nodesInDrawOrder();
+
+    std::vector<Node*> drawOrder_;
+    std::uint64_t drawOrderRevision_ = 0;
+    const Node* drawOrderScene_ = nullptr;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

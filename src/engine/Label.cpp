@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,30 +20,43 @@ namespace engine {
 
 namespace {
 
-// Open fonts by (file, pixel size). A .ttc holds several faces; face 0 of Noto Sans CJK
-// is the Japanese one, which is what the game wants from every collection it uses.
+// Open fonts by file, one face each, set to the pixel size asked for: a face of a CJK
+// collection holds megabytes of tables, which one face per size would hold again for
+// every size the screens use. The font returned is at that size until the next get. A
+// .ttc holds several faces; face 0 of Noto Sans CJK is the Japanese one, which is what
+// the game wants from every collection it uses.
 class FontCache {
 public:
     ~FontCache() {
-        for (auto& [key, font] : fonts_) {
-            if (font != nullptr) TTF_CloseFont(font);
+        for (auto& [path, open] : fonts_) {
+            if (open.font != nullptr) TTF_CloseFont(open.font);
         }
     }
     /// Null, and why in *why the first time, for a file that cannot be used; that is
     /// remembered, so a broken file is not read again at every label.
     TTF_Font* get(const std::string& path, int size, std::string* why = nullptr) {
         if (TTF_WasInit() == 0 && TTF_Init() != 0) return nullptr;
-        const auto key = std::make_pair(path, size);
-        if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+        if (auto it = fonts_.find(path); it != fonts_.end()) {
+            Open& open = it->second;
+            if (open.font != nullptr && open.size != size) {
+                if (TTF_SetFontSize(open.font, size) != 0) return nullptr;
+                open.size = size;
+            }
+            return open.font;
+        }
         std::string reason;
         TTF_Font* font = openFontFile(path, size, 0, &reason);
         if (font == nullptr && why != nullptr) *why = reason;
-        fonts_[key] = font;
+        fonts_[path] = {font, size};
         return font;
     }
 
 private:
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    struct Open {
+        TTF_Font* font;
+        int size;
+    };
+    std::map<std::string, Open> fonts_;
 };
 
 FontCache& fonts() {
@@ -155,12 +169,13 @@ SDL_Surface* renderWithFallback(TTF_Font* font, int pixelSize, const std::string
     return out;
 }
 
-// TTF_SizeUTF8 of a line, remembered: the screens lay out the same few texts ("3翻",
-// "ドラ", "30符") hand after hand. An open font never changes, so its measures hold;
-// the memory is emptied now and then so that it stays small. {0, 0} on an error.
-std::pair<int, int> measuredLine(TTF_Font* font, const std::string& text) {
-    static std::map<std::pair<TTF_Font*, std::string>, std::pair<int, int>> known;
-    auto key = std::make_pair(font, text);
+// TTF_SizeUTF8 of a line at a pixel size, remembered: the screens lay out the same few
+// texts ("3翻", "ドラ", "30符") hand after hand. An open font never changes, so its
+// measures hold; the memory is emptied now and then so that it stays small. {0, 0} on
+// an error.
+std::pair<int, int> measuredLine(TTF_Font* font, int pixelSize, const std::string& text) {
+    static std::map<std::tuple<TTF_Font*, int, std::string>, std::pair<int, int>> known;
+    auto key = std::make_tuple(font, pixelSize, text);
     if (auto it = known.find(key); it != known.end()) return it->second;
     int w = 0, h = 0;
     if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = h = 0;
@@ -376,7 +391,7 @@ bool Label::measure() {
     }
     // The font's measure of a line is the size of the line it draws; a line of no width
     // draws no picture at all, so it is left to the drawing.
-    const auto [w, h] = measuredLine(font, def_.text);
+    const auto [w, h] = measuredLine(font, pixelSize_, def_.text);
     if (w <= 0) return false;
     setContentSize({static_cast<float>(w) / density_, static_cast<float>(h) / density_});
     return true;

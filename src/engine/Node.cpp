@@ -17,6 +17,11 @@ namespace engine {
 namespace {
 
 std::uint64_t nextArrival = 1;
+std::uint64_t g_treeRevision = 1;  // see Node::treeRevision
+// Nodes that may have work, and nodes whose children may be out of order: the frame
+// looks at these instead of every node of the tree. A node leaves them when it goes.
+std::vector<Node*> g_busy;
+std::vector<Node*> g_unsorted;
 
 // A node as messages name it.
 std::string describe(const Node* node) {
@@ -88,6 +93,8 @@ void returnToPool(std::unique_ptr<Node> node) {
 
 Node::~Node() {
     if (handle_) *handle_ = nullptr;
+    if (listedBusy_) g_busy.erase(std::find(g_busy.begin(), g_busy.end(), this));
+    if (listedUnsorted_) g_unsorted.erase(std::find(g_unsorted.begin(), g_unsorted.end(), this));
     for (auto& a : actions_) a->owner_ = nullptr;  // an action kept elsewhere may run again
     // Children go with their parent; make sure none of them points back at us meanwhile.
     for (auto& child : children_) child->parent_ = nullptr;
@@ -148,7 +155,8 @@ Node* Node::addChild(Node* child, int localZOrder) {
     child->localZ_ = localZOrder;
     child->arrival_ = nextArrival++;
     children_.push_back(std::move(owned));
-    childrenDirty_ = true;
+    markChildrenDirty();
+    ++g_treeRevision;
     if (running_) child->setRunningInTree(true);
     return child;
 }
@@ -169,6 +177,7 @@ void Node::removeChild(Node* child) {
     if (it == children_.end()) return;
     std::unique_ptr<Node> owned = std::move(*it);
     children_.erase(it);
+    ++g_treeRevision;
     if (child->running_) child->setRunningInTree(false);
     child->parent_ = nullptr;
     Node* raw = owned.release();
@@ -221,8 +230,13 @@ Node* Node::getChildByName(const std::string& name) const {
 void Node::setLocalZOrder(int z) {
     if (z == localZ_) return;
     localZ_ = z;
-    if (parent_ != nullptr) parent_->childrenDirty_ = true;
+    if (parent_ != nullptr) {
+        parent_->markChildrenDirty();
+        ++g_treeRevision;
+    }
 }
+
+std::uint64_t Node::treeRevision() { return g_treeRevision; }
 
 void Node::sortChildren() {
     if (!childrenDirty_) return;
@@ -232,9 +246,68 @@ void Node::sortChildren() {
     childrenDirty_ = false;
 }
 
+void Node::markChildrenDirty() {
+    childrenDirty_ = true;
+    if (!listedUnsorted_) {
+        listedUnsorted_ = true;
+        g_unsorted.push_back(this);
+    }
+}
+
+void Node::noteWork() {
+    if (running_ && !listedBusy_ && hasWork()) {
+        listedBusy_ = true;
+        g_busy.push_back(this);
+    }
+}
+
+std::vector<Node*> Node::busyInDrawOrder() {
+    // The walk sorted the children of every running node it passed.
+    std::size_t keep = 0;
+    for (Node* n : g_unsorted) {
+        if (n->running_) {
+            n->sortChildren();
+            n->listedUnsorted_ = false;
+        } else if (n->childrenDirty_) {
+            g_unsorted[keep++] = n;
+        } else {
+            n->listedUnsorted_ = false;
+        }
+    }
+    g_unsorted.resize(keep);
+
+    // A node's place in drawing order: the (z order, arrival) of each node on the way down
+    // from the root, then (0, 0) for the node itself, which comes after its children below
+    // zero and before the others (arrivals start at 1).
+    struct Entry {
+        std::vector<std::pair<int, std::uint64_t>> place;
+        Node* node;
+    };
+    std::vector<Entry> entries;
+    keep = 0;
+    for (Node* n : g_busy) {
+        if (!n->running_ || !n->hasWork()) {
+            n->listedBusy_ = false;
+            continue;
+        }
+        g_busy[keep++] = n;
+        Entry e{{{0, 0}}, n};
+        for (const Node* p = n; p->parent_ != nullptr; p = p->parent_) e.place.emplace_back(p->localZ_, p->arrival_);
+        std::reverse(e.place.begin(), e.place.end());
+        entries.push_back(std::move(e));
+    }
+    g_busy.resize(keep);
+    std::sort(entries.begin(), entries.end(), [](const Entry& l, const Entry& r) { return l.place < r.place; });
+    std::vector<Node*> out;
+    out.reserve(entries.size());
+    for (const Entry& e : entries) out.push_back(e.node);
+    return out;
+}
+
 void Node::setRunningInTree(bool running) {
     if (running_ == running) return;
     running_ = running;
+    noteWork();
     // Children first, then the node. Every hook may change the tree: the walk goes over a
     // copy of the children, skips a child that has left this node, and stops when a hook
     // has taken this node itself out (or back in). Nothing is freed meanwhile.
@@ -274,6 +347,7 @@ Action* Node::run(ActionPtr action) {
     action->stopped_ = false;
     action->startWithTarget(this);
     actions_.push_back(action);
+    noteWork();
     return action.get();
 }
 
@@ -327,6 +401,7 @@ void Node::schedule(std::function<void(float)> fn, float interval, const std::st
     s->fn = std::move(fn);
     s->interval = std::max(0.0f, interval);
     schedules_.push_back(std::move(s));
+    noteWork();
 }
 
 void Node::unschedule(const std::string& key) {

@@ -201,7 +201,10 @@ public:
 
     // --- Scheduling ---------------------------------------------------------------------
     /// Calls update(dt) every frame while the node is running.
-    void enableUpdate() { updateScheduled_ = true; }
+    void enableUpdate() {
+        updateScheduled_ = true;
+        noteWork();
+    }
     void disableUpdate() { updateScheduled_ = false; }
     virtual void update(float /*dt*/) {}
     /// Calls fn every interval seconds (0: every frame) with the time since its last call,
@@ -234,9 +237,16 @@ public:
     virtual bool clipsChildren() const { return false; }
     /// Appends this node and its descendants, in drawing order.
     void collectInDrawOrder(std::vector<Node*>& out);
+    /// Changes whenever any node joins or leaves a parent or changes its z-order: an order
+    /// collected from a tree stays true while this stays the same.
+    static std::uint64_t treeRevision();
     void stepActions(float dt);
     void stepSchedules(float dt);
     bool hasWork() const { return !actions_.empty() || updateScheduled_ || !schedules_.empty(); }
+    /// The running nodes with work (actions, schedules, an update) in drawing order, as a
+    /// walk of the whole tree would find them, without walking it; first the children of
+    /// every running node are put in order, as that walk would. For the app's frame.
+    static std::vector<Node*> busyInDrawOrder();
     void setRunningInTree(bool running);
 
 protected:
@@ -275,6 +285,11 @@ private:
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     bool childrenDirty_ = false;
+    bool listedBusy_ = false;      // in the list of nodes that may have work
+    bool listedUnsorted_ = false;  // in the list of nodes whose children need sorting
+    /// Puts this node on the list of nodes with work once it runs with some.
+    void noteWork();
+    void markChildrenDirty();
     int localZ_ = 0;
     std::uint64_t arrival_ = 0;
     int tag_ = -1;

@@ -18,6 +18,7 @@ namespace engine {
 namespace {
 
 unsigned rendererGeneration = 1;
+unsigned uploadGeneration = 1;
 float density = 1;
 // Bumped whenever what frameForPicture finds may change: the density, the loaded
 // pictures or the sheets.
@@ -82,20 +83,60 @@ std::string denseName(const std::string& name) {
 
 unsigned currentRendererGeneration() { return rendererGeneration; }
 void bumpRendererGeneration() { ++rendererGeneration; }
+void texturesLost() { ++uploadGeneration; }
+
+namespace {
+
+/// One pixel format for every picture: the output's, so copies need no conversion.
+SDL_Surface* inOutputFormat(SDL_Surface* surface) {
+    if (surface != nullptr && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            SDL_FreeSurface(surface);
+            return converted;
+        }
+    }
+    return surface;
+}
+
+bool isSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+}  // namespace
 
 std::shared_ptr<Texture> Texture::fromSurface(SDL_Surface* surface) {
     if (surface == nullptr) return nullptr;
     return std::shared_ptr<Texture>(new Texture(surface));
 }
 
-Texture::Texture(SDL_Surface* surface) : surface_(surface), width_(surface->w), height_(surface->h) {
-    // One pixel format for every picture: the output's, so copies need no conversion.
-    if (surface_->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0)) {
-            SDL_FreeSurface(surface_);
-            surface_ = converted;
+std::shared_ptr<Texture> Texture::fromFile(const std::filesystem::path& file, std::string* why) {
+    std::string ignored;
+    std::shared_ptr<Texture> texture = fromSurface(loadPictureSurface(file, why != nullptr ? why : &ignored));
+    if (texture) texture->file_ = file;
+    return texture;
+}
+
+bool Texture::havePixels() {
+    if (surface_ == nullptr && !file_.empty()) {
+        std::string why;
+        SDL_Surface* read = inOutputFormat(loadPictureSurface(file_, &why));
+        if (read != nullptr && (read->w != width_ || read->h != height_)) {
+            why = "its size changed on disk";
+            SDL_FreeSurface(read);
+            read = nullptr;
         }
+        if (read == nullptr) {
+            // Said once: the picture shows nothing from now on.
+            services::debugLog("picture %s cannot be read again (%s); it shows nothing", file_.c_str(), why.c_str());
+            file_.clear();
+        }
+        surface_ = read;
     }
+    return surface_ != nullptr;
+}
+
+Texture::Texture(SDL_Surface* surface) : surface_(inOutputFormat(surface)), width_(surface_->w), height_(surface_->h) {
     opaque_ = true;
     if (surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(surface_) == 0) {
         for (int y = 0; y < surface_->h && opaque_; ++y) {
@@ -116,6 +157,7 @@ Texture::Texture(SDL_Surface* surface) : surface_(surface), width_(surface->w), 
 Texture::~Texture() {
     // A texture of an older renderer went with that renderer.
     if (texture_ != nullptr && rendererGeneration_ == rendererGeneration) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
     for (Scaled& entry : scaled_) dropScaled(entry);
     SDL_FreeSurface(surface_);
 }
@@ -139,12 +181,13 @@ SDL_Texture* Texture::prescaled(SDL_Renderer* renderer, int srcX, int srcY, int 
             dropScaled(*oldest);
             scaled_.erase(oldest);
         }
-        scaled_.push_back({srcX, srcY, srcW, srcH, w, h, nullptr, 0, 1, frame});
+        scaled_.push_back({srcX, srcY, srcW, srcH, w, h, nullptr, 0, 0, 1, frame});
         return nullptr;
     }
     it->lastFrame = frame;
     if (it->texture != nullptr && it->generation != rendererGeneration) it->texture = nullptr;
-    if (it->texture == nullptr && ++it->uses >= 2) {
+    if (it->texture != nullptr && it->upload != uploadGeneration) dropScaled(*it);
+    if (it->texture == nullptr && ++it->uses >= 2 && havePixels()) {
         SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (copy == nullptr) return nullptr;
         SDL_BlendMode previous = SDL_BLENDMODE_BLEND;
@@ -156,16 +199,32 @@ SDL_Texture* Texture::prescaled(SDL_Renderer* renderer, int srcX, int srcY, int 
         SDL_SetSurfaceBlendMode(surface_, previous);
         it->texture = SDL_CreateTextureFromSurface(renderer, copy);
         it->generation = rendererGeneration;
+        it->upload = uploadGeneration;
         SDL_FreeSurface(copy);
     }
     return it->texture;
 }
 
 SDL_Texture* Texture::forRenderer(SDL_Renderer* renderer) {
-    if (texture_ != nullptr && rendererGeneration_ == rendererGeneration) return texture_;
+    if (texture_ != nullptr && rendererGeneration_ == rendererGeneration) {
+        if (uploadGeneration_ == uploadGeneration) return texture_;
+        SDL_DestroyTexture(texture_);  // the same renderer, its contents lost
+    }
+    texture_ = nullptr;
+    if (!havePixels()) return nullptr;
     texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
     rendererGeneration_ = rendererGeneration;
+    uploadGeneration_ = uploadGeneration;
+    // The renderer holds the pixels now; the file has them again when they are needed.
+    if (!isSoftware(renderer)) releasePixels();
     return texture_;
+}
+
+bool Texture::releasePixels() {
+    if (texture_ == nullptr || file_.empty() || surface_ == nullptr) return false;
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    return true;
 }
 
 TextureStore& TextureStore::shared() {
@@ -236,7 +295,7 @@ std::shared_ptr<Texture> TextureStore::getPath(const std::filesystem::path& path
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     if (!std::filesystem::exists(path)) return nullptr;  // looked for, not there: said by whoever asked
     std::string why;
-    auto texture = Texture::fromSurface(loadPictureSurface(path, &why));
+    auto texture = Texture::fromFile(path, &why);
     if (texture) {
         textures_[key] = texture;
     } else if (refused_.insert(key).second) {

@@ -18,12 +18,18 @@ struct SDL_Renderer;
 
 namespace engine {
 
-/// A picture in memory. It keeps its pixels and makes the renderer's copy when first
-/// drawn, so pictures can be loaded before (or without) a window.
+/// A picture. It keeps its pixels until the renderer's copy is made, when first drawn, so
+/// pictures can be loaded before (or without) a window. A picture read from a file then
+/// lets its pixels go (the renderer holds them), and reads the file again should the
+/// renderer lose its copy; the software renderer, which scales from the pixels, and a
+/// picture made in memory (a label) keep them.
 class Texture {
 public:
     /// Takes ownership of surface; null when surface is null.
     static std::shared_ptr<Texture> fromSurface(SDL_Surface* surface);
+    /// The picture in an image file; null, and why in *why, when it is missing, unreadable
+    /// or past the limits of loadPictureSurface.
+    static std::shared_ptr<Texture> fromFile(const std::filesystem::path& file, std::string* why = nullptr);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -34,11 +40,17 @@ public:
     /// its 1x picture.
     float density() const { return density_; }
     void setDensity(float density) { density_ = density > 0 ? density : 1; }
+    /// The pixels while they are kept (see the class comment); null once they went.
     SDL_Surface* surface() const { return surface_; }
     /// No pixel is see-through: drawn at full opacity it needs no blending.
     bool isOpaque() const { return opaque_; }
-    /// The renderer's copy, made on first use (and again after the renderer changed).
+    /// The renderer's copy, made on first use (and again after the renderer changed or lost
+    /// its textures). Null when it cannot be made.
     SDL_Texture* forRenderer(SDL_Renderer* renderer);
+    /// Lets the pixels go when the renderer has its copy and a file can give them again
+    /// (what forRenderer does on a renderer that is not the software one); true when they
+    /// went.
+    bool releasePixels();
     /// For the software renderer, which scales slowly: a copy of part of the picture
     /// already scaled to w × h, so that a tile drawn at the same size frame after frame
     /// is a plain copy. Null (draw it scaled) the first time a size is asked for, so a
@@ -51,15 +63,20 @@ private:
         int srcX, srcY, srcW, srcH, w, h;
         SDL_Texture* texture = nullptr;
         unsigned generation = 0;
+        unsigned upload = 0;
         int uses = 0;
         std::uint64_t lastFrame = 0;
     };
     explicit Texture(SDL_Surface* surface);
     void dropScaled(Scaled& entry);
+    /// The pixels, read again from the file when they went; false when they cannot be.
+    bool havePixels();
     std::vector<Scaled> scaled_;
     SDL_Surface* surface_ = nullptr;
+    std::filesystem::path file_;  ///< empty for a picture made in memory
     SDL_Texture* texture_ = nullptr;
     unsigned rendererGeneration_ = 0;
+    unsigned uploadGeneration_ = 0;
     int width_ = 0;
     int height_ = 0;
     float density_ = 1;
@@ -141,5 +158,8 @@ std::string denseName(const std::string& name);
 /// Bumped whenever the app makes a new renderer, so textures remake their copies.
 unsigned currentRendererGeneration();
 void bumpRendererGeneration();
+/// The renderer lost the contents of its textures (a device reset): every texture
+/// destroys its copy and makes it again at its next draw.
+void texturesLost();
 
 }  // namespace engine

@@ -96,7 +96,9 @@ AdConfigReading readAdConfig(std::string_view text) {
 
 void storeAdConfig(const AdConfigReading& reading, services::SettingsStore& store, std::string_view source) {
     if (reading.accepted) services::debugLog("GRのAd取得!!");
+    services::SettingsStore::Batch batch(store);  // the rates go to disk together
     for (const AdRate& rate : reading.rates) store.setInteger(rate.key, rate.value);
+    batch.commit();
     if (!reading.fault.empty()) {
         services::debugLog("%.*s: %s; the ad rates from there on keep their stored values",
                            static_cast<int>(source.size()), source.data(), reading.fault.c_str());

@@ -24,6 +24,9 @@ public:
     virtual std::optional<std::string> callString(const char* method, const char* signature) = 0;
     /// Calls a host method without arguments that returns an int ("()I").
     virtual std::optional<int> callInt(const char* method, const char* signature) = 0;
+    /// Whether the host shows a ranking board. None of ours does: the desktop and the
+    /// browser have none, and the phone host's ranking calls do nothing.
+    virtual bool hasRanking() const { return false; }
 };
 
 /// The desktop game's host. It has no activity, so every host method is missing except

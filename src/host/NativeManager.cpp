@@ -50,3 +50,5 @@ void NativeManager::setGaCustomDimensions2(const std::string& value) {
 void NativeManager::setGaCustomDimensions3(const std::string& value) {
     host::backend().callVoid("setGaCustomDimensions3", kOneString, {value.c_str()});
 }
+
+bool NativeManager::hasRanking() { return host::backend().hasRanking(); }

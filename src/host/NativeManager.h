@@ -36,6 +36,8 @@ public:
     static void sendRanking() {}
     static void getRanking() {}
     static void showRanking() {}
+    /// Whether there is a ranking to show (host::HostBackend::hasRanking).
+    static bool hasRanking();
     static void setCategoryAmbient() {}
     static void failedScreenShot() {}
 };

@@ -11,6 +11,7 @@
 #include "host/GATrackingManager.h"
 #include "host/NativeManager.h"
 #include "match/GameScreens.h"
+#include "screens/HistoryManager.h"
 #include "seat/AIManager.h"
 #include "scoring/ScoreTable.h"
 #include "seat/PlayerManager.h"
@@ -76,6 +77,7 @@ bool Game::init(GameDef def) {
 
     gameInfoLayer->startLeadSelect([this] { startMatch(); });
 
+    handRecords_.emplace(HistoryManager::store());
     screens_->savePlayCountForAnalytics();
     GATrackingManager::sendEvent(services::format("play_start_%d", screens_->loadPlayCountForAnalytics()));
 

@@ -15,6 +15,7 @@
 #include "match/MatchScreens.h"
 #include "records/Enums.h"
 #include "records/Structs.h"
+#include "services/SettingsStore.h"
 
 namespace engine {
 class Button;
@@ -262,6 +263,10 @@ private:
 
     GameDef def_;
     std::shared_ptr<MatchScreens> screens_;
+    /// The play records of the hand under way (its play counter, the human's calls and
+    /// yaku) go to the store in one transaction, committed as the next hand starts, at the
+    /// final standings, or when the match scene goes.
+    std::optional<services::SettingsStore::Batch> handRecords_;
     std::unique_ptr<MatchLog> log_;
     std::filesystem::path savedLogPath_;  ///< where the finished match's log went; empty for none
     std::array<std::vector<MatchInvariants::RiverTile>, 4> rivers_;

@@ -7,6 +7,7 @@
 #include "match/Game.h"
 #include "match/SquealLayer.h"
 #include "match/TiSelectLayer.h"
+#include "screens/HistoryManager.h"
 #include "seat/PlayerManager.h"
 #include "services/Random.h"
 #include "services/SettingsStore.h"
@@ -50,7 +51,7 @@ std::vector<SquealData> ofKind(const std::vector<SquealData>& options, int kind)
 }
 
 void countCall() {
-    services::SettingsStore& store = services::SettingsStore::shared();
+    services::SettingsStore& store = HistoryManager::store();
     store.setInteger(kCallCountKey, store.getInteger(kCallCountKey, 0) + 1);
 }
 

@@ -8,6 +8,7 @@
 #include "host/NativeManager.h"
 #include "host/RemoteConfigManager.h"
 #include "match/Game.h"
+#include "screens/HistoryManager.h"
 #include "services/Log.h"
 #include "table/GameInfoLayer.h"
 #include "table/PiLayer.h"
@@ -91,6 +92,7 @@ void Game::showState() {
 void Game::nextStage(bool keepDeal) {
     screens_->savePlayCountForAnalytics();
     GATrackingManager::sendEvent(services::format("play_start_%d", screens_->loadPlayCountForAnalytics()));
+    handRecords_.reset();  // the hand's records, with the next hand's count, are on disk
     GameManager* table = GameManager::getInstance();
     const MatchRules::NextStageDecision decision =
         MatchRules::decideNextStage(keepDeal, table->allScore, table->lead, table->stageNumber);
@@ -102,6 +104,7 @@ void Game::nextStage(bool keepDeal) {
     }
     gameInfoLayer->updateSticks();
 
+    handRecords_.emplace(HistoryManager::store());
     const int every = RemoteConfigManager::getInterstitialCount();
     if (every >= 1 && table->playCount % every == 0) Common::showInterStitial();
 

@@ -20,7 +20,6 @@
 #include "records/Common.h"
 #include "scoring/RoleManager.h"
 #include "services/Process.h"
-#include "services/SettingsStore.h"
 #include "table_state/GameManager.h"
 
 namespace {
@@ -544,7 +543,7 @@ bool firstSaveIn(const fs::path& folder) {
 
 }  // namespace
 
-fs::path defaultLogFolder() { return services::SettingsStore::defaultPath().parent_path() / "logs"; }
+fs::path defaultLogFolder() { return PlayStats::playLogFolder(); }
 
 SavedLog saveMatchLog(const MatchLog& log, const fs::path& folder, std::chrono::system_clock::time_point when,
                       int keepNewest) {

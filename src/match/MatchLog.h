@@ -9,6 +9,7 @@
 
 #include "records/Enums.h"
 #include "records/Structs.h"
+#include "seat/PlayStats.h"
 
 class GameManager;
 
@@ -144,7 +145,7 @@ inline constexpr const char* kMatchLogTitle = "Riichi Mahjong";
 std::string matchLogSubtitle(std::chrono::system_clock::time_point start, const std::string& note);
 
 /// How many logs of played matches the data folder keeps.
-inline constexpr int kKeptMatchLogs = 100;
+inline constexpr int kKeptMatchLogs = PlayStats::kKeptLogs;
 
 /// The data folder's log folder, "logs" beside the settings store.
 std::filesystem::path defaultLogFolder();

@@ -5,6 +5,7 @@
 #include "scoring/RoleManager.h"
 #include "screens/HistoryManager.h"
 #include "screens/ScreenParts.h"
+#include "screens/StatsPage.h"
 #include "services/Log.h"
 
 using services::format;
@@ -62,9 +63,10 @@ void HistoryCell::build(int value, const std::string& name, const std::string* v
     addChild(name_);
 }
 
-HistoryLayer* HistoryLayer::create(std::function<void()> closeCallback) {
+HistoryLayer* HistoryLayer::create(std::function<void()> closeCallback, std::filesystem::path logFolder) {
     auto* layer = engine::makeNode<HistoryLayer>();
     layer->closeCallback = std::move(closeCallback);
+    layer->logFolder_ = std::move(logFolder);
     layer->init();
     return layer;
 }
@@ -102,15 +104,24 @@ engine::Sprite* HistoryLayer::getHistorySprite() {
     if (panel == nullptr) return nullptr;
     const engine::Size p = panel->getContentSize();
 
-    engine::Label* title = ScreenParts::label("戦績", 36);
-    title->setPosition(p.width / 2, p.height - title->getContentSize().height / 2 - 25);
-    panel->addChild(title);
+    // The two tabs stand in the title band, where the title stood.
+    const char* names[2] = {"tab-records", "tab-stats"};
+    const char* captions[2] = {"戦績", "成績"};
+    for (int page = 0; page < 2; ++page) {
+        auto* tab = ScreenParts::TextButton::create(captions[page], 32, {200, 60}, [this, page] { showPage(page); });
+        tab->setName(names[page]);
+        tab->setPosition(p.width / 2 + (page == 0 ? -110.0f : 110.0f), p.height - 50);
+        tab->setLit(page == 0);
+        panel->addChild(tab);
+        tabs_[static_cast<size_t>(page)] = tab;
+    }
 
     engine::Sprite* back = engine::Sprite::create("bg_history_list.png");
     if (back == nullptr) return panel;
     const engine::Size l = back->getContentSize();
     back->setPosition(p.width / 2, l.height / 2 + 4);
     panel->addChild(back);
+    listBack_ = back;
 
     constexpr float kContent = kLineCount * kLineHeight;
     list_ = engine::ScrollView::create({l.width, l.height - 4});
@@ -127,4 +138,21 @@ engine::Sprite* HistoryLayer::getHistorySprite() {
     }
     list_->jumpToTop();
     return panel;
+}
+
+void HistoryLayer::showPage(int page) {
+    page_ = page & 1;
+    for (int k = 0; k < 2; ++k) {
+        if (tabs_[static_cast<size_t>(k)] != nullptr) tabs_[static_cast<size_t>(k)]->setLit(k == page_);
+    }
+    if (listBack_ == nullptr) return;
+    if (page_ == 1 && stats_ == nullptr) {
+        const engine::Size l = listBack_->getContentSize();
+        stats_ = StatsPage::create(PlayStats::computeFolder(logFolder_, HistoryManager::loadStoredRecords()),
+                                   {l.width, l.height - 4});
+        stats_->setName("stats");
+        listBack_->addChild(stats_);
+    }
+    if (list_ != nullptr) list_->setVisible(page_ == 0);
+    if (stats_ != nullptr) stats_->setVisible(page_ == 1);
 }

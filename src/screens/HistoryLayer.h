@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -8,6 +10,11 @@
 #include "engine/Sprite.h"
 #include "engine/Widgets.h"
 #include "records/Enums.h"
+#include "seat/PlayStats.h"
+
+namespace ScreenParts {
+class TextButton;
+}  // namespace ScreenParts
 
 /// One line of the records list: its stripe, the name and (but for the header line) the
 /// value, read from the play records when the line is made.
@@ -33,16 +40,19 @@ private:
     engine::Label* value_ = nullptr;
 };
 
-/// The records screen: the statistics and one line per yaku in one scrolling list of 52
-/// lines, opened at its top, with a close button. The records are read once, when it is
+/// The records screen, two pages under two tabs at its top: 戦績, the statistics and one
+/// line per yaku in one scrolling list of 52 lines (the page it opens on, at its top), and
+/// 成績, the human's statistics from the saved match logs and the records, worked out
+/// when that tab is first chosen. A close button. The records are read once, when it is
 /// built. A modal full-screen panel: it dims what is beneath (black at 178) and takes
-/// every touch outside its button and list, whether it is pushed on the scene's panel
+/// every touch outside its buttons and lists, whether it is pushed on the scene's panel
 /// stack (with Veil::Clear, as it dims itself) or added.
 class HistoryLayer : public engine::ColorLayer {
 public:
     /// closeCallback runs once, when the close button is first pressed, after the screen
-    /// has removed itself.
-    static HistoryLayer* create(std::function<void()> closeCallback = {});
+    /// has removed itself. logFolder holds the match logs the 成績 page reads.
+    static HistoryLayer* create(std::function<void()> closeCallback = {},
+                                std::filesystem::path logFolder = PlayStats::playLogFolder());
     HistoryLayer() = default;
 
     bool init();
@@ -51,6 +61,13 @@ public:
 
     engine::Sprite* getPanel() const { return panel_; }
     engine::ScrollView* getList() const { return list_; }
+    /// The 成績 page; null until its tab is first chosen.
+    engine::ScrollView* getStatsList() const { return stats_; }
+    /// Shows page 0 (戦績) or 1 (成績) and lights its tab.
+    void showPage(int page);
+    int getPage() const { return page_; }
+    /// The tab of page 0 or 1, named "tab-records" and "tab-stats".
+    ScreenParts::TextButton* getTab(int page) const { return tabs_[static_cast<size_t>(page & 1)]; }
     /// Named "close".
     engine::Node* getCloseButton() const { return closeButton_; }
 
@@ -60,7 +77,12 @@ public:
     static constexpr float kLineHeight = 60;
 
 private:
+    std::filesystem::path logFolder_;
     engine::Sprite* panel_ = nullptr;
+    engine::Node* listBack_ = nullptr;
     engine::ScrollView* list_ = nullptr;
+    engine::ScrollView* stats_ = nullptr;
+    std::array<ScreenParts::TextButton*, 2> tabs_{};
+    int page_ = 0;
     engine::Node* closeButton_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 
+#include "scoring/RoleManager.h"
 #include "services/SettingsStore.h"
 
 namespace {
@@ -40,6 +41,7 @@ void HistoryManager::increment(const std::string& key, int by) {
 }
 
 void HistoryManager::saveHistoryData(int rank, int score) {
+    services::SettingsStore::Batch batch(store());
     savePlayCount();
     saveRank(rank);
     saveScore(score);
@@ -81,6 +83,7 @@ int HistoryManager::loadMaxScore() { return store().getInteger(kMaxScoreKey, 0);
 int HistoryManager::loadMinScore() { return store().getInteger(kMinScoreKey, 0); }
 
 void HistoryManager::saveRoleData(const std::vector<Enums::Role>& roles) {
+    services::SettingsStore::Batch batch(store());
     bool dora = false;
     bool uraDora = false;
     for (const Enums::Role role : roles) {
@@ -108,6 +111,16 @@ std::string HistoryManager::getRoleKeyName(Enums::Role role) {
 }
 
 std::string HistoryManager::getRankKeyName(int rank) { return "history_key_rank_" + std::to_string(rank); }
+
+PlayStats::StoredRecords HistoryManager::loadStoredRecords() {
+    PlayStats::StoredRecords records;
+    for (int rank = 1; rank <= 4; ++rank) records.ranks[static_cast<size_t>(rank - 1)] = loadRank(rank);
+    for (int value = 0; value < Enums::kRoleCount; ++value) {
+        const auto role = static_cast<Enums::Role>(value);
+        records.yaku.push_back({Structs::RoleDirection(role, false).name, loadRoleData(role)});
+    }
+    return records;
+}
 
 void HistoryManager::savePlayCountForAnalytics() { increment(kPlayCountForAnalyticsKey); }
 int HistoryManager::loadPlayCountForAnalytics() { return store().getInteger(kPlayCountForAnalyticsKey, 0); }

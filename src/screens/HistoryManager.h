@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "records/Enums.h"
+#include "seat/PlayStats.h"
 
 namespace services {
 class SettingsStore;
@@ -55,6 +56,10 @@ public:
     static std::string getRoleKeyName(Enums::Role role);
     /// "history_key_rank_<rank>".
     static std::string getRankKeyName(int rank);
+
+    /// The finishes in each place and every yaku's count under its display name, for
+    /// the statistics the match logs no longer hold.
+    static PlayStats::StoredRecords loadStoredRecords();
 
     /// "play_count_for_analytics" + 1 / its value: hands played over all matches.
     static void savePlayCountForAnalytics();

@@ -1,5 +1,7 @@
 #include "screens/LastResultLayer.h"
 
+#include <algorithm>
+#include <array>
 #include <system_error>
 
 #include "engine/App.h"
@@ -10,6 +12,7 @@
 #include "screens/HistoryManager.h"
 #include "screens/ScreenParts.h"
 #include "services/Log.h"
+#include "services/SettingsStore.h"
 #include "table_state/GameManager.h"
 
 using services::format;
@@ -36,6 +39,9 @@ std::string wrapPath(const std::string& path, size_t width) {
     return out + line;
 }
 
+constexpr float kPlateTop = 110;   // from the top of the screen
+constexpr int kStartPoints = 25000;  // every seat's points when the match began
+
 }  // namespace
 
 LastResultLayer* LastResultLayer::create(std::function<void()> closeCallback, std::filesystem::path logPath) {
@@ -51,13 +57,18 @@ void LastResultLayer::build() {
     ScreenParts::makeModal(this);
 
     plate_ = getResultSprite();
-    float plateBottom = v.height - 195;
+    float plateBottom = v.height - kPlateTop;
     if (plate_ != nullptr) {
         const engine::Size p = plate_->getContentSize();
-        plate_->setPosition(v.width / 2, v.height - 195 - p.height / 2);
+        plate_->setPosition(v.width / 2, v.height - kPlateTop - p.height / 2);
         addChild(plate_, 1);
-        plateBottom = v.height - 195 - p.height;
+        plateBottom = v.height - kPlateTop - p.height;
     }
+    standings_ = makeStandings();
+    const engine::Size t = standings_->getContentSize();
+    standings_->setPosition((v.width - t.width) / 2, plateBottom - 16 - t.height);
+    addChild(standings_, 1);
+    plateBottom -= 16 + t.height;
 
     engine::Button* title =
         engine::Button::create("btn_move_title_off.png", "btn_move_title_on.png");
@@ -107,10 +118,47 @@ engine::Sprite* LastResultLayer::getResultSprite() {
     return plate;
 }
 
+engine::Node* LastResultLayer::makeStandings() {
+    constexpr float kWidth = 560, kRow = 56;
+    Structs::AllScore all = GameManager::getInstance()->allScore;
+    all.setRank();
+    std::array<Enums::PlayerPosition, 4> seats = {Enums::Self, Enums::Right, Enums::Front, Enums::Left};
+    std::stable_sort(seats.begin(), seats.end(),
+                     [&](Enums::PlayerPosition a, Enums::PlayerPosition b) { return all.at(a).rank < all.at(b).rank; });
+    auto* table = engine::ColorLayer::create({0, 0, 0, 150}, kWidth, 4 * kRow);
+    table->setName("standings");
+    for (size_t i = 0; i < seats.size(); ++i) {
+        const Enums::PlayerPosition seat = seats[i];
+        const Structs::PlayerScore& standing = all.at(seat);
+        const bool human = seat == Enums::Self;
+        const float y = (3 - static_cast<float>(i)) * kRow;
+        engine::Node* row = human ? static_cast<engine::Node*>(engine::ColorLayer::create({150, 40, 45, 230}, kWidth, kRow))
+                                  : engine::Node::create();
+        row->setContentSize({kWidth, kRow});
+        row->setPosition(0, y);
+        row->setName(format("seat-%d", static_cast<int>(seat)));
+        table->addChild(row);
+        const engine::Color4B text = human ? engine::Color4B{255, 226, 150, 255} : engine::Color4B{255, 255, 255, 255};
+        const auto put = [&](const std::string& s, float x, float anchorX, float size = 28) {
+            engine::Label* label = ScreenParts::label(s, size, text);
+            label->setAnchorPoint({anchorX, 0.5f});
+            label->setPosition(x, kRow / 2);
+            row->addChild(label);
+        };
+        const int change = standing.score - kStartPoints;
+        put(format("%d位", standing.rank), 20, 0);
+        put(Common::getPlayerName(seat), 110, 0);
+        put(format("%s点", Common::getIntForStringWithComma(standing.score).c_str()), 400, 1);
+        put((change > 0 ? "+" : "") + Common::getIntForStringWithComma(change), kWidth - 20, 1, 24);
+    }
+    return table;
+}
+
 void LastResultLayer::record(int rank, int score) {
     // Once per match, however often the plate is built.
     if (recorded_) return;
     recorded_ = true;
+    services::SettingsStore::Batch batch(HistoryManager::store());  // the match's records together
     HistoryManager::saveHistoryData(rank, score);
     GATrackingManager::sendRankEvent(rank);
     HistoryManager::addTotalPoint(score);

@@ -11,7 +11,9 @@ namespace ScreenParts {
 class TextButton;
 }  // namespace ScreenParts
 
-/// The final standings: the human's rank and points, and the button back to the title.
+/// The final standings: the human's rank and points, the table of all four seats (place,
+/// name, final points, change over the match; the human's row marked), and the button
+/// back to the title.
 /// Building it writes the match to the play records and adds the score to "total_point"
 /// (so leaving the game on this screen keeps them), exactly once. A modal full-screen
 /// panel: it dims what is beneath (black at 178) and takes every touch outside its own
@@ -31,6 +33,9 @@ public:
     engine::Sprite* getResultSprite();
 
     engine::Sprite* getPlate() const { return plate_; }
+    /// The table of the four seats, best first, a row named "seat-<0..3>" per seat; seats
+    /// on equal points share their place, as the match ranks them, in seat order.
+    engine::Node* getStandings() const { return standings_; }
     /// Named "title".
     engine::Node* getTitleButton() const { return titleButton_; }
     /// The 牌譜 button, named "log"; null when there is no log.
@@ -43,11 +48,13 @@ public:
 private:
     void build();
     void record(int rank, int score);
+    engine::Node* makeStandings();
     void leave();
     void showLogNote();
 
     std::filesystem::path logPath_;
     engine::Sprite* plate_ = nullptr;
+    engine::Node* standings_ = nullptr;
     engine::Node* titleButton_ = nullptr;
     ScreenParts::TextButton* logButton_ = nullptr;
     engine::Node* logNote_ = nullptr;

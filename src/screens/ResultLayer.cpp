@@ -188,12 +188,13 @@ ResultRoleListLayer* ResultRoleListLayer::create(const Structs::PlayerData& winn
     // The rows, then the fu lines; the list scrolls over exactly what it holds.
     const float markHeight =
         breakdown.lines.empty() ? 0 : 12 + kMarkLineHeight * static_cast<float>(breakdown.lines.size() + 1) + 12;
-    const float view = size.height - 4;
-    layer->innerHeight_ =
-        std::max(view, kRowHeight * static_cast<float>(rowCount) + markHeight + std::max(0.0f, bottomInset));
+    // The list ends above what covers the bottom of its background (the screen's buttons).
+    const float inset = std::clamp(bottomInset, 0.0f, size.height - 4 - kRowHeight);
+    const float view = size.height - 4 - inset;
+    layer->innerHeight_ = std::max(view, kRowHeight * static_cast<float>(rowCount) + markHeight);
 
     layer->list_ = engine::ScrollView::create({size.width, view});
-    layer->list_->setPosition(0, 0);  // centred 2 below the middle
+    layer->list_->setPosition(0, inset);  // with no inset, centred 2 below the middle
     layer->list_->setInnerContainerSize({size.width, layer->innerHeight_});
     layer->addChild(layer->list_, 1);
 
@@ -352,12 +353,12 @@ void ResultLayer::setLayout(const Structs::PlayerData& winner) {
     }
 
     const float listBottom = footerTop + 76;
-    // The next and share buttons come over the bottom of the list.
+    // The next and share buttons stand on the bottom of the list's background, below the list.
     float buttonsTop = listBottom;
     if (engine::Sprite* next = engine::Sprite::create("btn_next_off.png")) {
         buttonsTop = kButtonsBottom + next->getContentSize().height;
     }
-    roleList_ = ResultRoleListLayer::create(winner, breakdown_, buttonsTop - listBottom);
+    roleList_ = ResultRoleListLayer::create(winner, breakdown_, buttonsTop - listBottom + 10);
     const engine::Size list = roleList_->getContentSize();
     roleList_->setPosition(bg.width / 2, listBottom + list.height / 2);
     plate_->addChild(roleList_);
@@ -476,7 +477,10 @@ engine::Sprite* ResultLayer::getFooter() {
 
 void ResultLayer::setScore(const Structs::PlayerData& winner, float y) {
     const engine::Size bg = plate_->getContentSize();
-    engine::Label* fu = ScreenParts::label(format("%d符", winner.piState.mark), 36);
+    // The fu the hand was paid by: the sum rounded up to ten (seven pairs keep 25); the fu
+    // lines show the sum and its rounding.
+    const int mark = winner.piState.mark;
+    engine::Label* fu = ScreenParts::label(format("%d符", mark == 25 ? 25 : (mark + 9) / 10 * 10), 36);
     const engine::Size f = fu->getContentSize();
     fu->setPosition(20 + f.width / 2, y - 20 - f.height / 2);
     fu->setName("result_fu");

@@ -17,8 +17,8 @@
 class ResultRoleListLayer : public engine::Node {
 public:
     /// The list of the winner's roleList; breakdown empty for no fu lines. bottomInset
-    /// is the height at the bottom of the list that the screen's buttons cover: the list
-    /// scrolls that much further, so every row can be read clear of them.
+    /// is the height at the bottom of the background that the screen's buttons cover:
+    /// the scrolling list ends above it, so no row is ever under them.
     static ResultRoleListLayer* create(const Structs::PlayerData& winner,
                                        const MarkBreakdown::Breakdown& breakdown = {}, float bottomInset = 0);
     ResultRoleListLayer() = default;

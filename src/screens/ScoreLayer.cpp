@@ -2,6 +2,7 @@
 
 #include "engine/Action.h"
 #include "engine/App.h"
+#include "engine/Render.h"
 #include "records/Common.h"
 #include "screens/ScreenParts.h"
 #include "services/Log.h"
@@ -120,6 +121,13 @@ void ScoreLayer::build() {
         addChild(close, 2);
     }
     closeButton_ = close;
+}
+
+void ScoreLayer::draw(engine::RenderContext& ctx, const engine::Affine& world, float alpha, engine::Color3B color) {
+    // From the visible area's bottom left (in this layer's space) across the whole area.
+    const engine::Vec2 origin = world.inverse().apply({0, 0});
+    const engine::Affine screen = world * engine::Affine{1, 0, 0, 1, origin.x, origin.y};
+    ctx.fillRect(engine::App::shared().visibleSize(), screen, {color.r, color.g, color.b, 255}, alpha);
 }
 
 void ScoreLayer::setScore() {

@@ -69,6 +69,11 @@ public:
     /// When the panels show the new standings, after the changes.
     static constexpr float kUpdateDelay = 1.5f;
 
+protected:
+    /// The dimming covers the whole visible area wherever the screen is placed (after an
+    /// exhaustive draw the match places it 50 higher, with the draw banner).
+    void draw(engine::RenderContext& ctx, const engine::Affine& world, float alpha, engine::Color3B color) override;
+
 private:
     void build();
     void apply(const Structs::ScoreFluctuation& change);

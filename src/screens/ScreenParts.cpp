@@ -96,7 +96,9 @@ void TextButton::draw(engine::RenderContext& ctx, const engine::Affine& world, f
     const engine::Size s = getContentSize();
     ctx.fillRect(s, world, {200, 200, 210, 255}, alpha);
     const engine::Affine inner = world * engine::Affine{1, 0, 0, 1, 2, 2};
-    const engine::Color4B fill = highlighted_ ? engine::Color4B{70, 90, 130, 255} : engine::Color4B{30, 40, 60, 255};
+    const engine::Color4B fill = highlighted_ ? engine::Color4B{70, 90, 130, 255}
+                                 : lit_       ? engine::Color4B{150, 40, 45, 255}
+                                              : engine::Color4B{30, 40, 60, 255};
     ctx.fillRect({s.width - 4, s.height - 4}, inner, fill, alpha);
 }
 

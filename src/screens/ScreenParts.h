@@ -39,6 +39,9 @@ public:
                               std::function<void()> onPress);
     TextButton();
     bool isHighlighted() const { return highlighted_; }
+    /// A lit button is drawn as chosen (the page a tab shows), pressed or not.
+    void setLit(bool lit) { lit_ = lit; }
+    bool isLit() const { return lit_; }
 
 protected:
     void draw(engine::RenderContext& ctx, const engine::Affine& world, float alpha, engine::Color3B color) override;
@@ -47,6 +50,7 @@ private:
     bool contains(engine::Vec2 world) const;
     std::function<void()> onPress_;
     bool highlighted_ = false;
+    bool lit_ = false;
 };
 
 }  // namespace ScreenParts

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -23,9 +26,143 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
 
-/// Once a lock has outlasted the full wait, later tries wait only this long, so a
-/// program that keeps the file locked costs the game one wait, not one per set.
+/// Once a lock has outlasted the full wait, later writes wait only this long (and reads
+/// not at all), so a program that keeps the file locked costs the game one wait, not
+/// one per set.
 constexpr int kStuckWaitMs = 50;
+
+bool g_drawing = false;
+
+// --- The store's VFS: the system's own, counting the syncs of the files it opens -------
+
+std::atomic<std::uint64_t> g_syncs{0};
+sqlite3_vfs* g_base = nullptr;
+
+/// A file of the system's VFS, its own handle right behind this header.
+struct CountedFile {
+    sqlite3_file header;
+    sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+};
+
+sqlite3_file* realOf(sqlite3_file* f) { return reinterpret_cast<CountedFile*>(f)->real(); }
+
+int fileClose(sqlite3_file* f) { return realOf(f)->pMethods->xClose(realOf(f)); }
+int fileRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 at) {
+    return realOf(f)->pMethods->xRead(realOf(f), buf, n, at);
+}
+int fileWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
+    return realOf(f)->pMethods->xWrite(realOf(f), buf, n, at);
+}
+int fileTruncate(sqlite3_file* f, sqlite3_int64 size) { return realOf(f)->pMethods->xTruncate(realOf(f), size); }
+int fileSync(sqlite3_file* f, int flags) {
+    g_syncs.fetch_add(1, std::memory_order_relaxed);
+    return realOf(f)->pMethods->xSync(realOf(f), flags);
+}
+int fileSize(sqlite3_file* f, sqlite3_int64* size) { return realOf(f)->pMethods->xFileSize(realOf(f), size); }
+int fileLock(sqlite3_file* f, int level) { return realOf(f)->pMethods->xLock(realOf(f), level); }
+int fileUnlock(sqlite3_file* f, int level) { return realOf(f)->pMethods->xUnlock(realOf(f), level); }
+int fileReserved(sqlite3_file* f, int* out) { return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out); }
+int fileControl(sqlite3_file* f, int op, void* arg) { return realOf(f)->pMethods->xFileControl(realOf(f), op, arg); }
+int fileSector(sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); }
+int fileDevice(sqlite3_file* f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); }
+// The log index and memory-mapped reads, where the system's file has them (its
+// methods of version 2 and 3).
+const sqlite3_io_methods* methodsOf(sqlite3_file* f, int version) {
+    const sqlite3_io_methods* m = realOf(f)->pMethods;
+    return m->iVersion >= version ? m : nullptr;
+}
+int fileShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+    const sqlite3_io_methods* m = methodsOf(f, 2);
+    return m != nullptr && m->xShmMap != nullptr ? m->xShmMap(realOf(f), region, size, extend, out) : SQLITE_IOERR;
+}
+int fileShmLock(sqlite3_file* f, int offset, int n, int flags) {
+    const sqlite3_io_methods* m = methodsOf(f, 2);
+    return m != nullptr && m->xShmLock != nullptr ? m->xShmLock(realOf(f), offset, n, flags) : SQLITE_IOERR;
+}
+void fileShmBarrier(sqlite3_file* f) {
+    const sqlite3_io_methods* m = methodsOf(f, 2);
+    if (m != nullptr && m->xShmBarrier != nullptr) m->xShmBarrier(realOf(f));
+}
+int fileShmUnmap(sqlite3_file* f, int deleteFlag) {
+    const sqlite3_io_methods* m = methodsOf(f, 2);
+    return m != nullptr && m->xShmUnmap != nullptr ? m->xShmUnmap(realOf(f), deleteFlag) : SQLITE_OK;
+}
+int fileFetch(sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
+    const sqlite3_io_methods* m = methodsOf(f, 3);
+    if (m == nullptr || m->xFetch == nullptr) {
+        *out = nullptr;
+        return SQLITE_OK;
+    }
+    return m->xFetch(realOf(f), at, n, out);
+}
+int fileUnfetch(sqlite3_file* f, sqlite3_int64 at, void* p) {
+    const sqlite3_io_methods* m = methodsOf(f, 3);
+    return m != nullptr && m->xUnfetch != nullptr ? m->xUnfetch(realOf(f), at, p) : SQLITE_OK;
+}
+
+const sqlite3_io_methods kCountedMethods = {
+    3,           fileClose,   fileRead,       fileWrite,    fileTruncate, fileSync,  fileSize,
+    fileLock,    fileUnlock,  fileReserved,   fileControl,  fileSector,   fileDevice, fileShmMap,
+    fileShmLock, fileShmBarrier, fileShmUnmap, fileFetch,   fileUnfetch,
+};
+
+int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+    auto* file = reinterpret_cast<CountedFile*>(f);
+    sqlite3_file* real = file->real();
+    real->pMethods = nullptr;
+    const int rc = g_base->xOpen(g_base, name, real, flags, outFlags);
+    // SQLite closes a file whose open set methods, even a failed one.
+    file->header.pMethods = real->pMethods != nullptr ? &kCountedMethods : nullptr;
+    return rc;
+}
+int vfsDelete(sqlite3_vfs*, const char* name, int syncDir) { return g_base->xDelete(g_base, name, syncDir); }
+int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out) { return g_base->xAccess(g_base, name, flags, out); }
+int vfsFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
+    return g_base->xFullPathname(g_base, name, n, out);
+}
+void* vfsDlOpen(sqlite3_vfs*, const char* name) { return g_base->xDlOpen(g_base, name); }
+void vfsDlError(sqlite3_vfs*, int n, char* out) { g_base->xDlError(g_base, n, out); }
+void (*vfsDlSym(sqlite3_vfs*, void* lib, const char* symbol))(void) { return g_base->xDlSym(g_base, lib, symbol); }
+void vfsDlClose(sqlite3_vfs*, void* lib) { g_base->xDlClose(g_base, lib); }
+int vfsRandomness(sqlite3_vfs*, int n, char* out) { return g_base->xRandomness(g_base, n, out); }
+int vfsSleep(sqlite3_vfs*, int micros) { return g_base->xSleep(g_base, micros); }
+int vfsCurrentTime(sqlite3_vfs*, double* out) { return g_base->xCurrentTime(g_base, out); }
+int vfsLastError(sqlite3_vfs*, int n, char* out) { return g_base->xGetLastError(g_base, n, out); }
+int vfsCurrentTime64(sqlite3_vfs*, sqlite3_int64* out) { return g_base->xCurrentTimeInt64(g_base, out); }
+
+constexpr const char* kCountedVfs = "mahjong-settings";
+
+/// Registers the counting VFS once (never as the default); its name.
+const char* countedVfs() {
+    static const bool registered = [] {
+        g_base = sqlite3_vfs_find(nullptr);
+        if (g_base == nullptr || g_base->iVersion < 2) return false;
+        static sqlite3_vfs vfs{};
+        vfs.iVersion = 2;
+        vfs.szOsFile = static_cast<int>(sizeof(CountedFile)) + g_base->szOsFile;
+        vfs.mxPathname = g_base->mxPathname;
+        vfs.zName = kCountedVfs;
+        vfs.xOpen = vfsOpen;
+        vfs.xDelete = vfsDelete;
+        vfs.xAccess = vfsAccess;
+        vfs.xFullPathname = vfsFullPathname;
+        vfs.xDlOpen = vfsDlOpen;
+        vfs.xDlError = vfsDlError;
+        vfs.xDlSym = vfsDlSym;
+        vfs.xDlClose = vfsDlClose;
+        vfs.xRandomness = vfsRandomness;
+        vfs.xSleep = vfsSleep;
+        vfs.xCurrentTime = vfsCurrentTime;
+        vfs.xGetLastError = vfsLastError;
+        vfs.xCurrentTimeInt64 = vfsCurrentTime64;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    }();
+    return registered ? kCountedVfs : nullptr;
+}
+
+/// Steps a statement to its first row or its end, starting over while the file is
+/// locked and the deadline is not reached (see Statement).
+int stepUntil(sqlite3_stmt* stmt, Clock::time_point deadline);
 
 int primary(int rc) { return rc & 0xff; }
 bool isBusy(int rc) { return primary(rc) == SQLITE_BUSY || primary(rc) == SQLITE_LOCKED; }
@@ -57,14 +194,7 @@ public:
     int error() const { return rc_; }
     sqlite3_stmt* get() const { return stmt_; }
 
-    int step() {
-        for (;;) {
-            const int rc = sqlite3_step(stmt_);
-            if (!isBusy(rc) || Clock::now() >= deadline_) return rc;
-            sqlite3_reset(stmt_);
-            pause();
-        }
-    }
+    int step() { return stepUntil(stmt_, deadline_); }
     /// The next row of a statement already stepped once.
     int next() { return sqlite3_step(stmt_); }
     std::string text(int column) const {
@@ -77,6 +207,15 @@ private:
     int rc_ = SQLITE_OK;
     Clock::time_point deadline_;
 };
+
+int stepUntil(sqlite3_stmt* stmt, Clock::time_point deadline) {
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (!isBusy(rc) || Clock::now() >= deadline) return rc;
+        sqlite3_reset(stmt);
+        pause();
+    }
+}
 
 int exec(sqlite3* db, const char* sql, Clock::time_point deadline) {
     Statement s(db, sql, deadline);
@@ -104,6 +243,22 @@ fs::path asideName(const fs::path& file) {
         std::error_code ec;
         if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
     }
+}
+
+/// The URI that opens file read-only as it lies on disk, without locks or a log index.
+std::string immutableUri(const fs::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) != 0 || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xf];
+        }
+    }
+    return uri + "?mode=ro&immutable=1";
 }
 
 unsigned long long inodeOf(const fs::path& file) {
@@ -141,20 +296,42 @@ SettingsStore::SettingsStore(fs::path path, Options options) : path_(std::move(p
 
 SettingsStore::~SettingsStore() {
     if (!waiting_.empty()) {
-        stuck_ = false;  // one full wait more before giving up
+        stuck_ = false;  // one full wait more before giving up (unless the game still draws)
         if (!flush()) {
-            debugLog("settings store %s stayed locked; %zu setting(s) of this run could not be saved", path_.c_str(),
-                     waiting_.size());
+            debugLog("settings store %s %s; %zu setting(s) of this run could not be saved", path_.c_str(),
+                     full_ ? "found the disk still full" : "stayed locked", waiting_.size());
         }
     }
     close();
 }
 
-int SettingsStore::waitMs() const { return stuck_ ? kStuckWaitMs : options_.lockWaitMs; }
+void SettingsStore::setDrawing(bool drawing) { g_drawing = drawing; }
+
+std::uint64_t SettingsStore::syncCount() { return g_syncs.load(std::memory_order_relaxed); }
+
+bool SettingsStore::Batch::commit() {
+    if (store_ != nullptr) {
+        committed_ = store_->commitBatch();
+        store_ = nullptr;
+    }
+    return committed_;
+}
+
+int SettingsStore::waitMs(bool reading) const {
+    int ms = stuck_ ? (reading ? 0 : kStuckWaitMs) : options_.lockWaitMs;
+    // A frame that waits for another program's lock freezes the game: the value waits
+    // in memory instead, and a later write takes it to disk.
+    if (g_drawing) ms = std::min(ms, kDrawingWaitMs);
+    return ms;
+}
 
 void SettingsStore::open() {
     // A file moved aside is followed by a fresh one; a few rounds cover a file some
     // other process replaced meanwhile.
+    // A read-only folder cannot hold the log's index beside the file, which SQLite needs
+    // to read a write-ahead-log file: such a file is read as it lies on disk instead
+    // ("immutable"), and never moved aside, since nothing can be sure of what it read.
+    bool asItLies = false;
     for (int round = 0; round < 3; ++round) {
         std::error_code ec;
         const fs::path folder = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
@@ -166,7 +343,9 @@ void SettingsStore::open() {
         }
         inode_ = inodeOf(path_);
         const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-        const int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
+        const char* vfs = options_.vfs != nullptr ? options_.vfs : countedVfs();
+        const std::string name = asItLies ? immutableUri(fs::absolute(path_, ec)) : path_.string();
+        const int rc = sqlite3_open_v2(name.c_str(), &db_, flags | (asItLies ? SQLITE_OPEN_URI : 0), vfs);
         if (rc != SQLITE_OK) {
             const std::string why = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
             close();
@@ -174,9 +353,20 @@ void SettingsStore::open() {
             toMemory("cannot be opened (" + why + ")");
             return;
         }
-        sqlite3_busy_timeout(db_, waitMs());
+        sqlite3_busy_timeout(db_, waitMs(false));
         if (sqlite3_db_readonly(db_, "main") == 1) writable = false;
-        switch (check(!writable)) {
+        const Check checked = check(!writable);
+        if (checked == Check::Unusable && !writable && !asItLies && primary(sqlite3_errcode(db_)) == SQLITE_READONLY) {
+            close();
+            asItLies = true;
+            --round;
+            continue;
+        }
+        if (asItLies && (checked == Check::Broken || checked == Check::Foreign)) {
+            toMemory("is read-only and could not be read");
+            return;
+        }
+        switch (checked) {
             case Check::Ready: state_ = State::Ready; return;
             case Check::ReadOnly: toMemory("is read-only"); return;
             case Check::Busy:
@@ -203,7 +393,7 @@ void SettingsStore::open() {
 }
 
 SettingsStore::Check SettingsStore::check(bool readOnly) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs());
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs(false));
     const auto failed = [](int rc) {
         if (isBusy(rc)) return Check::Busy;
         if (isBroken(rc)) return Check::Broken;
@@ -271,7 +461,14 @@ SettingsStore::Check SettingsStore::check(bool readOnly) {
         }
     }
     if (readOnly) return Check::ReadOnly;
-    // Every set is its own transaction, committed with a full sync before it returns.
+    // A commit is on disk when it returns: in write-ahead-log mode with full syncs, a
+    // commit syncs the log once (a rollback journal costs three syncs or more).
+    {
+        Statement wal(db_, "PRAGMA journal_mode=WAL", deadline);
+        if (!wal.ok()) return failed(wal.error());
+        const int rc = wal.step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed(rc);
+    }
     const int rc = exec(db_, "PRAGMA synchronous=FULL", deadline);
     return rc == SQLITE_OK ? Check::Ready : failed(rc);
 }
@@ -305,26 +502,53 @@ void SettingsStore::toMemory(const std::string& why) {
 }
 
 void SettingsStore::close() {
+    for (sqlite3_stmt*& stmt : statements_) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
     if (db_ != nullptr) sqlite3_close(db_);
     db_ = nullptr;
+}
+
+sqlite3_stmt* SettingsStore::statement(Sql which) const {
+    static constexpr std::array<const char*, kSqlCount> kSql = {
+        "SELECT value FROM settings WHERE key = ?1",
+        "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+        "BEGIN IMMEDIATE",
+        "COMMIT",
+        "ROLLBACK",
+    };
+    sqlite3_stmt*& stmt = statements_[which];
+    if (stmt == nullptr && db_ != nullptr) {
+        sqlite3_prepare_v3(db_, kSql[which], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    }
+    return stmt;
+}
+
+int SettingsStore::run(Sql which, Clock::time_point deadline) const {
+    sqlite3_stmt* stmt = statement(which);
+    if (stmt == nullptr) return db_ != nullptr ? sqlite3_errcode(db_) : SQLITE_MISUSE;
+    int rc = stepUntil(stmt, deadline);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
 int SettingsStore::getInteger(const std::string& key, int fallback) const {
     if (const auto it = waiting_.find(key); it != waiting_.end()) return it->second;
     if (db_ != nullptr) {
-        sqlite3_busy_timeout(db_, waitMs());
-        Statement select(db_, "SELECT value FROM settings WHERE key = ?1",
-                         Clock::now() + std::chrono::milliseconds(waitMs()));
-        if (select.ok()) {
-            sqlite3_bind_text(select.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-            const int rc = select.step();
+        const int wait = waitMs(true);
+        sqlite3_busy_timeout(db_, wait);
+        if (sqlite3_stmt* select = statement(Select)) {
+            sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            const int rc = stepUntil(select, Clock::now() + std::chrono::milliseconds(wait));
             int value = 0;
-            if (rc == SQLITE_ROW) {
-                if (!intValue(select.get(), 0, &value)) return fallback;
+            const bool found = rc == SQLITE_ROW && intValue(select, 0, &value);
+            sqlite3_reset(select);
+            if (found) {
                 known_[key] = value;
                 return value;
             }
-            if (rc == SQLITE_DONE) return fallback;
+            if (rc == SQLITE_ROW || rc == SQLITE_DONE) return fallback;
             if (isBusy(rc)) stuck_ = true;
         }
     }
@@ -341,7 +565,12 @@ bool SettingsStore::setInteger(const std::string& key, int value) {
     known_[key] = value;
     if (state_ == State::Memory) return false;
     waiting_[key] = value;
-    return flush();
+    return batchDepth_ > 0 ? false : flush();
+}
+
+bool SettingsStore::commitBatch() {
+    if (batchDepth_ > 0) --batchDepth_;
+    return batchDepth_ > 0 ? false : flush();
 }
 
 bool SettingsStore::flush() {
@@ -351,33 +580,35 @@ bool SettingsStore::flush() {
         open();
     }
     if (state_ != State::Ready) return false;
-    sqlite3_busy_timeout(db_, waitMs());
-    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs());
-    int rc = exec(db_, "BEGIN IMMEDIATE", deadline);
+    const int wait = waitMs(false);
+    sqlite3_busy_timeout(db_, wait);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(wait);
+    int rc = run(Begin, deadline);
     if (rc == SQLITE_OK) {
-        {
-            Statement insert(db_,
-                             "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-                             "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                             deadline);
-            rc = insert.error();
-            for (auto it = waiting_.begin(); rc == SQLITE_OK && it != waiting_.end(); ++it) {
-                sqlite3_bind_text(insert.get(), 1, it->first.data(), static_cast<int>(it->first.size()),
-                                  SQLITE_TRANSIENT);
-                sqlite3_bind_int64(insert.get(), 2, it->second);
-                rc = insert.step();
-                rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-                sqlite3_reset(insert.get());
-            }
+        sqlite3_stmt* upsert = statement(Upsert);
+        rc = upsert != nullptr ? SQLITE_OK : sqlite3_errcode(db_);
+        for (auto it = waiting_.begin(); rc == SQLITE_OK && it != waiting_.end(); ++it) {
+            sqlite3_bind_text(upsert, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(upsert, 2, it->second);
+            rc = stepUntil(upsert, deadline);
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+            sqlite3_reset(upsert);
         }
-        if (rc == SQLITE_OK) rc = exec(db_, "COMMIT", deadline);
-        if (rc != SQLITE_OK) exec(db_, "ROLLBACK", Clock::now() + std::chrono::milliseconds(options_.lockWaitMs));
+        if (rc == SQLITE_OK) rc = run(Commit, deadline);
+    }
+    // What went wrong, before the rollback can replace the message; SQLite may have
+    // rolled the transaction back itself (a full disk does).
+    const std::string why = rc != SQLITE_OK ? sqlite3_errmsg(db_) : "";
+    if (rc != SQLITE_OK && sqlite3_get_autocommit(db_) == 0) {
+        run(Rollback, Clock::now() + std::chrono::milliseconds(options_.lockWaitMs));
     }
     if (rc == SQLITE_OK) {
-        if (stuck_) {
-            debugLog("settings store %s is free again; the settings kept in memory are saved", path_.c_str());
+        if (stuck_ || full_) {
+            debugLog("settings store %s %s; the settings kept in memory are saved", path_.c_str(),
+                     full_ ? "has room again" : "is free again");
         }
         stuck_ = false;
+        full_ = false;
         waiting_.clear();
         return true;
     }
@@ -389,7 +620,17 @@ bool SettingsStore::flush() {
         stuck_ = true;
         return false;
     }
-    toMemory(std::string("cannot be written (") + sqlite3_errmsg(db_) + ")");
+    if (primary(rc) == SQLITE_FULL) {
+        // Room may come back: the values wait in memory and every later commit tries again.
+        if (!full_) {
+            debugLog("settings store %s cannot be written: the disk is full; %zu setting(s) kept in memory until "
+                     "there is room",
+                     path_.c_str(), waiting_.size());
+        }
+        full_ = true;
+        return false;
+    }
+    toMemory("cannot be written (" + why + ")");
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "host/GATrackingManager.h"
 #include "host/NativeManager.h"
 #include "host/RemoteConfigManager.h"
+#include "services/SettingsStore.h"
 #include "shell/Splash.h"
 #include "shell/StartUp.h"
 #include "table_state/GameManager.h"
@@ -10,12 +11,16 @@
 AppDelegate::AppDelegate(engine::DisplayDef output) : output_(std::move(output)) {}
 
 AppDelegate::~AppDelegate() {
+    services::SettingsStore::setDrawing(false);
     engine::App& app = engine::App::shared();
     app.setLifecycleHandlers({}, {});
     if (ownsOutput_) app.shutdown();
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // From the launch on, a settings lock held by another program never stalls a frame
+    // for long (the store keeps what it cannot write in memory meanwhile).
+    services::SettingsStore::setDrawing(true);
     engine::App& app = engine::App::shared();
     // The surface's bits are asked for when the output is made.
     if (!app.isInitialised()) {
@@ -37,6 +42,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    // A phone may end the game in the background: values a lock kept in memory go now.
+    services::SettingsStore::shared().flush();
     GATrackingManager::sendPlayCount(GameManager::getInstance()->playCount);
 }
 
@@ -46,6 +53,8 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 int AppDelegate::run() {
-    if (!applicationDidFinishLaunching()) return 1;
-    return engine::App::shared().runMainLoop();
+    const int status = applicationDidFinishLaunching() ? engine::App::shared().runMainLoop() : 1;
+    // The window is closed: the store may wait for a lock to save what it kept.
+    services::SettingsStore::setDrawing(false);
+    return status;
 }

@@ -11,15 +11,17 @@
 #include "host/HostBackend.h"
 #include "screens/HistoryLayer.h"
 #include "screens/ModalPanel.h"
+#include "screens/ScoreLayer.h"
 #include "services/Log.h"
+#include "shell/GameScreens.h"
 #include "shell/StartUp.h"
 
 namespace Desktop {
 namespace {
 
-// Only the panels a player may close at any time: the settings, rules and yaku list, and
-// the records screen. A result screen or a win's buttons wait for their own buttons, so
-// the match goes on from them.
+// Only the panels a player may close at any time: the settings, rules and yaku list, the
+// records screen and the header's standings. A result screen, the score screen after a
+// hand or a win's buttons wait for their own buttons, so the match goes on from them.
 void closeTopPanel(engine::Scene& scene) {
     engine::Node* top = scene.panels().top();
     if (auto* panel = dynamic_cast<ModalPanel*>(top)) {
@@ -28,6 +30,14 @@ void closeTopPanel(engine::Scene& scene) {
         auto callback = records->closeCallback;
         records->removeFromParent();
         if (callback) callback();
+    } else if (auto* standings = dynamic_cast<ScoreLayer*>(top);
+               standings != nullptr && standings->getName() == Shell::kHeaderStandingsName) {
+        // As its close button does.
+        if (auto callback = standings->closeCallback) {
+            callback();
+        } else {
+            standings->removeFromParent();
+        }
     }
 }
 

@@ -75,6 +75,7 @@ private:
         });
         *holder = standings->ref();
         standings_ = standings->ref();
+        standings->setName(kHeaderStandingsName);
         const engine::Size visible = engine::App::shared().visibleSize();
         standings->setPosition(visible.width / 2, visible.height / 2);
         scene->panels().push(standings, Game::kOverlayLevel, engine::Veil::Clear);

@@ -26,6 +26,12 @@ bool Splash::init() {
         background->setPosition(visible.width / 2, visible.height / 2);
         addChild(background);
     }
+    // The game's title picture on the felt while the game gets ready.
+    if (engine::Sprite* title = engine::Sprite::create("title.png")) {
+        title->setName("title");
+        title->setPosition(visible.width / 2, visible.height / 2 + 60);
+        addChild(title);
+    }
     Common::initAdData([this] { isAdReady = true; });
     loadJson(host::kAdConfigFile);
     isLoaded = true;

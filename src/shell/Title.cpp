@@ -93,11 +93,13 @@ void Title::setCenterButton() {
         recordsButton_->setPosition(B.width - b.width / 2 - 15, b.height / 2 + 15);
         panel->addChild(recordsButton_);
     }
+    // Only where the host has a ranking to show, just below the panel's frame.
+    if (!NativeManager::hasRanking()) return;
     rankingButton_ = screens::makeButton("btn_ranking_off.png", "btn_ranking_on.png",
                                          Enums::SoundEffectType::BtnTap, [] { NativeManager::showRanking(); });
     if (rankingButton_ != nullptr) {
         const engine::Size b = rankingButton_->getContentSize();
-        rankingButton_->setPosition(size.width / 2, panelBottom - b.height / 2 + 30);
+        rankingButton_->setPosition(size.width / 2, panelBottom - 12 - b.height / 2);
         addChild(rankingButton_);
     }
 }

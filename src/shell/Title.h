@@ -9,8 +9,9 @@ class ToggleButton;
 }  // namespace engine
 
 /// The home screen: the logo, the music and sound-effect switches showing the stored
-/// switches, and the start, rules, records and ranking buttons. A new one is built each
-/// time the title is entered (after the splash and after every match).
+/// switches, and the start, rules, records and (where the host has a ranking) ranking
+/// buttons. A new one is built each time the title is entered (after the splash and after
+/// every match).
 class Title : public engine::Layer {
 public:
     /// A new scene holding one Title.
@@ -41,6 +42,7 @@ public:
     engine::Button* startButton() const { return startButton_; }
     engine::Button* rulesButton() const { return rulesButton_; }
     engine::Button* recordsButton() const { return recordsButton_; }
+    /// Null where the host has no ranking to show.
     engine::Button* rankingButton() const { return rankingButton_; }
     engine::Sprite* footer() const { return footer_; }
 

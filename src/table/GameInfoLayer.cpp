@@ -49,6 +49,7 @@ bool GameInfoLayer::init() {
     }
     auto* rest = engine::Label::createWithFont("残り000", TableLayout::kFontFile, 32);
     rest->setPosition(b.width / 2, rest->getContentSize().height / 2 + 48);
+    rest->setVisible(false);  // sized by its widest text, shown from the first count after the deal
     background->addChild(rest, 0, kRestLabelTag);
     auto* stage = engine::Label::createWithFont("東1局", TableLayout::kFontFile, 32);
     stage->setPosition(b.width / 2, b.height - stage->getContentSize().height / 2 - 35);
@@ -114,6 +115,7 @@ void GameInfoLayer::updateStage() {
 void GameInfoLayer::updateRestLabel(int n) {
     if (auto* label = dynamic_cast<engine::Label*>(background->getChildByTag(kRestLabelTag))) {
         label->setString(services::format("残り%d", n));
+        label->setVisible(true);
     }
 }
 

@@ -246,21 +246,40 @@ engine::Node* PiLayer::addToScene(const std::string& file, engine::Vec2 at, engi
     return picture;
 }
 
+engine::Rect PiLayer::shownBox() const {
+    engine::Rect box = getBoundingBox();
+    const engine::Node* parent = getParent();
+    if (parent == nullptr) return box;
+    // Face-up tiles and melds reach beyond the hidden hand's box (a side seat's lie wider).
+    const engine::Affine toParent = parent->worldToNodeTransform();
+    std::vector<engine::Node*> nodes;
+    const_cast<PiLayer*>(this)->collectInDrawOrder(nodes);
+    for (const engine::Node* n : nodes) {
+        if (n == this || n->getParent() == nullptr || !dynamic_cast<const engine::Sprite*>(n)) continue;
+        const engine::Rect r = (toParent * n->getParent()->nodeToWorldTransform()).applyToRect(n->getBoundingBox());
+        const float x0 = std::min(box.minX(), r.minX()), y0 = std::min(box.minY(), r.minY());
+        const float x1 = std::max(box.maxX(), r.maxX()), y1 = std::max(box.maxY(), r.maxY());
+        box = {x0, y0, x1 - x0, y1 - y0};
+    }
+    return box;
+}
+
 void PiLayer::showState(bool tenpai) {
+    if (tenpai) openPi();
     const engine::Vec2 p = getPosition();
-    const engine::Size s = getContentSize();
+    const engine::Rect hand = shownBox();
     const engine::SpriteFrame frame = engine::frameForPicture(tenpai ? "tenpai.png" : "noten.png");
     const float sh = frame.originalSize.height;
     engine::Vec2 at = p;
     float rotation = 0;
+    // Beside the hand on the table's side, clear of its tiles and melds.
     switch (data.position) {
-        case Enums::Self: at = {p.x, p.y + s.height / 2 + sh / 2}; break;
-        case Enums::Front: at = {p.x, p.y - s.height / 2 - sh / 2}; rotation = 180; break;
-        case Enums::Left: at = {p.x + s.width / 2 + sh / 2, p.y}; rotation = 90; break;
-        case Enums::Right: at = {p.x - s.width / 2 - sh / 2, p.y}; rotation = -90; break;
+        case Enums::Self: at = {p.x, hand.maxY() + sh / 2}; break;
+        case Enums::Front: at = {p.x, hand.minY() - sh / 2}; rotation = 180; break;
+        case Enums::Left: at = {hand.maxX() + sh / 2, p.y}; rotation = 90; break;
+        case Enums::Right: at = {hand.minX() - sh / 2, p.y}; rotation = -90; break;
     }
     engine::Node* mark = addToScene(tenpai ? "tenpai.png" : "noten.png", at, {0.5f, 0.5f});
-    if (tenpai) openPi();
     if (mark == nullptr) return;
     mark->setRotation(rotation);
     mark->run(engine::Sequence::create(engine::BackOutEase::create(engine::ScaleTo::create(1.0f, 1.0f)),

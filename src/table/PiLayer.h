@@ -68,6 +68,9 @@ public:
     void showState() { showState(data.piState.handState == 1); }
     /// The same, with tenpai decided by the flow (from the hand as it stands).
     void showState(bool tenpai);
+    /// The box (in the parent's space) around the hand as drawn: its own box and every
+    /// tile and meld drawn inside it.
+    engine::Rect shownBox() const;
 
     /// Discards hand tile `index`: it goes to the river (turned when `sideways`), leaves
     /// the hand, and the hand is laid out again. Returns the tile. An index outside the

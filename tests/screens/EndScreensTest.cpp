@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "ScreensFixture.h"
 #include "screens/LastResultLayer.h"
 #include "screens/RyuKyokuLayer.h"
@@ -65,18 +68,59 @@ TEST_F(FinalStandings, RecordsTheMatchWhenBuilt) {
 
     engine::Sprite* plate = screen->getPlate();
     ASSERT_NE(plate, nullptr);
-    EXPECT_FLOAT_EQ(worldBox(plate).maxY(), 1136 - 195);
+    EXPECT_FLOAT_EQ(worldBox(plate).maxY(), 1136 - 110);
     EXPECT_EQ(spritesShowing(plate, "icon_rank2.png").size(), 1u);
     engine::Label* points = findLabel(plate, "32,100点");
     ASSERT_NE(points, nullptr);
     EXPECT_FLOAT_EQ(worldBox(points).maxY(), worldBox(spritesShowing(plate, "icon_rank2.png")[0]).minY() - 15);
-    EXPECT_EQ(centreOf(screen->getTitleButton()), engine::Vec2(320, worldBox(plate).minY() - 30 - 90));
+    const engine::Rect table = worldBox(screen->getStandings());
+    EXPECT_FLOAT_EQ(table.maxY(), worldBox(plate).minY() - 16);
+    EXPECT_EQ(centreOf(screen->getTitleButton()), engine::Vec2(320, table.minY() - 30 - 90));
     EXPECT_EQ(screen->getLogButton(), nullptr);  // no log, no button
 
     // Building the plate again records nothing more.
     screen->getResultSprite();
     EXPECT_EQ(HistoryManager::loadPlayCount(), 1);
     EXPECT_EQ(HistoryManager::loadTotalPoint(), 37100);
+}
+
+// Every seat in order of place: name, place, points, change over the match. Seats on
+// equal points share their place (as the records count it) and stand in seat order.
+TEST_F(FinalStandings, TheTableShowsEverySeatBestFirstTiesSharingTheirPlace) {
+    const struct {
+        std::array<int, 4> scores;  // you, right, opposite, left
+        std::vector<std::vector<std::string>> rows;
+    } cases[] = {
+        {{32100, 25000, 40900, 2000},
+         {{"1位", "対面", "40,900点", "+15,900"}, {"2位", "あなた", "32,100点", "+7,100"},
+          {"3位", "下家", "25,000点", "0"}, {"4位", "上家", "2,000点", "-23,000"}}},
+        {{30000, 30000, 20000, 20000},
+         {{"1位", "あなた", "30,000点", "+5,000"}, {"1位", "下家", "30,000点", "+5,000"},
+          {"3位", "対面", "20,000点", "-5,000"}, {"3位", "上家", "20,000点", "-5,000"}}},
+        {{-1200, 41200, 35000, 25000},
+         {{"1位", "下家", "41,200点", "+16,200"}, {"2位", "対面", "35,000点", "+10,000"},
+          {"3位", "上家", "25,000点", "0"}, {"4位", "あなた", "-1,200点", "-26,200"}}},
+    };
+    for (const auto& c : cases) {
+        Structs::AllScore& all = GameManager::getInstance()->allScore;
+        for (int seat = 0; seat < 4; ++seat) all.at(static_cast<Enums::PlayerPosition>(seat)).score = c.scores[seat];
+        all.setRank();
+        LastResultLayer* screen = show(LastResultLayer::create([] {}));
+        std::vector<engine::Node*> rows = screen->getStandings()->getChildren();
+        std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->getPositionY() > b->getPositionY(); });
+        ASSERT_EQ(rows.size(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
+            std::vector<std::string> texts;
+            for (engine::Node* n : rows[i]->getChildren()) {
+                if (auto* label = dynamic_cast<engine::Label*>(n)) texts.push_back(label->getString());
+            }
+            EXPECT_EQ(texts, c.rows[i]) << c.scores[0] << " row " << i;
+            // Only the human's row is marked (drawn on a plate of its own).
+            EXPECT_EQ(dynamic_cast<engine::ColorLayer*>(rows[i]) != nullptr, c.rows[i][1] == "あなた");
+        }
+        screen->removeFromParent();
+        frame();
+    }
 }
 
 // Whole matches in a row, through the screen, as the records keep them.

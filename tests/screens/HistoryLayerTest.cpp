@@ -3,6 +3,8 @@
 #include "ScreensFixture.h"
 #include "engine/Widgets.h"
 #include "screens/HistoryLayer.h"
+#include "screens/ScreenParts.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -137,6 +139,64 @@ TEST_F(RecordsScreen, BlocksTheTitleBehindUntilClosed) {
         behind = 0;
     }
     EXPECT_EQ(played("btn_tap.mp3"), 2);
+}
+
+// The 成績 tab works the statistics out on first being chosen and shows them labelled;
+// the 戦績 tab goes back to the list as it was.
+TEST_F(RecordsScreen, TheStatisticsTabShowsTheFiguresOfTheLogs) {
+    HistoryLayer* screen = show(HistoryLayer::create({}, MAHJONG_PLAY_LOGS));
+    EXPECT_EQ(screen->getStatsList(), nullptr);
+    EXPECT_TRUE(screen->getTab(0)->isLit());
+    app().tap(centreOf(screen->getTab(1)));
+    frame();
+    engine::ScrollView* stats = screen->getStatsList();
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(screen->getPage(), 1);
+    EXPECT_TRUE(screen->getTab(1)->isLit());
+    EXPECT_FALSE(screen->getTab(0)->isLit());
+    EXPECT_FALSE(screen->getList()->isVisible());
+    EXPECT_EQ(worldBox(stats), worldBox(screen->getList()));
+
+    engine::Node* page = stats->getInnerContainer();
+    for (const char* text : {"直近2戦・5局の牌譜から", "平均 2.00位（直近2戦）", "40.0%", "2,950点", "7,700点", "50.0%",
+                             "立直", "※ 読めなかった牌譜 2件は集計に入っていません"}) {
+        EXPECT_NE(findLabel(page, text), nullptr) << text;
+    }
+    // One first and one third place: two bars of the same height, none for 2nd and 4th.
+    std::vector<float> heights;
+    for (engine::Node* section : page->getChildren()) {
+        if (engine::Node* bars = section->getChildByName("rank-bars")) {
+            for (int k = 1; k <= 4; ++k) {
+                heights.push_back(bars->getChildByName("rank-bar-" + std::to_string(k))->getContentSize().height);
+            }
+        }
+        if (engine::Node* chart = section->getChildByName("points-chart")) {
+            // 21200 then 28300: the line rises from the older match to the newer.
+            EXPECT_LT(chart->getChildByName("point-1")->getPositionY(), chart->getChildByName("point-2")->getPositionY());
+            EXPECT_EQ(chart->getChildByName("point-3"), nullptr);
+        }
+    }
+    ASSERT_EQ(heights.size(), 4u);
+    EXPECT_GT(heights[0], 0);
+    EXPECT_EQ(heights[0], heights[2]);
+    EXPECT_EQ(heights[1], 0);
+    EXPECT_EQ(heights[3], 0);
+
+    app().tap(centreOf(screen->getTab(0)));
+    frame();
+    EXPECT_TRUE(screen->getList()->isVisible());
+    EXPECT_FALSE(stats->isVisible());
+}
+
+TEST_F(RecordsScreen, NoLogsAndNoRecordsShowEmptyFiguresWithoutFailing) {
+    testing_support::TempDir empty;
+    HistoryLayer* screen = show(HistoryLayer::create({}, empty.path() / "logs"));
+    screen->showPage(1);
+    frame();
+    engine::Node* page = screen->getStatsList()->getInnerContainer();
+    for (const char* text : {"保存された牌譜がありません", "まだ対局がありません", "—", "まだ和了がありません"}) {
+        EXPECT_NE(findLabel(page, text), nullptr) << text;
+    }
 }
 
 }  // namespace

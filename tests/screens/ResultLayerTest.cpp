@@ -163,13 +163,15 @@ TEST_F(ResultScreen, LaysOutTheWholeWin) {
     wait(1.1f);
     EXPECT_FLOAT_EQ(stamp->getScale(), 1.0f);
 
-    // The buttons come over the bottom of the list; it scrolls far enough that its last
-    // row, and the fu lines after it, clear them.
+    // The list ends above the buttons, and scrolls to its last row and fu line.
     engine::ScrollView* scroll = list->getList();
+    EXPECT_GE(worldBox(scroll).minY(), worldBox(screen->getNextButton()).maxY());
+    EXPECT_GE(worldBox(scroll).minY(), worldBox(screen->getShareButton()).maxY());
     scroll->setScrollOffset(scroll->getMaxScrollOffset());
     frame();
-    EXPECT_GE(worldBox(list->getRows().back()).minY(), worldBox(screen->getNextButton()).maxY());
-    EXPECT_GE(worldBox(list->getMarkLabels().back()).minY(), worldBox(screen->getNextButton()).maxY());
+    EXPECT_GE(worldBox(list->getRows().back()).minY(), worldBox(scroll).minY());
+    EXPECT_GE(worldBox(list->getMarkLabels().back()).minY(), worldBox(scroll).minY());
+    EXPECT_LE(worldBox(list->getMarkLabels().back()).minY(), worldBox(scroll).minY() + 40);
 }
 
 TEST_F(ResultScreen, ShowsTheFuOfTheReadingLineByLine) {
@@ -193,6 +195,8 @@ TEST_F(ResultScreen, ShowsTheFuOfTheReadingLineByLine) {
     EXPECT_EQ(lines,
               "副底|20符|雀頭 99索|0符|順子 234萬|0符|順子 345索|0符|順子 567筒|0符|ポン 白白白|4符|"
               "待ち（単騎）|2符|計 26符 → 切り上げ 30符|");
+    // The figure beside the han is the fu that was paid, not the sum.
+    EXPECT_EQ(static_cast<engine::Label*>(screen->getPlate()->getChildByName("result_fu"))->getString(), "30符");
     // Without the way the hand was won, the screen works it out from the record.
     ResultLayer* plain = ResultLayer::create(player, {});
     std::string inferred;

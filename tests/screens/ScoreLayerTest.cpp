@@ -124,4 +124,17 @@ TEST_F(ScoreScreen, CloseRunsTheCallbackOnceAndLeavesRemovalToIt) {
     EXPECT_EQ(standings().front.score, 26000);
 }
 
+// After an exhaustive draw the match places the screen 50 above the middle: the screen
+// still dims everything, the bottom strip included.
+TEST_F(ScoreScreen, DimsTheWholeScreenWhereverItIsPlaced) {
+    auto* table = engine::ColorLayer::create({255, 255, 255, 255});
+    scene->addChild(table);
+    ScoreLayer* screen = ScoreLayer::create(Structs::ScoreFluctuation{}, [] {});
+    screen->setPosition(320, 568 + 50);
+    show(screen);
+    for (const engine::Vec2 at : {engine::Vec2{5, 5}, engine::Vec2{320, 25}, engine::Vec2{635, 1130}}) {
+        EXPECT_NEAR(app().pixelAt(at)->r, 77, 1) << at.x << "," << at.y << ": white dimmed by black at 178";
+    }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "screens/RyuKyokuLayer.h"
 #include "screens/ScoreLayer.h"
 #include "seat/PlayerManager.h"
+#include "services/Log.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -66,6 +67,13 @@ protected:
     int outputHeight() const override { return 2272; }
 };
 
+// A small phone's screen: the whole design area at half size, to judge the text sizes.
+class PhoneScreenshots : public Screenshots {
+protected:
+    int outputWidth() const override { return 320; }
+    int outputHeight() const override { return 568; }
+};
+
 TEST_F(DenseScreenshots, HandResult) {
     ResultLayer* screen = showHumanWin();
     wait(1.6f);
@@ -116,6 +124,18 @@ TEST_F(Screenshots, ScoreChangeAndStandings) {
     save("score-standings");
 }
 
+// After an exhaustive draw the match places the score screen 50 above the middle.
+TEST_F(Screenshots, ScoreChangeAfterADraw) {
+    Structs::ScoreFluctuation change;
+    change.self = 3000;
+    change.right = change.front = change.left = -1000;
+    ScoreLayer* screen = ScoreLayer::create(change, {});
+    screen->setPosition(320, 568 + 50);
+    show(screen);
+    wait(3.0f);
+    save("score-after-draw");
+}
+
 TEST_F(Screenshots, DrawBanner) {
     RyuKyokuLayer* banner = show(RyuKyokuLayer::create(false), engine::Veil::Clear);
     banner->startFade([] {});
@@ -145,6 +165,41 @@ TEST_F(Screenshots, Records) {
     save("records-top");
     screen->getList()->jumpToBottom();
     save("records-bottom");
+}
+
+// The statistics page over twenty matches: the fixture's two matches in turn, and a log
+// that cannot be read.
+TEST_F(Screenshots, Statistics) {
+    for (int i = 0; i < 12; ++i) HistoryManager::saveHistoryData(i % 4 + 1, 32400 - 1000 * i);
+    HistoryManager::saveRoleData(std::vector<Role>{Role::Reach, Role::MenzenTsumo, Role::Dora, Role::Pinfu});
+    HistoryManager::saveRoleData(std::vector<Role>{Role::Reach, Role::Tanyao});
+    const std::filesystem::path fixture = MAHJONG_PLAY_LOGS;
+    testing_support::TempDir logs;
+    for (int i = 0; i < 20; ++i) {
+        const char* name = i % 3 == 0 ? "20270102-100000-0001.json" : "20270101-100000-0001.json";
+        std::filesystem::copy_file(fixture / name, logs.path() / services::format("20270201-%06d-0001.json", i));
+    }
+    std::filesystem::copy_file(fixture / "20270103-100000-0001.json", logs.path() / "20270301-000000-0001.json");
+    HistoryLayer* screen = show(HistoryLayer::create({}, logs.path()));
+    app().tap(centreOf(screen->getTab(1)));
+    save("stats-top");
+    screen->getStatsList()->jumpToBottom();
+    save("stats-bottom");
+}
+
+TEST_F(PhoneScreenshots, Statistics) {
+    HistoryManager::saveHistoryData(2, 30100);
+    HistoryLayer* screen = show(HistoryLayer::create({}, MAHJONG_PLAY_LOGS));
+    screen->showPage(1);
+    screen->getStatsList()->setScrollOffset(620);
+    save("stats-phone");
+}
+
+TEST_F(DenseScreenshots, Statistics) {
+    HistoryManager::saveHistoryData(2, 30100);
+    HistoryLayer* screen = show(HistoryLayer::create({}, MAHJONG_PLAY_LOGS));
+    screen->showPage(1);
+    save("stats-top@2x");
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <list>
 #include <thread>
 
 #include "services/SettingsStore.h"
@@ -254,6 +257,92 @@ TEST(SettingsStore, KeepsValuesInMemoryWhileALockOutlastsTheWait) {
     EXPECT_EQ(reopened.getInteger("total_naki"), 5);
 }
 
+// A batch: its sets wait in memory (and read back) until its commit puts them on disk
+// together, in one transaction and one sync; only the outermost of nested batches commits.
+TEST(SettingsStore, ABatchCommitsItsSetsTogetherWithOneSync) {
+    TempDir dir;
+    const fs::path file = dir.path() / "settings.db";
+    services::SettingsStore store(file);
+    ASSERT_TRUE(store.setInteger("total_point", 1));
+    const auto onDisk = [&file](const std::string& key) { return services::SettingsStore(file).getInteger(key, -1); };
+
+    const std::uint64_t before = services::SettingsStore::syncCount();
+    {
+        services::SettingsStore::Batch batch(store);
+        for (int i = 0; i < 40; ++i) EXPECT_FALSE(store.setInteger("key-" + std::to_string(i), i));
+        {
+            services::SettingsStore::Batch inner(store);
+            EXPECT_FALSE(store.setInteger("total_point", 2));
+            EXPECT_FALSE(inner.commit());
+        }
+        EXPECT_EQ(store.getInteger("total_point"), 2);
+        EXPECT_EQ(store.getInteger("key-39"), 39);
+        EXPECT_EQ(services::SettingsStore::syncCount(), before);
+        EXPECT_EQ(onDisk("total_point"), 1);
+        EXPECT_EQ(onDisk("key-0"), -1);
+        const std::uint64_t opened = services::SettingsStore::syncCount();
+        EXPECT_TRUE(batch.commit());
+        EXPECT_EQ(services::SettingsStore::syncCount() - opened, 1u);
+        EXPECT_TRUE(batch.commit());  // once; the answer stays
+    }
+    EXPECT_EQ(store.waitingCount(), 0u);
+    EXPECT_EQ(onDisk("total_point"), 2);
+    EXPECT_EQ(onDisk("key-39"), 39);
+    // Outside a batch every set is on disk when it returns.
+    const std::uint64_t single = services::SettingsStore::syncCount();
+    EXPECT_TRUE(store.setInteger("total_point", 3));
+    EXPECT_EQ(services::SettingsStore::syncCount() - single, 1u);
+    EXPECT_EQ(onDisk("total_point"), 3);
+}
+
+// While the game draws, a set waits for another program's lock only briefly: the value
+// stays in memory (read back), and reaches the disk once the lock is gone. The other
+// program holds the file of an earlier version (rollback journal) for two seconds, which
+// a store not drawing would wait out.
+TEST(SettingsStore, WhileDrawingALockCostsOnlyABriefWait) {
+    TempDir dir;
+    const fs::path file = dir.path() / "settings.db";
+    runSql(file, "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                 "INSERT INTO settings VALUES ('se_enable', 0);");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = spawn([&] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return 1;
+        if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) return 2;
+        const char held = 'x';
+        if (write(ready[1], &held, 1) != 1) return 3;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return 0;
+    });
+    char held = 0;
+    ASSERT_EQ(read(ready[0], &held, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+
+    services::SettingsStore::setDrawing(true);
+    testing::internal::CaptureStderr();
+    {
+        services::SettingsStore store(file);
+        EXPECT_TRUE(store.isPersistent());
+        EXPECT_FALSE(store.setInteger("total_point", 700));
+        EXPECT_FALSE(store.setInteger("total_point", 800));
+        EXPECT_EQ(store.getInteger("total_point"), 800);
+        EXPECT_EQ(store.waitingCount(), 1u);
+        EXPECT_EQ(waitFor(holder), 0);
+        EXPECT_TRUE(store.flush());
+    }
+    services::SettingsStore::setDrawing(false);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count(said, "is free again"), 1u) << said;
+    EXPECT_TRUE(brokenFiles(dir.path()).empty());
+    services::SettingsStore reopened(file);
+    EXPECT_EQ(reopened.getInteger("total_point"), 800);
+    EXPECT_FALSE(reopened.getBool("se_enable", true));
+}
+
 // Two programs writing while a third holds the file locked for three seconds: both
 // wait, every value is there afterwards, nothing is moved aside.
 TEST(SettingsStore, TwoWritersOutwaitAThirdProgramsLock) {
@@ -336,6 +425,78 @@ TEST(SettingsStore, AKillLosesNoAcknowledgedValue) {
         for (int i = 0; i <= last; ++i) ASSERT_EQ(store.getInteger(prefix + std::to_string(i), -1), i) << i;
     }
     EXPECT_TRUE(brokenFiles(dir.path()).empty());
+}
+
+/// The system's VFS under another name, whose writes fail as on a full disk while
+/// `full` is set. Each kind of file the system opens keeps its own methods.
+struct FullDisk {
+    struct Methods {
+        sqlite3_io_methods ours;
+        const sqlite3_io_methods* base;
+    };
+    static inline bool full = false;
+    static inline sqlite3_vfs* base = nullptr;
+    static inline std::list<Methods> methods;
+
+    static int write(sqlite3_file* f, const void* data, int n, sqlite3_int64 at) {
+        for (const Methods& m : methods) {
+            if (&m.ours == f->pMethods) return full ? SQLITE_FULL : m.base->xWrite(f, data, n, at);
+        }
+        return SQLITE_IOERR;
+    }
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out) {
+        const int rc = base->xOpen(base, name, f, flags, out);
+        if (f->pMethods == nullptr) return rc;
+        auto known = std::find_if(methods.begin(), methods.end(), [f](const Methods& m) { return m.base == f->pMethods; });
+        if (known == methods.end()) {
+            methods.push_back({*f->pMethods, f->pMethods});
+            methods.back().ours.xWrite = write;
+            known = std::prev(methods.end());
+        }
+        f->pMethods = &known->ours;
+        return rc;
+    }
+    static const char* name() {
+        static sqlite3_vfs vfs = [] {
+            base = sqlite3_vfs_find(nullptr);
+            sqlite3_vfs copy = *base;
+            copy.zName = "full-disk";
+            copy.pNext = nullptr;
+            copy.xOpen = open;
+            return copy;
+        }();
+        static const bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+        return registered ? vfs.zName : nullptr;
+    }
+};
+
+// A full disk is said to be full (not some message of the rollback after it); the values
+// wait in memory and reach the disk once there is room, the file staying the store's.
+TEST(SettingsStore, AFullDiskKeepsValuesUntilThereIsRoom) {
+    TempDir dir;
+    const fs::path file = dir.path() / "settings.db";
+    services::SettingsStore store(file, {.vfs = FullDisk::name()});
+    ASSERT_TRUE(store.setInteger("total_point", 1));
+    testing::internal::CaptureStderr();
+    FullDisk::full = true;
+    EXPECT_FALSE(store.setInteger("total_point", 2));
+    {
+        services::SettingsStore::Batch batch(store);
+        store.setInteger("history_key_play_count", 5);
+        EXPECT_FALSE(batch.commit());
+    }
+    EXPECT_EQ(store.getInteger("total_point"), 2);
+    EXPECT_EQ(store.waitingCount(), 2u);
+    EXPECT_TRUE(store.isPersistent());
+    FullDisk::full = false;
+    EXPECT_TRUE(store.flush());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count(said, "the disk is full"), 1u) << said;
+    EXPECT_EQ(count(said, "has room again"), 1u) << said;
+    EXPECT_EQ(count(said, "rollback"), 0u) << said;
+    services::SettingsStore reopened(file);
+    EXPECT_EQ(reopened.getInteger("total_point"), 2);
+    EXPECT_EQ(reopened.getInteger("history_key_play_count"), 5);
 }
 
 TEST(SettingsStore, DefaultPathFollowsTheEnvironment) {

@@ -114,6 +114,19 @@ TEST_F(Launch, TheSplashShowsForJustOverASecondThenFadesToTheTitleOnce) {
     }
 }
 
+// The splash shows the game's title picture on the felt (saved as a small phone shows it).
+TEST_F(Launch, TheSplashShowsTheTitlePicture) {
+    AppDelegate delegate(offscreen());
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+    Splash* splash = layerOf<Splash>(app().currentScene());
+    ASSERT_NE(splash, nullptr);
+    ASSERT_NE(splash->getChildByName("title"), nullptr);
+    EXPECT_EQ(splash->getChildByName("title")->getPosition(), Vec2(320, 568 + 60));
+    frame();
+    std::filesystem::create_directories(MAHJONG_SHELL_SHOT_DIR);
+    EXPECT_TRUE(app().saveScreenshot(std::filesystem::path(MAHJONG_SHELL_SHOT_DIR) / "splash.png"));
+}
+
 TEST_F(Launch, TheBackgroundStopsTheSplashClockAndSendsTheHandsPlayedSinceTheLastReturn) {
     AppDelegate delegate(offscreen());
     ASSERT_TRUE(delegate.applicationDidFinishLaunching());

@@ -137,16 +137,23 @@ TEST_F(MatchPanels, TheCentrePanelsListButtonOpensTheYakuListAndItsCloseReturnsT
     app().keyPressed(Key::Escape);
     frame();
 
-    // The standings wait for their own button: a score screen may be one the match is
-    // waiting on.
-    app().tap(centreOf(dynamic_cast<HeaderLayer*>(game->headerLayer)->scoreButton()));
+    // The header's standings close with Escape too, and open again from the header.
+    for (int i = 0; i < 2; ++i) {
+        app().tap(centreOf(dynamic_cast<HeaderLayer*>(game->headerLayer)->scoreButton()));
+        frame();
+        ASSERT_NE(dynamic_cast<ScoreLayer*>(matchScene->panels().top()), nullptr) << i;
+        app().keyPressed(Key::Escape);
+        frame();
+        EXPECT_EQ(matchScene->panels().size(), 0u) << i;
+    }
+    // A score screen the match waits on stays for its own button.
+    auto* change = ScoreLayer::create(Structs::ScoreFluctuation{}, [] {});
+    matchScene->panels().push(change, Game::kOverlayLevel, engine::Veil::Clear);
     frame();
-    auto* standings = dynamic_cast<ScoreLayer*>(matchScene->panels().top());
-    ASSERT_NE(standings, nullptr);
     app().keyPressed(Key::Escape);
     frame();
-    EXPECT_EQ(matchScene->panels().top(), standings);
-    app().tap(centreOf(standings->getCloseButton()));
+    EXPECT_EQ(matchScene->panels().top(), change);
+    matchScene->panels().pop(change);
     frame();
     EXPECT_EQ(matchScene->panels().size(), 0u);
     app().setKeyHandler({});

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,7 +81,7 @@ TEST_F(TitleScene, LayoutFollowsTheScreensEdgesAndTheButtonPanel) {
     ASSERT_NE(title, nullptr);
     for (Node* n : std::vector<Node*>{title->bgmSwitch(), title->seSwitch(), title->logo(), title->buttonPanel(),
                                       title->startButton(), title->rulesButton(), title->recordsButton(),
-                                      title->rankingButton(), title->footer()}) {
+                                      title->footer()}) {
         ASSERT_NE(n, nullptr);
     }
     EXPECT_EQ(title->getContentSize(), Size(640, 1136));
@@ -99,11 +100,28 @@ TEST_F(TitleScene, LayoutFollowsTheScreensEdgesAndTheButtonPanel) {
     EXPECT_FLOAT_EQ(worldBox(title->rulesButton()).minX(), panel.minX() + 15);
     EXPECT_FLOAT_EQ(worldBox(title->rulesButton()).minY(), panel.minY() + 15);
     EXPECT_FLOAT_EQ(worldBox(title->recordsButton()).maxX(), panel.maxX() - 15);
-    // The ranking button's top edge 30 above the panel's bottom; the footer along the
-    // bottom edge, behind everything.
-    EXPECT_FLOAT_EQ(worldBox(title->rankingButton()).maxY(), panel.minY() + 30);
+    // No ranking button where the host has no ranking (as on the desktop); the footer
+    // along the bottom edge, behind everything.
+    EXPECT_EQ(title->rankingButton(), nullptr);
     EXPECT_FLOAT_EQ(worldBox(title->footer()).minY(), 0);
     EXPECT_EQ(title->footer()->getLocalZOrder(), -1);
+    // To be looked at.
+    std::filesystem::create_directories(MAHJONG_SHELL_SHOT_DIR);
+    EXPECT_TRUE(app().saveScreenshot(std::filesystem::path(MAHJONG_SHELL_SHOT_DIR) / "title.png"));
+}
+
+// A host with a ranking gets the button, clear of the panel's frame, below it.
+TEST_F(TitleScene, TheRankingButtonStandsBelowThePanelWhereTheHostHasARanking) {
+    std::vector<std::string> calls;
+    auto recording = std::make_unique<testing_support::RecordingHost>(&calls);
+    recording->ranking = true;
+    host::setBackend(std::move(recording));
+    Title* title = openTitle();
+    ASSERT_NE(title->rankingButton(), nullptr);
+    EXPECT_FLOAT_EQ(worldBox(title->rankingButton()).maxY(), worldBox(title->buttonPanel()).minY() - 12);
+    EXPECT_FLOAT_EQ(worldBox(title->rankingButton()).midX(), 320);
+    std::filesystem::create_directories(MAHJONG_SHELL_SHOT_DIR);
+    EXPECT_TRUE(app().saveScreenshot(std::filesystem::path(MAHJONG_SHELL_SHOT_DIR) / "title-ranking.png"));
 }
 
 TEST_F(TitleScene, WithMusicSwitchedOffTheTitleOpensSilentAndItsSwitchShowsOff) {

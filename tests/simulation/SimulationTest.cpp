@@ -10,7 +10,10 @@
 #include "engine/layer/EngineFixture.h"
 #include "match/MatchLogCheck.h"
 #include "records/Structs.h"
+#include "seat/PlayStats.h"
 #include "services/Files.h"
+#include "services/Json.h"
+#include "services/SettingsStore.h"
 #include "simulation/Simulation.h"
 #include "support/TestSupport.h"
 
@@ -31,6 +34,31 @@ protected:
     int outputHeight() const override { return 1136; }
 };
 
+/// The play statistics read from a log agree with the log's replay.
+void expectStatisticsAgree(const std::string& json, const LogCheck& check) {
+    const auto figures = PlayStats::readMatch(json);
+    ASSERT_TRUE(figures.has_value());
+    std::string error;
+    const auto names = services::parseJson(json, &error)->get("name").get<picojson::array>();
+    const int human = static_cast<int>(std::find_if(names.begin(), names.end(), [](const picojson::value& n) {
+                                           return n.get<std::string>() == "あなた";
+                                       }) - names.begin());
+    int wins = 0, dealIns = 0, riichi = 0, draws = 0;
+    for (const ReadHand& h : check.hands) {
+        wins += h.win && h.winner == human;
+        dealIns += h.win && h.from == human && h.winner != human;
+        riichi += h.riichiBy[human];
+        draws += !h.win;
+    }
+    EXPECT_EQ(figures->hands, static_cast<int>(check.hands.size()));
+    EXPECT_EQ(figures->wins, wins);
+    EXPECT_EQ(figures->dealIns, dealIns);
+    EXPECT_EQ(figures->riichi, riichi);
+    EXPECT_EQ(figures->draws, draws);
+    const ReadHand& last = check.hands.back();
+    EXPECT_EQ(figures->finalPoints, last.scores[human] + last.deltas[human] - (last.riichiBy[human] ? 1000 : 0));
+}
+
 TEST_F(Simulation, SeededWholeMatchesKeepEveryInvariant) {
     simulation::Options options;
     options.matches = 40;
@@ -44,6 +72,25 @@ TEST_F(Simulation, SeededWholeMatchesKeepEveryInvariant) {
     for (long long p : summary.finalPoints) points += p;
     // What stays on the table as riichi sticks at the end is lost to the standings.
     EXPECT_LE(points, 40LL * 100000);
+}
+
+// The play records of a hand (its count, the human's calls and yaku) go to the settings
+// file together: at most two syncs per hand, the final standings' records included.
+TEST_F(Simulation, TheRecordsOfAHandCostAtMostTwoSyncs) {
+    services::SettingsStore& store = services::SettingsStore::shared();
+    store.getInteger("total_point");  // opened (and made) before the count starts
+    const std::uint64_t before = services::SettingsStore::syncCount();
+    const int played = store.getInteger("history_key_play_count");
+    simulation::Options options;
+    options.matches = 12;
+    options.seed = 314;
+    const simulation::Summary summary = simulation::run(options);
+    ASSERT_EQ(summary.failure, "");
+    const std::uint64_t syncs = services::SettingsStore::syncCount() - before;
+    EXPECT_EQ(store.getInteger("history_key_play_count"), played + 12);
+    EXPECT_EQ(store.waitingCount(), 0u);
+    EXPECT_GE(syncs, static_cast<std::uint64_t>(summary.hands));
+    EXPECT_LE(syncs, 2u * static_cast<std::uint64_t>(summary.hands)) << summary.hands << " hands";
 }
 
 TEST_F(Simulation, TheSameSeedPlaysTheSameMatches) {
@@ -180,6 +227,7 @@ TEST_F(Simulation, MatchesWithCallsAndRiichiReplayFromTheirLogs) {
         const std::string json = testing_support::readFile(entry.path());
         const LogCheck check = checkMatchLog(json);
         EXPECT_TRUE(check.ok()) << entry.path() << "\n" << check.report();
+        expectStatisticsAgree(json, check);
         for (const Kind& kind : kinds) {
             written[kind.name] += static_cast<int>(
                 std::distance(std::sregex_iterator(json.begin(), json.end(), kind.pattern), std::sregex_iterator()));

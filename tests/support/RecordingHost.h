@@ -26,6 +26,9 @@ public:
     }
     std::optional<std::string> callString(const char*, const char*) override { return std::nullopt; }
     std::optional<int> callInt(const char*, const char*) override { return std::nullopt; }
+    bool hasRanking() const override { return ranking; }
+
+    bool ranking = false;  ///< what hasRanking answers
 
 private:
     std::vector<std::string>* log_;

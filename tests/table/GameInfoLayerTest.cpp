@@ -38,10 +38,10 @@ protected:
     GameInfoLayer* panel = nullptr;
 };
 
-TEST_F(CentrePanel, ItIsLaidOutTopDownAndStartsAtEast1WithAFullWallCount) {
+TEST_F(CentrePanel, ItIsLaidOutTopDownAndStartsAtEast1WithTheWallCountHiddenUntilTheDeal) {
     EXPECT_EQ(panel->getContentSize(), engine::Size(283, 445));
     EXPECT_EQ(panel->background->getPosition(), Vec2(141.5f, 445 - 165 - 15));
-    EXPECT_EQ(restText(), "残り000");
+    EXPECT_FALSE(panel->background->getChildByTag(0)->isVisible()) << "no 残り000 before the deal";
     EXPECT_EQ(text("stageLabel"), "東1局");
     EXPECT_TRUE(shows(windIcon(), "icon_kaze_1.png"));
     EXPECT_EQ(text("thousand_stick"), "☓0");
@@ -51,6 +51,7 @@ TEST_F(CentrePanel, ItIsLaidOutTopDownAndStartsAtEast1WithAFullWallCount) {
     EXPECT_EQ(panel->getButtonDisplayPosition(), Vec2(320, 668 - 222.5f + 265));
     panel->updateRestLabel(52);
     EXPECT_EQ(restText(), "残り52");
+    EXPECT_TRUE(panel->background->getChildByTag(0)->isVisible());
 }
 
 TEST_F(CentrePanel, TheWindIconIsTheHumansSeatWindAndTheStageReadsAsTheTableState) {

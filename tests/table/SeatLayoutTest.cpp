@@ -480,7 +480,8 @@ TEST_F(SeatLayout, AtTheDrawATenpaiSeatShowsItsMarkAndItsHandANotenSeatOnlyItsMa
     const Case cases[] = {
         {Enums::Self, 1, "tenpai.png", 0, {0, 72 + 32}},
         {Enums::Front, 0, "noten.png", 180, {0, -31 - 32}},
-        {Enums::Left, 1, "tenpai.png", 90, {11 + 32, 0}},
+        // Beyond the face-up tiles, which lie 50 wide from the hidden hand's left edge.
+        {Enums::Left, 1, "tenpai.png", 90, {-11 + 50 + 32, 0}},
         {Enums::Right, 0, "noten.png", -90, {-11 - 32, 0}},
     };
     for (const Case& c : cases) {
@@ -568,6 +569,42 @@ TEST_F(TableTest, OnEveryTableNoTileFaceIsCoveredByATileDrawnAfterIt) {
         EXPECT_EQ(faults, 0);
         table.match->removeFromParent();
         frame();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// At the exhaustive draw every seat tenpai on the match's table: each mark stands clear of
+// its seat's revealed hand (the side seats' face-up tiles are wider than their hidden hand).
+TEST_F(TableTest, AtTheDrawTheTenpaiMarksLeaveTheRevealedHandsClear) {
+    TableScenes::Table table;
+    ASSERT_TRUE(TableScenes::build(scene, "mid-hand", table));
+    engine::Node* parent = table.seats[0]->getParent();
+    for (PiLayer* view : table.seats) {
+        SCOPED_TRACE(view->data.position);
+        const std::size_t before = parent->getChildrenCount();
+        view->showState(true);
+        ASSERT_EQ(parent->getChildrenCount(), before + 1);
+        engine::Node* mark = parent->getChildren().back();
+        mark->setScale(1);  // as it stands once grown in
+        const engine::Rect markBox = mark->getBoundingBox();
+        const auto tiles = table_testing::spritesInDrawOrder(view);  // the face-up hand and the melds
+        ASSERT_GE(tiles.size(), 13u);
+        for (engine::Sprite* tile : tiles) {
+            const engine::Rect box = (parent->worldToNodeTransform() * tile->getParent()->nodeToWorldTransform())
+                                         .applyToRect(tile->getBoundingBox());
+            // Touching edges are clear.
+            EXPECT_TRUE(markBox.maxX() <= box.minX() + 0.01f || box.maxX() <= markBox.minX() + 0.01f ||
+                        markBox.maxY() <= box.minY() + 0.01f || box.maxY() <= markBox.minY() + 0.01f)
+                << "a tile at " << box.midX() << "," << box.midY();
+        }
+    }
+    // To be looked at, where MAHJONG_SHOTS points.
+    if (const char* folder = std::getenv("MAHJONG_SHOTS")) {
+        app().stepFrames(60);  // grown in
+        EXPECT_TRUE(app().saveScreenshot(std::filesystem::path(folder) / "draw-tenpai-marks.png"));
     }
 }
 

@@ -24,6 +24,46 @@ struct Probe : Scene {
     ~Probe() override { *released = true; }
 };
 
+// Each frame steps the nodes with work in drawing order (children below zero before
+// their parent, the others after it, by z order then by arrival), including nodes whose
+// order changed, that came back with work of their own, or that got work while running;
+// a node out of the tree, or one whose work ended, is not stepped.
+TEST_F(Directing, NodesWithWorkAreSteppedInDrawingOrder) {
+    std::vector<std::string> stepped;
+    const auto busy = [&](const std::string& name) {
+        Node* n = Node::create();
+        n->schedule([&stepped, name](float) { stepped.push_back(name); }, "probe");
+        return n;
+    };
+    Node* table = busy("table");
+    scene->addChild(table, 1);
+    Node* under = busy("under");
+    table->addChild(under, -1);
+    Node* over = busy("over");
+    table->addChild(over, 2);
+    Node* first = busy("first");
+    table->addChild(first, 0);
+    Node* quiet = Node::create();
+    table->addChild(quiet, 0);
+    scene->addChild(busy("back"), -5);
+    Node* away = busy("away");
+    scene->addChild(away, 3);
+    Node* gone = busy("gone");
+    scene->addChild(gone, 4);
+    frame();
+    EXPECT_EQ(stepped, (std::vector<std::string>{"back", "under", "table", "first", "over", "away", "gone"}));
+
+    stepped.clear();
+    over->setLocalZOrder(-2);    // now before "under"
+    gone->removeFromParent();    // out of the tree: not stepped
+    first->unschedule("probe");  // its work ended
+    quiet->schedule([&](float) { stepped.push_back("quiet"); }, "probe");
+    away->removeFromParent();    // moved, with its own work, to the table: after "quiet"
+    table->addChild(away, 0);
+    frame();
+    EXPECT_EQ(stepped, (std::vector<std::string>{"back", "over", "under", "table", "quiet", "away"}));
+}
+
 TEST_F(Directing, ACrossFadeBlendsBothScenesAndEndsOnTheNewOne) {
     bool oldReleased = false;
     auto* first = makeNode<Probe>();

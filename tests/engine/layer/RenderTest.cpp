@@ -76,6 +76,32 @@ TEST_F(Rendering, SpritesShowTheirPictureTintedFadedRotatedAndAdditive) {
     EXPECT_EQ(Sprite::create("no_such_picture.png"), nullptr);
 }
 
+// A picture keeps no pixels once the renderer has its copy; when the renderer loses its
+// textures, the picture is read again from its file (here changed meanwhile, to show it is
+// the file that is read) and drawn as before.
+TEST_F(Rendering, APictureIsReadAgainFromItsFileWhenTheRendererLosesItsTextures) {
+    const std::string file = makePicture("tile.png", 40, 40, {255, 0, 0, 255});
+    Sprite* tile = Sprite::create(file);
+    ASSERT_NE(tile, nullptr);
+    tile->setPosition(100, 100);
+    scene->addChild(tile);
+    frame();
+    expectColour({100, 100}, 255, 0, 0);
+    const std::shared_ptr<Texture> texture = TextureStore::shared().getPath(file);
+    ASSERT_TRUE(texture->releasePixels());
+    EXPECT_EQ(texture->surface(), nullptr);
+    frame();
+    expectColour({100, 100}, 255, 0, 0);  // the renderer's copy stays
+
+    makePicture("tile.png", 40, 40, {0, 0, 255, 255});
+    texture->releasePixels();  // the software renderer took them back to scale from
+    EXPECT_EQ(texture->surface(), nullptr);
+    texturesLost();
+    frame();
+    expectColour({100, 100}, 0, 0, 255);
+    EXPECT_NE(texture->surface(), nullptr);  // the software renderer keeps what it scales from
+}
+
 TEST_F(Rendering, AMissingPictureOrFrameIsNamedOnceOnTheLogAndShowsNothing) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(Sprite::create("lost_picture.png"), nullptr);
