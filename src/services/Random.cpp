@@ -24,7 +24,7 @@ std::unique_ptr<RandomSource> sourceFromState(const std::string& state) {
     int used = 0;
     if (std::sscanf(state.c_str(), "mt19937 %llu %llu%n", &seed, &drawn, &used) != 2 ||
         static_cast<std::size_t>(used) != state.size() || seed > 0xffffffffULL || state.find('-') != std::string::npos ||
-        drawn > (1ULL << 40)) {
+        drawn > (1ULL << 27)) {  // far beyond any match; a larger count would take seconds to reach
         return nullptr;
     }
     auto source = std::make_unique<SeededRandom>(static_cast<std::uint32_t>(seed));

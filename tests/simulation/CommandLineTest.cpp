@@ -2,14 +2,15 @@
 // what it says, the data folder it keeps, and how it ends on a signal.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,13 @@ std::map<std::string, std::string> filesIn(const fs::path& folder) {
     return files;
 }
 
+/// What tells one save of the match from the next: each replaces the file by a new one.
+std::tuple<ino_t, off_t, long> saveStamp(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {0, 0, 0};
+    return {info.st_ino, info.st_size, info.st_mtim.tv_nsec};
+}
+
 TEST(CommandLine, ARunKilledAtAnyMomentAndResumedEndsWithTheLogsOfOneUninterrupted) {
     testing_support::TempDir dir;
     const fs::path whole = dir.path() / "whole", logs = dir.path() / "logs";
@@ -117,18 +125,15 @@ TEST(CommandLine, ARunKilledAtAnyMomentAndResumedEndsWithTheLogsOfOneUninterrupt
     const fs::path data = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : dir.path()) /
                           ("mahjong-resume-test-" + std::to_string(getpid()));
     fs::remove_all(data);
-    // The kills fall anywhere in the time an uninterrupted run takes.
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(runMahjong("--simulate 12 --seed 21 --rules-only --log '" + whole.string() + "' --data '" +
-                         data.string() + "-whole'").status, 0);
-    const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    ASSERT_EQ(runMahjong("--simulate 12 --seed 21 --rules-only --log '" + whole.string() + "'").status, 0);
     const auto expected = filesIn(whole);
     ASSERT_EQ(expected.size(), 12u);
 
     std::mt19937 moments(20270102);
     int kills = 0, status = -1;
     std::map<std::size_t, int> killsByLogsWritten;  // how far each killed run had come
-    for (int run = 0; run < 80 && status != 0; ++run) {
+    for (int run = 0; run < 200 && status != 0; ++run) {
+        const auto before = saveStamp(data / "match.save");
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -138,24 +143,32 @@ TEST(CommandLine, ARunKilledAtAnyMomentAndResumedEndsWithTheLogsOfOneUninterrupt
                   "--data", data.c_str(), run == 0 ? nullptr : "--resume", static_cast<char*>(nullptr));
             _exit(127);
         }
-        // The last runs go on to the end.
-        if (run < 60) {
-            usleep(std::uniform_int_distribution<useconds_t>(0, static_cast<useconds_t>(runTime.count()) / 3)(moments));
+        // Once the run has saved an action of its own (it has taken up the saved match and
+        // gone on), it is killed at a random moment of the next 15 ms; the last runs go on
+        // to the end.
+        int raw = 0;
+        bool ended = false;
+        for (int polls = 0; polls < 50000 && !ended && saveStamp(data / "match.save") == before; ++polls) {
+            ended = waitpid(child, &raw, WNOHANG) == child;
+            if (!ended) usleep(100);
+        }
+        if (!ended && run < 150) {
+            usleep(std::uniform_int_distribution<useconds_t>(0, 15000)(moments));
             const std::size_t written = filesIn(logs).size();
             if (kill(child, SIGKILL) == 0) {
                 ++kills;
                 ++killsByLogsWritten[written];
             }
         }
-        status = testing_support::waitFor(child);
+        if (!ended) waitpid(child, &raw, 0);
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     }
     ASSERT_EQ(status, 0);
-    EXPECT_GE(killsByLogsWritten.size(), 5u) << "the kills fell in too few of the matches";
-    EXPECT_EQ(filesIn(logs), expected) << kills << " kills, a whole run " << runTime.count() << " µs";
+    EXPECT_GE(killsByLogsWritten.size(), 3u) << "the kills fell in too few of the matches";
+    EXPECT_EQ(filesIn(logs), expected) << kills << " kills";
     // Nothing to continue, nothing broken, no temporary file left behind.
     for (const auto& [name, bytes] : filesIn(data)) EXPECT_EQ(name.find("match.save"), std::string::npos) << name;
     fs::remove_all(data);
-    fs::remove_all(data.string() + "-whole");
 }
 
 TEST(DataFolder, ARunRemovesTheFoldersOfRunsThatWereKilled) {

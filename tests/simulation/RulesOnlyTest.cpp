@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include "model/MatchSave.h"
 #include "records/Structs.h"
 #include "simulation/Simulation.h"
 #include "support/TestSupport.h"
@@ -120,34 +121,54 @@ TEST(RulesOnly, AMatchStoppedAtAnyActionAndResumedWritesTheLogsOfTheUninterrupte
     }
 }
 
-TEST(RulesOnly, ResumingWithoutASaveOrWithAnotherRunsPlaysEveryMatch) {
+TEST(RulesOnly, ASaveTheRunCannotTakeUpIsKeptAsideAndTheLogsAreStillThoseOfTheUninterruptedRun) {
     testing_support::TempDir whole;
-    MemoryDir dir;
     simulation::Options options;
     options.matches = 2;
     options.seed = 4;
     options.logFolder = whole.path();
     ASSERT_EQ(simulation::runRulesOnly(options).failure, "");
 
-    // A save of another seed is kept aside, never played into this run's logs.
-    simulation::Options other = options;
-    other.seed = 99;
-    other.logFolder.reset();
-    other.saveFolder = dir.path() / "data";
-    other.stopRequested = [] { return true; };
-    ASSERT_TRUE(simulation::runRulesOnly(other).stopped);
+    struct Case {
+        const char* name;
+        std::uint32_t savedSeed;  ///< the seed of the run that left the save
+        bool unplayable;          ///< one of its hands made unplayable
+        const char* says;
+    };
+    const Case cases[] = {
+        {"another seed's", 99, false, "not a match of this run (\"simulation seed 99 match 1\""},
+        {"a hand that does not replay", 4, true, "its action 6 (a tsumo of seat 2) does not replay"},
+    };
+    for (const Case& c : cases) {
+        MemoryDir dir;
+        simulation::Options left = options;
+        left.seed = c.savedSeed;
+        left.logFolder = dir.path() / "logs";
+        left.saveFolder = dir.path() / "data";
+        int asked = 0;
+        left.stopRequested = [&] { return ++asked == 400; };
+        ASSERT_TRUE(simulation::runRulesOnly(left).stopped) << c.name;
+        std::filesystem::remove_all(dir.path() / "logs");
+        if (c.unplayable) {
+            // The save stays whole and sealed, but one of its hands no longer plays.
+            model::MatchSaveFile file(dir.path() / "data");
+            model::SavedMatch saved = *file.load().match;
+            saved.actions.insert(saved.actions.begin() + 5, model::Action::tsumo(Enums::Front));
+            testing_support::writeFile(file.path(), model::encodeSave(saved));
+        }
 
-    options.logFolder = dir.path() / "logs";
-    options.saveFolder = dir.path() / "data";
-    options.resume = true;
-    testing::internal::CaptureStderr();
-    const simulation::Summary s = simulation::runRulesOnly(options);
-    const std::string said = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(s.failure, "");
-    EXPECT_EQ(s.matches, 2);
-    EXPECT_NE(said.find("not a match of this run (\"simulation seed 99 match 1\""), std::string::npos) << said;
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "match.save.broken-1"));
-    EXPECT_EQ(logsIn(dir.path() / "logs"), logsIn(whole.path()));
+        simulation::Options resumed = options;
+        resumed.logFolder = dir.path() / "logs";
+        resumed.saveFolder = dir.path() / "data";
+        resumed.resume = true;
+        testing::internal::CaptureStderr();
+        const simulation::Summary s = simulation::runRulesOnly(resumed);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(s.failure, "") << c.name;
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "match.save.broken-1")) << c.name;
+        EXPECT_EQ(logsIn(dir.path() / "logs"), logsIn(whole.path())) << c.name;
+    }
 }
 
 }  // namespace
