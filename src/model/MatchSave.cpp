@@ -12,12 +12,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include "records/Common.h"
 #include "services/Log.h"
-#include "services/Process.h"
+#include "services/Files.h"
 #include "services/Random.h"
 
 namespace model {
@@ -332,16 +331,7 @@ MatchSaveFile::MatchSaveFile(fs::path folder) : folder_(std::move(folder)) {
         return;
     }
     // Temporary files of saves killed mid-write, by processes that no longer run.
-    const std::string prefix = std::string(".") + kMatchSaveName + ".tmp-";
-    for (const auto& entry : fs::directory_iterator(folder_, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() <= prefix.size() || name.size() > prefix.size() + 10 || name.compare(0, prefix.size(), prefix) != 0 ||
-            !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                         [](char c) { return c >= '0' && c <= '9'; })) {
-            continue;
-        }
-        if (services::processHasEnded(std::stoll(name.substr(prefix.size())))) ::unlinkat(folderFd_, name.c_str(), 0);
-    }
+    services::removeStaleTemps(folderFd_, folder_, kMatchSaveName);
 }
 
 MatchSaveFile::~MatchSaveFile() {
@@ -373,42 +363,8 @@ std::string MatchSaveFile::add(const Action& action, const std::string& randomSt
 std::string MatchSaveFile::write(const std::string& randomState) {
     if (folderFd_ < 0) return folderError_;
     const std::string tail = tailOf(randomState, bodyHash_);
-    // A name of this process's own, made afresh (never a file or link that was there).
-    const std::string temp = std::string(".") + kMatchSaveName + ".tmp-" + std::to_string(::getpid());
-    int fd = ::openat(folderFd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST) {
-        // Left by an earlier process of the same number that was killed mid-write.
-        ::unlinkat(folderFd_, temp.c_str(), 0);
-        fd = ::openat(folderFd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    }
-    if (fd < 0) return "cannot write the saved match in " + folder_.string() + ": " + why(errno);
-    const std::size_t total = body_.size() + tail.size();
-    std::size_t done = 0;
-    int fault = 0;
-    while (done < total && fault == 0) {
-        iovec parts[2];
-        int count = 0;
-        if (done < body_.size()) {
-            parts[count++] = {const_cast<char*>(body_.data()) + done, body_.size() - done};
-            parts[count++] = {const_cast<char*>(tail.data()), tail.size()};
-        } else {
-            const std::size_t into = done - body_.size();
-            parts[count++] = {const_cast<char*>(tail.data()) + into, tail.size() - into};
-        }
-        const ssize_t n = ::writev(fd, parts, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fault = n < 0 ? errno : EIO;
-        else done += static_cast<std::size_t>(n);
-    }
-    if (fault == 0 && ::fsync(fd) != 0) fault = errno;
-    if (::close(fd) != 0 && fault == 0) fault = errno;
-    if (fault == 0 && ::renameat(folderFd_, temp.c_str(), folderFd_, kMatchSaveName) != 0) fault = errno;
-    if (fault != 0) {
-        ::unlinkat(folderFd_, temp.c_str(), 0);
-        return "cannot write the saved match " + path().string() + ": " + why(fault);
-    }
-    ::fsync(folderFd_);  // the new name survives a crash as well as the contents
-    return "";
+    const std::string fault = services::replaceFile(folderFd_, kMatchSaveName, {body_, tail});
+    return fault.empty() ? "" : "cannot write the saved match " + path().string() + ": " + fault;
 }
 
 void MatchSaveFile::remove() {

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 
 #include "match/MatchLog.h"
@@ -130,6 +133,43 @@ bool holdsLog(const std::filesystem::path& folder, const std::string& bytes) {
     return false;
 }
 
+/// The record a run leaves in its data folder once it has played every match, so that a
+/// run killed after its last save went away is not played again by --resume:
+/// "simulation.finished", naming the seed and the matches.
+class RunRecord {
+public:
+    RunRecord(const std::filesystem::path& folder, std::uint32_t seed, int first, int last)
+        : folder_(folder),
+          text_("simulation seed " + std::to_string(seed) + " matches " + std::to_string(first) + " to " +
+                std::to_string(last) + "\n"),
+          fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~RunRecord() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RunRecord(const RunRecord&) = delete;
+    RunRecord& operator=(const RunRecord&) = delete;
+
+    /// Whether the folder holds this run's record.
+    bool present() const {
+        const auto text = services::readWholeFile(folder_ / kName, nullptr, services::SizeLimit{"run record", 256});
+        return text && *text == text_;
+    }
+    std::string write() const {
+        if (fd_ < 0) return "cannot open the data folder " + folder_.string();
+        const std::string fault = services::replaceFile(fd_, kName, {text_});
+        return fault.empty() ? "" : "cannot write " + (folder_ / kName).string() + ": " + fault;
+    }
+    void remove() const {
+        if (fd_ >= 0 && ::unlinkat(fd_, kName, 0) == 0) ::fsync(fd_);
+    }
+
+private:
+    static constexpr const char* kName = "simulation.finished";
+    std::filesystem::path folder_;
+    std::string text_;
+    int fd_;
+};
+
 /// The saved match a resumed run continues, and its random source; nullopt (the save set
 /// aside, saying why) when there is none it can take up.
 struct Resumed {
@@ -165,11 +205,21 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
     const auto started = Clock::now();
     const auto logTime = std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 20454);  // 2026-01-01
     GameManager& table = *GameManager::getInstance();
+    const int lastMatch = firstMatch + options.matches - 1;
     std::optional<model::MatchSaveFile> saveFile;
-    if (options.saveFolder) saveFile.emplace(*options.saveFolder);
+    std::optional<RunRecord> finishedRecord;
+    if (options.saveFolder) {
+        saveFile.emplace(*options.saveFolder);
+        finishedRecord.emplace(*options.saveFolder, options.seed, firstMatch, lastMatch);
+        if (options.resume && finishedRecord->present()) {
+            // The run played every match before it was killed: nothing is left to play.
+            saveFile->remove();
+            return summary;
+        }
+        finishedRecord->remove();  // a run of these matches is under way
+    }
     std::optional<Resumed> resumed;
     if (saveFile && options.resume) resumed = savedMatch(*saveFile, options, firstMatch);
-    const int lastMatch = firstMatch + options.matches - 1;
     bool finished = false;
     for (int match = resumed ? resumed->match : firstMatch; summary.failure.empty() && summary.logError.empty() &&
                                                             summary.saveError.empty() && !summary.stopped;
@@ -266,7 +316,10 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
     }
     // Every match played: nothing is left to continue. (Between matches the save of the
     // one just finished stays until the next one's replaces it, so a kill there loses nothing.)
-    if (finished && saveFile) saveFile->remove();
+    if (finished && saveFile) {
+        summary.saveError = finishedRecord->write();
+        saveFile->remove();
+    }
     summary.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return summary;
 }

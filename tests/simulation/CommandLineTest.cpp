@@ -167,7 +167,9 @@ TEST(CommandLine, ARunKilledAtAnyMomentAndResumedEndsWithTheLogsOfOneUninterrupt
     EXPECT_GE(killsByLogsWritten.size(), 3u) << "the kills fell in too few of the matches";
     EXPECT_EQ(filesIn(logs), expected) << kills << " kills";
     // Nothing to continue, nothing broken, no temporary file left behind.
-    for (const auto& [name, bytes] : filesIn(data)) EXPECT_EQ(name.find("match.save"), std::string::npos) << name;
+    for (const auto& [name, bytes] : filesIn(data)) {
+        EXPECT_TRUE(name == "simulation.finished" || name == "settings.db") << name;
+    }
     fs::remove_all(data);
 }
 

@@ -116,8 +116,12 @@ TEST(RulesOnly, AMatchStoppedAtAnyActionAndResumedWritesTheLogsOfTheUninterrupte
         ASSERT_EQ(second.failure, "") << cutAt;
         EXPECT_FALSE(second.stopped);
         EXPECT_EQ(logsIn(dir.path() / "logs"), expected) << "stopped before action " << cutAt;
-        // The finished run leaves nothing to continue.
-        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "data")) << cutAt;
+        // The finished run leaves no match to continue, and its record: resumed again, it
+        // plays nothing (killed after its last save went, it is not played twice).
+        EXPECT_EQ(logsIn(dir.path() / "data"), (std::map<std::string, std::string>{{"simulation.finished", "simulation seed 11 matches 1 to 2\n"}}))
+            << cutAt;
+        EXPECT_EQ(simulation::runRulesOnly(options).matches, 0) << cutAt;
+        EXPECT_EQ(logsIn(dir.path() / "logs"), expected) << cutAt;
     }
 }
 
