@@ -18,6 +18,9 @@
 #include "shell/StartUp.h"
 #include "simulation/DataFolder.h"
 #include "simulation/Simulation.h"
+#ifdef __EMSCRIPTEN__
+#include "shell/Web.h"
+#endif
 
 namespace {
 
@@ -58,7 +61,11 @@ int play() {
     }
     engine::DisplayDef window = engine::DisplayDef::fromEnvironment();
     window.title = kGameName;
+#ifdef __EMSCRIPTEN__
+    Web::installHost();
+#else
     Desktop::installHost();
+#endif
     Shell::installGameScreens();
     AppDelegate app(window);
     Desktop::installKeys(engine::App::shared());

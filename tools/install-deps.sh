@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of tools/packages.txt that are missing, through sudo
-# when not run as root. Says what it installs; does nothing when all are there.
+# Installs the Debian packages of tools/packages.txt (or of the list given) that are
+# missing, through sudo when not run as root. Says what it installs; does nothing when
+# all are there.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^[[:space:]]*$/d' "$here/packages.txt")
+mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^[[:space:]]*$/d' "${1:-$here/packages.txt}")
 
 missing=()
 for pkg in "${wanted[@]}"; do

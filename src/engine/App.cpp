@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +39,10 @@ DisplayDef DisplayDef::fromEnvironment() {
             def.height = h;
         }
     }
+    if (const char* density = std::getenv("MAHJONG_PICTURE_DENSITY"); density != nullptr) {
+        if (std::string(density) == "1") def.pictureDensity = 1;
+        if (std::string(density) == "2") def.pictureDensity = 2;
+    }
     return def;
 }
 
@@ -54,6 +62,7 @@ bool App::init(const DisplayDef& def) {
     surface_ = nullptr;
     bumpRendererGeneration();
     headless_ = def.headless;
+    pictureDensity_ = def.pictureDensity;
 
     if (headless_) {
         const int w = def.width > 0 ? def.width : static_cast<int>(design_.width);
@@ -131,7 +140,7 @@ void App::layoutOutput() {
     offsetX_ = (static_cast<float>(outputW_) - design_.width * scale_) / 2;
     offsetY_ = (static_cast<float>(outputH_) - design_.height * scale_) / 2;
     // Pictures loaded from now on come at 2x where there are pixels enough to show them.
-    setPictureDensity(scale_ > 1.25f ? 2.0f : 1.0f);
+    setPictureDensity(pictureDensity_ > 0 ? pictureDensity_ : scale_ > 1.25f ? 2.0f : 1.0f);
 }
 
 Vec2 App::designToScreen(Vec2 design) const {
@@ -561,80 +570,119 @@ bool App::isFullScreen() const {
     return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
+Vec2 App::windowToDesign(float x, float y) const {
+    // Window points to output pixels (they differ on high-density screens).
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const float fx = static_cast<float>(outputW_) / static_cast<float>(std::max(1, ww));
+    const float fy = static_cast<float>(outputH_) / static_cast<float>(std::max(1, wh));
+    return screenToDesign({x * fx, y * fy});
+}
+
+void App::handleEvent(const SDL_Event& e) {
+    // A finger drives touch id 0 as the mouse does; while one is down a second is ignored,
+    // and the mouse events SDL makes from touches are left out.
+    const auto fingerToDesign = [this](float x, float y) {
+        return screenToDesign({x * static_cast<float>(outputW_), y * static_cast<float>(outputH_)});
+    };
+    switch (e.type) {
+        case SDL_QUIT: quitRequested_ = true; break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && finger_ < 0) {
+                mouseDown_ = true;
+                touchBegan(windowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID) {
+                touchMoved(windowToDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_ && e.button.which != SDL_TOUCH_MOUSEID) {
+                mouseDown_ = false;
+                touchEnded(windowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            }
+            break;
+        case SDL_FINGERDOWN:
+            if (finger_ < 0 && !mouseDown_) {
+                finger_ = e.tfinger.fingerId;
+                touchBegan(fingerToDesign(e.tfinger.x, e.tfinger.y));
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (e.tfinger.fingerId == finger_) touchMoved(fingerToDesign(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            if (e.tfinger.fingerId == finger_) {
+                finger_ = -1;
+                touchEnded(fingerToDesign(e.tfinger.x, e.tfinger.y));
+            }
+            break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            mouseWheel(windowToDesign(static_cast<float>(x), static_cast<float>(y)), e.wheel.preciseY);
+            break;
+        }
+        case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
+        case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layoutOutput();
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) enterBackground();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) enterBackground();
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) enterForeground();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) enterForeground();
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // Every texture's contents went: each makes its copy again (a picture from its
+            // file) at its next draw.
+            texturesLost();
+            dropFadeLayer();
+            break;
+        case SDL_RENDER_TARGETS_RESET: dropFadeLayer(); break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat != 0) break;
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) keyPressed(Key::Escape);
+            if (e.key.keysym.sym == SDLK_F11) keyPressed(Key::F11);
+            break;
+        default: break;
+    }
+}
+
+void App::runLoopOnce() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) handleEvent(e);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const float dt = std::min(kMaxFrameSeconds, static_cast<float>(static_cast<double>(now - loopLast_) / frequency));
+    loopLast_ = now;
+    step(dt);
+}
+
 int App::runMainLoop() {
     if (renderer_ == nullptr) return 1;
     quitRequested_ = false;
+    mouseDown_ = false;
+    finger_ = -1;
+    loopLast_ = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+    // The browser calls a turn before each repaint. This never returns: the call leaves
+    // main's frames as they are (the game's objects on them stay alive) and hands the
+    // thread back to the page.
+    emscripten_set_main_loop_arg([](void* app) { static_cast<App*>(app)->runLoopOnce(); }, this, 0, 1);
+    return 0;
+#else
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    bool mouseDown = false;
-    auto mouseToDesign = [this](int x, int y) {
-        // Window points to output pixels (they differ on high-density screens).
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        const float fx = static_cast<float>(outputW_) / static_cast<float>(std::max(1, ww));
-        const float fy = static_cast<float>(outputH_) / static_cast<float>(std::max(1, wh));
-        return screenToDesign({static_cast<float>(x) * fx, static_cast<float>(y) * fy});
-    };
     while (!quitRequested_) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
-        SDL_Event e;
-        while (SDL_PollEvent(&e) != 0) {
-            switch (e.type) {
-                case SDL_QUIT: quitRequested_ = true; break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button == SDL_BUTTON_LEFT) {
-                        mouseDown = true;
-                        touchBegan(mouseToDesign(e.button.x, e.button.y));
-                    }
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (mouseDown) touchMoved(mouseToDesign(e.motion.x, e.motion.y));
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
-                        mouseDown = false;
-                        touchEnded(mouseToDesign(e.button.x, e.button.y));
-                    }
-                    break;
-                case SDL_MOUSEWHEEL: {
-                    int x = 0, y = 0;
-                    SDL_GetMouseState(&x, &y);
-                    mouseWheel(mouseToDesign(x, y), e.wheel.preciseY);
-                    break;
-                }
-                case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
-                case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layoutOutput();
-                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) enterBackground();
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) enterBackground();
-                    if (e.window.event == SDL_WINDOWEVENT_RESTORED) enterForeground();
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) enterForeground();
-                    break;
-                case SDL_RENDER_DEVICE_RESET:
-                    // Every texture's contents went: each makes its copy again (a picture
-                    // from its file) at its next draw.
-                    texturesLost();
-                    dropFadeLayer();
-                    break;
-                case SDL_RENDER_TARGETS_RESET: dropFadeLayer(); break;
-                case SDL_KEYDOWN:
-                    if (e.key.repeat != 0) break;
-                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) keyPressed(Key::Escape);
-                    if (e.key.keysym.sym == SDLK_F11) keyPressed(Key::F11);
-                    break;
-                default: break;
-            }
-        }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt = std::min(kMaxFrameSeconds, static_cast<float>(static_cast<double>(now - last) / frequency));
-        last = now;
-        step(dt);
+        runLoopOnce();
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
         const double wait = static_cast<double>(frameInterval_) - spent;
         if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
     return 0;
+#endif
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+union SDL_Event;
 
 namespace engine {
 
@@ -41,10 +42,14 @@ struct DisplayDef {
     int width = 0;
     int height = 0;
     std::string title = "Riichi Mahjong";
+    /// The pictures' density, 1 or 2 (@2x); 0 chooses by the output's scale. A browser page
+    /// that fetched only one set of pictures pins it.
+    float pictureDensity = 0;
 
     /// The defaults, made headless when $MAHJONG_HEADLESS is set to anything but "0"
     /// (running the game in CI or over ssh), with the size from $MAHJONG_HEADLESS_SIZE
-    /// ("640x1136") when given.
+    /// ("640x1136") when given, and the picture density from $MAHJONG_PICTURE_DENSITY
+    /// ("1" or "2") when given.
     static DisplayDef fromEnvironment();
 };
 
@@ -153,14 +158,24 @@ public:
     void enterBackground();
     void enterForeground();
     bool isInBackground() const { return inBackground_; }
+    /// One event of the window (or injected by tests), as the real loop hands it on: the
+    /// left mouse button and the first finger down drive touch 0 (a second finger, the
+    /// mouse while a finger is down and the mouse events SDL makes from touches are
+    /// ignored); keys, size, minimising, focus and the app's lifecycle.
+    void handleEvent(const SDL_Event& e);
     /// Runs the window's event loop at the frame interval until the window is closed or
-    /// quit() is called. Returns the process exit code.
+    /// quit() is called. Returns the process exit code. In a browser the page runs one turn
+    /// of it each frame instead, and this does not return.
     int runMainLoop();
     void quit() { quitRequested_ = true; }
 
 private:
     App() = default;
     void layoutOutput();
+    /// One turn of the real loop: the window's events, then a frame of the time since the
+    /// last turn.
+    void runLoopOnce();
+    Vec2 windowToDesign(float x, float y) const;
     void beginDispatch() { ++dispatchDepth_; }
     void endDispatch();
     void drawFrame();
@@ -190,7 +205,12 @@ private:
     bool quitRequested_ = false;
     bool drawing_ = true;
     bool inBackground_ = false;
+    float pictureDensity_ = 0;
     std::uint64_t frames_ = 0;
+    // The real loop's state between turns.
+    std::uint64_t loopLast_ = 0;
+    bool mouseDown_ = false;
+    std::int64_t finger_ = -1;  // the finger that drives the touch; -1 when none is down
 
     std::unique_ptr<Node> running_;
     std::unique_ptr<Node> outgoing_;  // the scene fading out

@@ -217,6 +217,28 @@ std::array<MatchInvariants::SeatTiles, 4> Game::seatTiles() const {
     return tiles;
 }
 
+std::string Game::checkTiles() const {
+    MatchInvariants::TileTally tally;
+    const GameManager& table = *GameManager::getInstance();
+    tally.addTable(table);
+    for (int p = 0; p < 4; ++p) {
+        if (PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p))) tally.addSeat(s->data.piList, s->data.squealList);
+        for (const auto& tile : rivers_[static_cast<std::size_t>(p)]) {
+            if (!tile.called) tally.add(tile.pi);  // a called tile lies in the caller's meld
+        }
+    }
+    return tally.verdict(table);
+}
+
+std::size_t Game::tilesHeldAndDiscarded() const {
+    std::size_t n = 0;
+    for (int p = 0; p < 4; ++p) {
+        if (PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p))) n += s->data.piList.size();
+        n += rivers_[static_cast<std::size_t>(p)].size();
+    }
+    return n;
+}
+
 void Game::updateStackLabel() {
     gameInfoLayer->updateRestLabel(static_cast<int>(GameManager::getInstance()->stackPiList.size()));
     gameInfoLayer->setDora();

@@ -186,6 +186,11 @@ public:
     PiLayer* seat(Enums::PlayerPosition position) const;
     /// Every tile the seats hold, have melded and have discarded in this hand.
     std::array<MatchInvariants::SeatTiles, 4> seatTiles() const;
+    /// Every tile in exactly one place (MatchInvariants::checkTiles), counted where the
+    /// tiles are, with no copy: "" when all is well.
+    std::string checkTiles() const;
+    /// Tiles in the seats' hands and rivers, a progress count.
+    std::size_t tilesHeldAndDiscarded() const;
     /// The current hand, 1 for the first (counting dealer repeats).
     int handNumber() const { return hand_; }
     /// From a win's declaration until the next hand: no touch, table button or timed

@@ -63,7 +63,9 @@ bool Game::checkSqueal(const Structs::PiData& tile, bool self) {
     if (selfPiLayer == nullptr || activePiLayer == nullptr) return false;
     const Enums::PlayerPosition active = activePiLayer->data.position;
     std::vector<SquealData> options;
-    const SquealState human = optionsOf(tile, selfPiLayer->data, self, active, options);
+    // The human's own kans only on the human's own turn.
+    const bool humanAsked = !self || activePiLayer == selfPiLayer;
+    const SquealState human = humanAsked ? optionsOf(tile, selfPiLayer->data, self, active, options) : SquealState{};
     if (anyOption(human)) {
         // The human's claim comes first; declined by riichi or by the switch, nobody calls.
         if (selfPiLayer->data.isReach || !GameManager::getInstance()->squealEnable) return false;
@@ -72,10 +74,14 @@ bool Game::checkSqueal(const Structs::PiData& tile, bool self) {
         return true;
     }
     if (self) return activePiLayer != selfPiLayer && checkCpuSqueal(tile, activePiLayer, true);
-    if (services::random32() % kCpuCallOdds != 0) return false;
-    // By seat, not by turn; the discarder has no options on its own tile.
+    // By seat, not by turn; the discarder has no options on its own tile. Each computer
+    // seat that could call takes the tile one time in ten.
     for (PiLayer* caller : {rightPiLayer, frontPiLayer, leftPiLayer}) {
-        if (caller != nullptr && checkCpuSqueal(tile, caller, false)) return true;
+        if (caller == nullptr || caller == activePiLayer || caller->data.isReach || !def_.computerCalls) continue;
+        std::vector<SquealData> calls;
+        if (!anyOption(optionsOf(tile, caller->data, false, active, calls))) continue;
+        if (services::random32() % kCpuCallOdds != 0) continue;
+        if (checkCpuSqueal(tile, caller, false)) return true;
     }
     return false;
 }

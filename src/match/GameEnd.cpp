@@ -71,6 +71,8 @@ void Game::showState() {
     }
     afterHand(kPaymentsSeconds, [this] {
         const Structs::ScoreFluctuation payments = MatchRules::getRykyokuFluctuation(tenpaiAtDraw_);
+        // Paid here, whether or not a screen shows it.
+        MatchRules::applyPayments(*GameManager::getInstance(), payments);
         if (log_) log_->exhaustiveDraw(payments);
         if (def_.events.drawnOut) def_.events.drawnOut(payments);
         const bool dealerTenpai = tenpaiAtDraw_[static_cast<std::size_t>(GameManager::getInstance()->lead)];

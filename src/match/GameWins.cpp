@@ -277,6 +277,8 @@ void Game::showResult(Structs::PlayerData winner, Structs::ScoreFluctuation chan
 
     const bool keepDeal = MatchRules::keepsDealAfterWin(winner.position, table->lead);
     std::function<void()> closed = [this, change, keepDeal] {
+        // Paid here, whether or not a screen shows it; the winner took the sticks.
+        MatchRules::applyPayments(*GameManager::getInstance(), change);
         gameInfoLayer->clearThousandStick();
         resultLayer = nullptr;
         auto scoreRef = std::make_shared<engine::NodeRef>();

@@ -31,11 +31,6 @@ void MatchRecorder::handDealt(const model::MatchModel& match) {
 void MatchRecorder::applied(const model::MatchModel& match, const model::Action& action) {
     const GameManager& table = match.table();
     const model::Seat& seat = match.seat(action.seat);
-    if (heldRiichi_ && action.kind != ActionKind::Pass) {
-        const HeldDiscard held = *heldRiichi_;
-        heldRiichi_.reset();
-        log_.discard(held.seat, held.tile.pi, held.tile.isTsumogiri, action.kind != ActionKind::Ron);
-    }
     switch (action.kind) {
         case ActionKind::Draw:
             if (seat.drawn) log_.draw(action.seat, *seat.drawn);
@@ -48,13 +43,10 @@ void MatchRecorder::applied(const model::MatchModel& match, const model::Action&
             break;
         case ActionKind::Discard:
         case ActionKind::Riichi:
+            // A declaration won on is written as one too; the log takes no stick for it.
             if (!seat.river.empty()) {
                 const Structs::RiverTile& tile = seat.river.back();
-                if (tile.isReach && match.waiting() != model::Waiting::Draw) {
-                    heldRiichi_ = HeldDiscard{action.seat, tile};
-                } else {
-                    log_.discard(action.seat, tile.pi, tile.isTsumogiri, tile.isReach);
-                }
+                log_.discard(action.seat, tile.pi, tile.isTsumogiri, tile.isReach);
             }
             break;
         case ActionKind::Chi:
@@ -87,12 +79,6 @@ void MatchRecorder::applied(const model::MatchModel& match, const model::Action&
             }
             break;
         case ActionKind::Pass:
-            // The last answer let the tile go: a riichi declared with it stands.
-            if (heldRiichi_ && (match.waiting() == model::Waiting::Draw)) {
-                const HeldDiscard held = *heldRiichi_;
-                heldRiichi_.reset();
-                log_.discard(held.seat, held.tile.pi, held.tile.isTsumogiri, true);
-            }
             break;
     }
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "match/MatchLog.h"
 #include "model/MatchModel.h"
 
@@ -17,12 +15,5 @@ public:
     void applied(const model::MatchModel& match, const model::Action& action);
 
 private:
-    struct HeldDiscard {
-        Enums::PlayerPosition seat = Enums::Self;
-        Structs::RiverTile tile;
-    };
-    /// A discard that declares riichi is written once the declaration stands: as a riichi,
-    /// or as a plain discard when a seat wins on it.
-    std::optional<HeldDiscard> heldRiichi_;
     MatchLog& log_;
 };

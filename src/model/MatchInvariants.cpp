@@ -66,6 +66,7 @@ std::string TileTally::verdict(int rinshanCount, std::size_t rinshanTiles, std::
     if (!strange_.empty() && strange_.begin()->first.first < 0) return outside(strange_.begin()->first);
     for (int i = 0; i < 2 * kPiKinds; ++i) {
         const int count = seen_[static_cast<std::size_t>(i)];
+        if (count == 0 || (count == 1 && i % 2 == 0)) continue;  // every plain kind has a copy at least
         const TileKey key{i / 2, i % 2 == 1};
         if (count > copiesOf(key)) {
             return "tile " + nameOf(key) + " is in " + std::to_string(count) + " places, the set has " +

@@ -15,10 +15,6 @@ using Enums::PlayerPosition;
 using Structs::PiData;
 using Structs::SquealData;
 
-/// Riichi needs this many tiles left in the live wall, and this many points for its stick.
-constexpr std::size_t kReachWallMinimum = 4;
-constexpr int kReachStake = 1000;
-
 /// The order in which seats answer a discard: the human has the first claim, then the
 /// computer seats by seat (right, opposite, left), not by turn.
 constexpr PlayerPosition kAskOrder[4] = {Enums::Self, Enums::Right, Enums::Front, Enums::Left};
@@ -243,10 +239,6 @@ std::string MatchModel::applyDraw(const Action& a) {
     return "";
 }
 
-bool MatchModel::mayDeclareReach(const Seat& s) const {
-    return !s.player.isReach && s.player.isPossibleReach() && table_.stackPiList.size() >= kReachWallMinimum &&
-           table_.allScore.at(s.player.position).score >= kReachStake;
-}
 
 std::vector<SquealData> MatchModel::selfKans() const {
     const Seat& s = seats_[static_cast<std::size_t>(turn_)];
@@ -268,7 +260,7 @@ Structs::TurnOptions MatchModel::turnOptions() const {
     options.canTsumo = s.drawn.has_value() && !afterCall_ && MatchRules::isWin(s.player.piState);
     options.kanList = selfKans();
     options.onlyDrawnTile = s.player.isReach && s.drawn.has_value();
-    if (s.player.piState.handState == 1 && mayDeclareReach(s)) {
+    if (s.player.piState.handState == 1 && MatchRules::mayDeclareReach(s.player, table_)) {
         const std::vector<bool> flags = Common::getThrowPossibleFlags(s.player);
         for (std::size_t i = 0; i < flags.size(); ++i) {
             if (flags[i]) options.reachThrowIndices.push_back(static_cast<int>(i));
@@ -328,7 +320,12 @@ void MatchModel::offerDiscard() {
             winRecord_[i] = MatchRules::withWinningTile(s.player, tile, false);
             mayWin_[i] = MatchRules::isWin(winRecord_[i].piState);
         }
-        if (!s.player.isReach) PlayerManager::getSquealState(tile, s.player, callList_[i], turn_);
+        if (!s.player.isReach || p == Enums::Self) PlayerManager::getSquealState(tile, s.player, callList_[i], turn_);
+    }
+    // The human's claim on a discard comes first: a human in riichi who could call the
+    // tile lets it go, and then nobody calls it.
+    if (seats_[Enums::Self].player.isReach && !callList_[Enums::Self].empty()) {
+        for (auto& calls : callList_) calls.clear();
     }
     asked_ = 0;
     if (!askNext()) discardLetGo();
@@ -513,11 +510,7 @@ std::string MatchModel::applyExhaustiveDraw() {
 }
 
 void MatchModel::endHand(HandEnd end) {
-    for (int p = 0; p < 4; ++p) {
-        const auto seat = static_cast<PlayerPosition>(p);
-        table_.allScore.at(seat).score += end.payments.at(seat);
-    }
-    table_.allScore.setRank();
+    MatchRules::applyPayments(table_, end.payments);
     if (end.win) table_.thousandStick = 0;  // the winner took the sticks
     handEnd_ = std::move(end);
     ++handsPlayed_;

@@ -158,7 +158,6 @@ private:
     void dealHands();
     /// The kans the seat to move may declare now.
     std::vector<Structs::SquealData> selfKans() const;
-    bool mayDeclareReach(const Seat& s) const;
     /// The discard is offered: the win answers first, then the calls; else the next seat draws.
     void offerDiscard();
     /// The next seat asked, from `after` on in the table's order; false when none is left.

@@ -1,6 +1,7 @@
 #include "model/MatchRules.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "seat/PlayerManager.h"
 #include "records/Common.h"
@@ -68,8 +69,7 @@ std::vector<int> getWaits(const PlayerData& player) {
     if (total != 13) return waits;
     const PiCounts owned = ownedTiles(player);
     const bool closed = player.squealList.empty();
-    PlayerData probe = player;
-    probe.piList.push_back(PiData{});
+    std::optional<PlayerData> probe;  // made only when a face is left to the analysis
     // The shape alone rules out most faces; only a possible completion is analysed.
     // A pair and sets is complete for the analysis too (it searches every reading when its
     // greedy attempts miss one); only seven pairs and thirteen orphans are left to it.
@@ -82,8 +82,12 @@ std::vector<int> getWaits(const PlayerData& player) {
             waits.push_back(order);
             continue;
         }
-        probe.piList.back() = Common::makePi(order);
-        if (PlayerManager::getPiState(probe, false).handState == 2) waits.push_back(order);
+        if (!probe) {
+            probe = player;
+            probe->piList.push_back(PiData{});
+        }
+        probe->piList.back() = Common::makePi(order);
+        if (PlayerManager::getPiState(*probe, false).handState == 2) waits.push_back(order);
     }
     return waits;
 }
@@ -121,6 +125,14 @@ Structs::ScoreFluctuation getRykyokuFluctuation(const std::array<bool, 4>& tenpa
         change.at(static_cast<Enums::PlayerPosition>(seat)) = tenpai[seat] ? 3000 / n : -(3000 / (4 - n));
     }
     return change;
+}
+
+void applyPayments(GameManager& table, const Structs::ScoreFluctuation& payments) {
+    for (int seat = 0; seat < 4; ++seat) {
+        const auto p = static_cast<Enums::PlayerPosition>(seat);
+        table.allScore.at(p).score += payments.at(p);
+    }
+    table.allScore.setRank();
 }
 
 NextStageDecision decideNextStage(bool keepDeal, const Structs::AllScore& scores, Enums::PlayerPosition lead,

@@ -76,6 +76,9 @@ Structs::PlayerData afterOwnDiscard(Structs::PlayerData player);
 /// equal parts by the others; nothing moves when all four or none are tenpai.
 Structs::ScoreFluctuation getRykyokuFluctuation(const std::array<bool, 4>& tenpai);
 
+/// The hand's payments go onto the standings, and the ranks follow from the new points.
+void applyPayments(GameManager& table, const Structs::ScoreFluctuation& payments);
+
 /// What happens after a hand.
 enum class NextStage {
     KeepDeal,  ///< the dealer keeps the deal: one more honba, same hand number

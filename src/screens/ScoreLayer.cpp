@@ -130,9 +130,10 @@ void ScoreLayer::draw(engine::RenderContext& ctx, const engine::Affine& world, f
     ctx.fillRect(engine::App::shared().visibleSize(), screen, {color.r, color.g, color.b, 255}, alpha);
 }
 
-void ScoreLayer::setScore() {
+void ScoreLayer::setScore() { setScore(GameManager::getInstance()->allScore); }
+
+void ScoreLayer::setScore(const Structs::AllScore& all) {
     const engine::Size v = engine::App::shared().visibleSize();
-    const Structs::AllScore& all = GameManager::getInstance()->allScore;
     const engine::Vec2 places[4] = {
         {v.width / 2, v.height / 4 + 100},      // self
         {3 * v.width / 4, v.height / 2 + 100},  // right
@@ -150,17 +151,20 @@ void ScoreLayer::setScore() {
 }
 
 void ScoreLayer::apply(const Structs::ScoreFluctuation& change) {
-    Structs::AllScore& all = GameManager::getInstance()->allScore;
+    // The match has paid the change already: the panels show the standings before it,
+    // then these.
+    const Structs::AllScore after = GameManager::getInstance()->allScore;
+    Structs::AllScore before = after;
     for (int s = 0; s < 4; ++s) {
         const auto seat = static_cast<Enums::PlayerPosition>(s);
-        all.at(seat).score += change.at(seat);
+        before.at(seat).score -= change.at(seat);
     }
-    all.setRank();
+    before.setRank();
+    setScore(before);
     for (int s = 0; s < 4; ++s) {
         const auto seat = static_cast<Enums::PlayerPosition>(s);
         panels_[static_cast<size_t>(s)]->showDiff(change.at(seat));
     }
-    const Structs::AllScore after = all;  // the standings this hand left
     run(engine::Sequence::create(engine::Delay::create(kUpdateDelay), engine::Call::create([this, after] {
                                      for (int s = 0; s < 4; ++s) {
                                          panels_[static_cast<size_t>(s)]->setScore(

@@ -47,9 +47,9 @@ private:
 /// it dims itself) or added.
 class ScoreLayer : public engine::ColorLayer {
 public:
-    /// After a hand: adds change to GameManager's allScore and re-ranks, here and now,
-    /// before anything is drawn, then shows the changes and, 1.5 s later, the new
-    /// standings. closeCallback runs once, when the close button is first pressed; the
+    /// After a hand whose change the match has paid into GameManager's allScore: shows
+    /// the standings before it with the changes and, 1.5 s later, the standings as they
+    /// are. The screen changes no points. closeCallback runs once, when the close button is first pressed; the
     /// screen stays until the caller removes it (pops it).
     static ScoreLayer* create(const Structs::ScoreFluctuation& change, std::function<void()> closeCallback);
     /// The standings as they are (the header's score button): no changes, no animation,
@@ -59,6 +59,8 @@ public:
 
     /// Makes and places the four panels from allScore.
     void setScore();
+    /// The same, from these standings.
+    void setScore(const Structs::AllScore& shown);
     ScorePlayerLayer* getPanel(Enums::PlayerPosition seat) const { return panels_[static_cast<size_t>(seat)]; }
     /// Named "close".
     engine::Node* getCloseButton() const { return closeButton_; }

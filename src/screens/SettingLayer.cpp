@@ -2,6 +2,7 @@
 
 #include "host/GATrackingManager.h"
 #include "screens/RuleLayer.h"
+#include "screens/ScreenParts.h"
 #include "sound/SoundManager.h"
 #include "table_state/GameManager.h"
 
@@ -28,6 +29,22 @@ bool SettingLayer::init() {
         bgmSwitch_->setPosition(centreX, seY + bgmSwitch_->getContentSize().height + 20);
         addChild(bgmSwitch_);
     }
+    // Above the music: the computer seats' level, its two choices side by side under a caption.
+    const float top = bgmSwitch_ != nullptr ? bgmSwitch_->getBoundingBox().maxY() : seY + 120;
+    const engine::Size choice{190, 64};
+    const float levelY = top + 20 + choice.height / 2;
+    easyButton_ = ScreenParts::TextButton::create(SeatLevel::label(SeatLevel::Level::Easy), 30, choice,
+                                                  [this] { chooseLevel(SeatLevel::Level::Easy); });
+    easyButton_->setPosition(centreX - choice.width / 2 - 10, levelY);
+    addChild(easyButton_);
+    strongButton_ = ScreenParts::TextButton::create(SeatLevel::label(SeatLevel::Level::Strong), 30, choice,
+                                                    [this] { chooseLevel(SeatLevel::Level::Strong); });
+    strongButton_->setPosition(centreX + choice.width / 2 + 10, levelY);
+    addChild(strongButton_);
+    engine::Label* caption = ScreenParts::label("相手の強さ", 30);
+    caption->setPosition(centreX, levelY + choice.height / 2 + 10 + caption->getContentSize().height / 2);
+    addChild(caption);
+    showLevel(SeatLevel::stored());
     rulesButton_ = screens::makeButton("setting_rules_off.png", "setting_rules_on.png",
                                        Enums::SoundEffectType::BtnTap, [this] { openRules(); });
     float below = seY - 20;
@@ -51,6 +68,17 @@ bool SettingLayer::init() {
         addChild(closeButton_);
     }
     return true;
+}
+
+void SettingLayer::chooseLevel(SeatLevel::Level level) {
+    SeatLevel::store(level);
+    showLevel(level);
+}
+
+void SettingLayer::showLevel(SeatLevel::Level level) {
+    // The chosen level stands out; the other stays readable and can be pressed.
+    easyButton_->setOpacity(level == SeatLevel::Level::Easy ? 255 : 110);
+    strongButton_->setOpacity(level == SeatLevel::Level::Strong ? 255 : 110);
 }
 
 void SettingLayer::openRules() {

@@ -3,13 +3,19 @@
 #include <functional>
 
 #include "screens/ModalPanel.h"
+#include "seat/SeatLevel.h"
+
+namespace ScreenParts {
+class TextButton;
+}  // namespace ScreenParts
 
 namespace engine {
 class Button;
 class ToggleButton;
 }  // namespace engine
 
-/// The settings panel the header's settings button opens during a match: the music and
+/// The settings panel the header's settings button opens during a match: the computer
+/// seats' level (相手の強さ: やさしい or つよい, the stored one shown chosen), the music and
 /// sound-effect switches (showing the stored switches), the rules, retry and close.
 class SettingLayer : public ModalPanel {
 public:
@@ -26,7 +32,13 @@ public:
     void retry();
     /// Rules: BtnTap, a rules panel opened where this panel is, this panel closed.
     void openRules();
+    /// Stores the computer seats' level and shows it chosen.
+    void chooseLevel(SeatLevel::Level level);
 
+    /// The button of a level; the chosen one is drawn at full opacity, the other dimmed.
+    ScreenParts::TextButton* levelButton(SeatLevel::Level level) const {
+        return level == SeatLevel::Level::Easy ? easyButton_ : strongButton_;
+    }
     engine::ToggleButton* bgmSwitch() const { return bgmSwitch_; }
     engine::ToggleButton* seSwitch() const { return seSwitch_; }
     engine::Button* rulesButton() const { return rulesButton_; }
@@ -34,7 +46,11 @@ public:
     engine::Button* closeButton() const { return closeButton_; }
 
 private:
+    void showLevel(SeatLevel::Level level);
+
     std::function<void()> leave_;
+    ScreenParts::TextButton* easyButton_ = nullptr;
+    ScreenParts::TextButton* strongButton_ = nullptr;
     engine::ToggleButton* bgmSwitch_ = nullptr;
     engine::ToggleButton* seSwitch_ = nullptr;
     engine::Button* rulesButton_ = nullptr;

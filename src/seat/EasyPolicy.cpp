@@ -53,7 +53,8 @@ Structs::TurnDecision EasyPolicy::onTurn(const Structs::SeatView& view, const St
         decision.handIndex = AIManager::getThrowPiIndex(player);
         return decision;
     }
-    // Tenpai keeps its widest wait whatever the wall, and declares riichi whenever it may.
+    // Tenpai keeps its widest wait to the last tile of the wall, and declares riichi
+    // whenever it may.
     decision.handIndex = AIManager::getReachThrowPiIndex(player);
     const auto& reach = options.reachThrowIndices;
     if (!reach.empty()) {

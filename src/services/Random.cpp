@@ -2,7 +2,11 @@
 
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include <unistd.h>  // getentropy: the browser's crypto.getRandomValues
+#else
 #include <stdlib.h>  // arc4random (glibc 2.36 and later, the BSDs, Android)
+#endif
 
 namespace services {
 namespace {
@@ -14,7 +18,15 @@ std::unique_ptr<RandomSource>& installed() {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+std::uint32_t SystemRandom::next() {
+    std::uint32_t value = 0;
+    getentropy(&value, sizeof value);  // never fails for so few bytes
+    return value;
+}
+#else
 std::uint32_t SystemRandom::next() { return arc4random(); }
+#endif
 
 std::string SeededRandom::state() const { return "mt19937 " + std::to_string(seed_) + " " + std::to_string(drawn_); }
 

@@ -62,7 +62,7 @@ Progress progressOf(const Game& game) {
     p.state = game.state;
     p.hand = game.handNumber();
     p.wall = GameManager::getInstance()->stackPiList.size();
-    for (const auto& seat : game.seatTiles()) p.discards += seat.river.size() + seat.hand.size();
+    p.discards = game.tilesHeldAndDiscarded();
     return p;
 }
 
@@ -212,8 +212,7 @@ Summary run(const Options& options, int firstMatch) {
 
             const GameManager& table = *GameManager::getInstance();
             if (!game->isMatchOver() && game->selfPiLayer != nullptr) {
-                const std::string tiles =
-                    MatchInvariants::checkTiles(MatchInvariants::tableTilesOf(table, game->seatTiles()));
+                const std::string tiles = game->checkTiles();
                 if (!tiles.empty()) fail("tiles: " + tiles);
             }
             const std::string points = MatchInvariants::checkPoints(table.allScore, table.thousandStick);

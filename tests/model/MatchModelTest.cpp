@@ -264,6 +264,19 @@ TEST_F(MatchModelTest, RiichiTakesItsStickOnlyOnceNobodyWinsOnTheTile) {
     EXPECT_EQ(match.seat(Enums::Self).reachRiverIndex, 0);
 }
 
+TEST_F(MatchModelTest, ARonOnTheDeclaringTileTakesNoStick) {
+    start("123m456p789s23s55p", "6s");
+    ok(Action::draw(Enums::Self));
+    ok(Action::riichi(Enums::Self, 13));  // the 6s, which the right seat waits on
+    ASSERT_EQ(match.waiting(), Waiting::WinAnswer);
+    EXPECT_FALSE(match.seat(Enums::Self).player.isReach) << "not before nobody has won on it";
+    EXPECT_EQ(match.table().thousandStick, 0);
+    ok(Action::ron(Enums::Right));
+    EXPECT_EQ(match.table().thousandStick, 0);
+    EXPECT_FALSE(match.seat(Enums::Self).player.isReach);
+    EXPECT_EQ(match.table().allScore.self.score, 25000 + match.handEnd()->payments.self);
+}
+
 // --- Conservation over random legal play ---------------------------------------------------
 
 /// Every action the options open now, and a few that are surely refused.

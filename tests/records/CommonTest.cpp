@@ -103,6 +103,7 @@ TEST(TileSet, RefusesOrdersOutOfRangeRepeatedOrMismatched) {
     EXPECT_NE(error.find("do not match order 1"), std::string::npos);
 }
 
+#if GTEST_HAS_DEATH_TEST  // a browser's WebAssembly cannot start the fresh process
 TEST(TileSetDeathTest, MissingCatalogueStopsTheProgram) {
     // The catalogue is loaded once per process, so the check runs in a fresh one.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -117,6 +118,7 @@ TEST(TileSetDeathTest, MissingCatalogueStopsTheProgram) {
         unsetenv("MAHJONG_RESOURCES");
     }
 }
+#endif
 
 TEST(TilePredicates, MatchTheirDefinitionForEveryOrder) {
     for (int order = 0; order < kPiKinds; ++order) {

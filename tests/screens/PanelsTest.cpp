@@ -16,7 +16,9 @@
 #include "screens/HeaderLayer.h"
 #include "screens/RoleListLayer.h"
 #include "screens/RuleLayer.h"
+#include "screens/ScreenParts.h"
 #include "screens/SettingLayer.h"
+#include "seat/SeatLevel.h"
 #include "services/SettingsStore.h"
 #include "sound/SoundManager.h"
 #include "support/RecordingHost.h"
@@ -156,6 +158,37 @@ TEST_F(ScreensPanels, SettingsSwitchesShowTheStoredSwitchesAndFlipThem) {
                            "play btn_tap.mp3"}));
     EXPECT_TRUE(panel->seSwitch()->isOn());
     EXPECT_FALSE(panel->bgmSwitch()->isOn());
+}
+
+TEST_F(ScreensPanels, SettingsChooseTheComputerLevelAndKeepIt) {
+    // A value that is no level reads as つよい, as an empty store does.
+    services::SettingsStore::shared().setInteger(SeatLevel::kStoreKey, 7);
+    SettingLayer* panel = SettingLayer::create();
+    panel->open(*scene, 5);
+    frame();
+    auto* easy = panel->levelButton(SeatLevel::Level::Easy);
+    auto* strong = panel->levelButton(SeatLevel::Level::Strong);
+    ASSERT_NE(easy, nullptr);
+    ASSERT_NE(strong, nullptr);
+    EXPECT_EQ(strong->getOpacity(), 255);
+    EXPECT_LT(easy->getOpacity(), 255);
+    // The row sits above the music switch, 20 units clear of it.
+    EXPECT_FLOAT_EQ(easy->getBoundingBox().minY() - panel->bgmSwitch()->getBoundingBox().maxY(), 20);
+
+    tapOn(easy);
+    EXPECT_EQ(SeatLevel::stored(), SeatLevel::Level::Easy);
+    EXPECT_EQ(easy->getOpacity(), 255);
+    EXPECT_LT(strong->getOpacity(), 255);
+    EXPECT_EQ(sounds, Log{"play btn_tap.mp3"});
+
+    // A panel opened later shows the stored choice.
+    tapOn(panel->closeButton());
+    SettingLayer* again = SettingLayer::create();
+    again->open(*scene, 5);
+    frame();
+    EXPECT_EQ(again->levelButton(SeatLevel::Level::Easy)->getOpacity(), 255);
+    tapOn(again->levelButton(SeatLevel::Level::Strong));
+    EXPECT_EQ(SeatLevel::stored(), SeatLevel::Level::Strong);
 }
 
 TEST_F(ScreensPanels, RulesFromTheSettingsReplaceThePanelSoClosingThemReturnsToTheTable) {

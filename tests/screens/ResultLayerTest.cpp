@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ScreensFixture.h"
+#include "model/MatchRules.h"
 #include "screens/ResultLayer.h"
 #include "screens/ScoreLayer.h"
 #include "seat/PlayerManager.h"
@@ -281,7 +282,9 @@ TEST_F(ResultScreen, TheWinIsPaidOnceThroughTheChainOfScreens) {
     ResultLayer* screen = show(ResultLayer::create(
         win.winner,
         [&] {
+            // As the match does: it pays as the result closes, the score screen shows it.
             ++scoreScreens;
+            MatchRules::applyPayments(*GameManager::getInstance(), paid);
             scene->panels().push(ScoreLayer::create(paid, [] {}), 10);
         },
         win.context));

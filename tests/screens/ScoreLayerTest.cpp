@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreensFixture.h"
+#include "model/MatchRules.h"
 #include "screens/ScoreLayer.h"
 
 namespace {
@@ -13,13 +14,14 @@ protected:
     static Structs::AllScore& standings() { return GameManager::getInstance()->allScore; }
 };
 
-// The human takes 8000 from the left seat: the change is applied as the screen is made,
-// the arrows slide out, and at 1.5 s the points change, growing for the gain and
+// The human takes 8000 from the left seat: the match has paid it, the screen changes no
+// points; the arrows slide out, and at 1.5 s the points change, growing for the gain and
 // shrinking for the loss, with one Score effect per panel.
-TEST_F(ScoreScreen, AppliesTheChangeAndShowsItSeatBySeat) {
+TEST_F(ScoreScreen, ShowsThePaidChangeSeatBySeat) {
     Structs::ScoreFluctuation change;
     change.self = 8000;
     change.left = -8000;
+    MatchRules::applyPayments(*GameManager::getInstance(), change);
     ScoreLayer* screen = ScoreLayer::create(change, [] {});
     EXPECT_EQ(standings().self.score, 33000);
     EXPECT_EQ(standings().left.score, 17000);
@@ -121,7 +123,7 @@ TEST_F(ScoreScreen, CloseRunsTheCallbackOnceAndLeavesRemovalToIt) {
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(played("cancel.mp3"), 1);
     EXPECT_TRUE(scene->panels().contains(screen));  // the caller removes it
-    EXPECT_EQ(standings().front.score, 26000);
+    EXPECT_EQ(standings().front.score, 25000);      // and pays: the screen only shows
 }
 
 // After an exhaustive draw the match places the screen 50 above the middle: the screen

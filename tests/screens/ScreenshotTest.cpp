@@ -13,6 +13,7 @@
 #include "screens/ResultLayer.h"
 #include "screens/RyuKyokuLayer.h"
 #include "screens/ScoreLayer.h"
+#include "screens/SettingLayer.h"
 #include "seat/PlayerManager.h"
 #include "services/Log.h"
 #include "support/TestSupport.h"
@@ -156,6 +157,11 @@ TEST_F(Screenshots, FinalStandings) {
     app().tap(centreOf(screen->getLogButton()));
     frame();
     save("final-standings-log");
+}
+
+TEST_F(Screenshots, Settings) {
+    show(SettingLayer::create());
+    save("settings");
 }
 
 TEST_F(Screenshots, Records) {

@@ -18,43 +18,13 @@ namespace {
 
 using Common::countedTiles;
 using testing_support::HandMaker;
+using testing_support::isStandardComplete;
 using Enums::WaitType;
 using HandNotation::counts;
 using HandNotation::tiles;
 using scoring_test::roleNames;
 
 // --- Reference checks, written the slow and obvious way ---------------------------
-
-/// A pair and sets empty the counts, by trying every pair and every set at the lowest tile.
-bool formsSets(PiCounts& c) {
-    int i = 0;
-    while (i < kPiKinds && c[i] == 0) ++i;
-    if (i == kPiKinds) return true;
-    if (c[i] >= 3) {
-        c[i] -= 3;
-        const bool ok = formsSets(c);
-        c[i] += 3;
-        if (ok) return true;
-    }
-    if (i < 27 && i % 9 <= 6 && c[i + 1] > 0 && c[i + 2] > 0) {
-        --c[i], --c[i + 1], --c[i + 2];
-        const bool ok = formsSets(c);
-        ++c[i], ++c[i + 1], ++c[i + 2];
-        if (ok) return true;
-    }
-    return false;
-}
-
-bool isStandardComplete(PiCounts c) {
-    for (int p = 0; p < kPiKinds; ++p) {
-        if (c[p] < 2) continue;
-        c[p] -= 2;
-        const bool ok = formsSets(c);
-        c[p] += 2;
-        if (ok) return true;
-    }
-    return false;
-}
 
 /// The concealed tiles alone: melds stay sets, so a hand is complete (or waits) exactly
 /// when these are a pair and sets (or one tile from that).

@@ -93,6 +93,27 @@ TEST_F(Simulation, TheRecordsOfAHandCostAtMostTwoSyncs) {
     EXPECT_LE(syncs, 2u * static_cast<std::uint64_t>(summary.hands)) << summary.hands << " hands";
 }
 
+TEST_F(Simulation, AViewsRunAndARulesOnlyRunOfASeedWriteTheSameLogs) {
+    // The same policies answer the same questions in the same order, through the views'
+    // touches and timers or through the model alone.
+    testing_support::TempDir views, rules;
+    simulation::Options options;
+    options.matches = 20;
+    options.seed = 7;
+    options.logFolder = views.path();
+    ASSERT_EQ(simulation::run(options).failure, "");
+    options.logFolder = rules.path();
+    ASSERT_EQ(simulation::runRulesOnly(options).failure, "");
+    std::map<std::string, std::string> a, b;
+    for (const auto& entry : std::filesystem::directory_iterator(views.path()))
+        a[entry.path().filename().string()] = testing_support::readFile(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(rules.path()))
+        b[entry.path().filename().string()] = testing_support::readFile(entry.path());
+    ASSERT_EQ(a.size(), 20u);
+    ASSERT_EQ(b.size(), 20u);
+    for (const auto& [name, log] : a) EXPECT_TRUE(b[name] == log) << name << " differs";
+}
+
 TEST_F(Simulation, TheSameSeedPlaysTheSameMatches) {
     testing_support::TempDir first, second;
     simulation::Options options;

@@ -6,6 +6,41 @@
 
 namespace testing_support {
 
+namespace {
+
+/// Sets alone empty the counts, trying a triplet and a run at the lowest tile.
+bool formsSets(PiCounts& c) {
+    int i = 0;
+    while (i < kPiKinds && c[i] == 0) ++i;
+    if (i == kPiKinds) return true;
+    if (c[i] >= 3) {
+        c[i] -= 3;
+        const bool ok = formsSets(c);
+        c[i] += 3;
+        if (ok) return true;
+    }
+    if (i < kEast && i % 9 <= 6 && c[i + 1] > 0 && c[i + 2] > 0) {
+        --c[i], --c[i + 1], --c[i + 2];
+        const bool ok = formsSets(c);
+        ++c[i], ++c[i + 1], ++c[i + 2];
+        if (ok) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool isStandardComplete(PiCounts c) {
+    for (int p = 0; p < kPiKinds; ++p) {
+        if (c[p] < 2) continue;
+        c[p] -= 2;
+        const bool ok = formsSets(c);
+        c[p] += 2;
+        if (ok) return true;
+    }
+    return false;
+}
+
 Structs::PlayerData HandMaker::complete(int maxMelds) {
     for (;;) {
         PiCounts left;

@@ -31,4 +31,8 @@ private:
     std::mt19937 rng_;
 };
 
+/// The reference check of a complete hand of a pair and sets, the slow and obvious way:
+/// every pair, then every set at the lowest tile left.
+bool isStandardComplete(PiCounts counts);
+
 }  // namespace testing_support

@@ -373,4 +373,49 @@ TEST_F(ScrollRows, SetScrollOffsetClampsToTheContent) {
     EXPECT_EQ(shortList->getMaxScrollOffset(), 0.0f);
 }
 
+TEST_F(Touches, TheFirstFingerDrivesTheTouchWhileASecondAndTheTouchsMouseEchoAreIgnored) {
+    Node* layer = scene->addChild(Layer::create());
+    TouchListener l;
+    l.onBegan = [this](const Touch& t) {
+        log.push_back("began " + std::to_string(static_cast<int>(t.location.x)) + "," +
+                      std::to_string(static_cast<int>(t.location.y)));
+        return true;
+    };
+    l.onMoved = [this](const Touch&) { log.push_back("moved"); };
+    l.onEnded = [this](const Touch&) { log.push_back("ended"); };
+    layer->addTouchListener(l);
+
+    const auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    };
+    const auto echo = [](Uint32 type) {  // the mouse SDL makes from a touch
+        SDL_Event e{};
+        e.type = type;
+        e.button.which = SDL_TOUCH_MOUSEID;
+        e.button.button = SDL_BUTTON_LEFT;
+        return e;
+    };
+    // The output is 320 x 568 for the 640 x 1136 design area: a quarter across and down.
+    app().handleEvent(echo(SDL_MOUSEBUTTONDOWN));  // SDL sends it before the finger's own
+    app().handleEvent(finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f));
+    app().handleEvent(finger(SDL_FINGERDOWN, 8, 0.75f, 0.75f));
+    app().handleEvent(finger(SDL_FINGERMOTION, 8, 0.7f, 0.7f));
+    app().handleEvent(finger(SDL_FINGERUP, 8, 0.7f, 0.7f));
+    app().handleEvent(finger(SDL_FINGERMOTION, 7, 0.3f, 0.3f));
+    app().handleEvent(echo(SDL_MOUSEBUTTONUP));
+    app().handleEvent(finger(SDL_FINGERUP, 7, 0.3f, 0.3f));
+    EXPECT_EQ(log, (Log{"began 160,852", "moved", "ended"}));
+
+    // Once it is up, the next finger drives the touch.
+    log.clear();
+    app().handleEvent(finger(SDL_FINGERDOWN, 8, 0.5f, 0.5f));
+    app().handleEvent(finger(SDL_FINGERUP, 8, 0.5f, 0.5f));
+    EXPECT_EQ(log, (Log{"began 320,568", "ended"}));
+}
+
 }  // namespace

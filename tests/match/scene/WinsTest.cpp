@@ -136,6 +136,29 @@ TEST_F(Wins, AHumanWhoPassedARonCannotRonAgainUntilTheirNextDiscardByTouch) {
     EXPECT_FALSE(seat(Enums::Self).data.isFuriten) << "the discard by touch ends it";
 }
 
+/// Screens that can never be made.
+class NoScreens : public MatchScreens {
+public:
+    engine::Node* createResult(const Structs::PlayerData&, std::function<void()>) override { return nullptr; }
+    engine::Node* createScoreChange(const Structs::ScoreFluctuation&, std::function<void()>) override { return nullptr; }
+    engine::Node* createDrawBanner(std::function<void()>) override { return nullptr; }
+    engine::Node* createFinalStandings(std::function<void()>) override { return nullptr; }
+    engine::Node* createHeader() override { return nullptr; }
+    engine::Node* createRoleList(std::function<void()>) override { return nullptr; }
+};
+
+TEST_F(Wins, AWinIsPaidWhenNoResultOrScoreScreenCanBeMade) {
+    def.screens = std::make_shared<NoScreens>();
+    offerRedDragon(Enums::Left, {Enums::Right});
+    throwRedDragon(Enums::Left);
+    run(2.1f);
+    ASSERT_EQ(wins.size(), 1u);
+    const Structs::AllScore& scores = GameManager::getInstance()->allScore;
+    EXPECT_EQ(scores.right.score, 25000 + wins[0].payments.right);
+    EXPECT_EQ(scores.left.score, 25000 + wins[0].payments.left);
+    EXPECT_LT(wins[0].payments.left, 0);
+}
+
 TEST_F(Wins, AWaitInARiverWhosePictureIsMissingIsFuritenAllTheSame) {
     offerRedDragon(Enums::Left, {Enums::Right, Enums::Front});
     engine::SpriteSheets::shared().clear();  // no river tile can be drawn from here on
