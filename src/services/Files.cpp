@@ -7,12 +7,10 @@
 #include <new>
 #include <system_error>
 
-#ifdef __linux__
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "services/Process.h"
-#endif
 
 namespace services {
 namespace fs = std::filesystem;
