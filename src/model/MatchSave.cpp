@@ -412,24 +412,7 @@ void MatchSaveFile::setAside(const std::string& reason) {
     if (folderFd_ < 0) return;
     for (int n = 1; n <= 1000; ++n) {
         const std::string aside = std::string(kMatchSaveName) + ".broken-" + std::to_string(n);
-#ifdef __EMSCRIPTEN__
-        // A browser page: one thread and a file system of its own, so nothing writes the
-        // folder between the look and the move (and its file system has no hard links).
-        struct stat taken {};
-        int rc = -1;
-        if (::fstatat(folderFd_, aside.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
-            errno = EEXIST;
-        } else {
-            rc = ::renameat(folderFd_, kMatchSaveName, folderFd_, aside.c_str());
-        }
-#else
-        int rc = ::renameat2(folderFd_, kMatchSaveName, folderFd_, aside.c_str(), RENAME_NOREPLACE);
-        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            // A file system that cannot rename without replacing: a new link is just as exclusive.
-            rc = ::linkat(folderFd_, kMatchSaveName, folderFd_, aside.c_str(), 0);
-            if (rc == 0) ::unlinkat(folderFd_, kMatchSaveName, 0);
-        }
-#endif
+        const int rc = services::renameNoReplace(folderFd_, kMatchSaveName, aside);
         if (rc == 0) {
             ::fsync(folderFd_);
             services::debugLog("the saved match %s cannot be continued: %s; it is kept as %s", path().c_str(),

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "services/Process.h"
@@ -226,6 +227,27 @@ std::string replaceFile(int folderFd, const std::string& name, const std::vector
     }
     ::fsync(folderFd);  // the new name survives a crash as well as the contents
     return "";
+}
+
+int renameNoReplace(int folderFd, const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+    // A browser page: one thread and a file system of its own, so nothing writes the
+    // folder between the look and the move (and its file system has no hard links).
+    struct stat taken {};
+    if (::fstatat(folderFd, to.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(folderFd, from.c_str(), folderFd, to.c_str());
+#else
+    int rc = ::renameat2(folderFd, from.c_str(), folderFd, to.c_str(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system that cannot rename without replacing: a new link is just as exclusive.
+        rc = ::linkat(folderFd, from.c_str(), folderFd, to.c_str(), 0);
+        if (rc == 0) ::unlinkat(folderFd, from.c_str(), 0);
+    }
+    return rc;
+#endif
 }
 
 void removeStaleTemps(int folderFd, const fs::path& folder, const std::string& name) {

@@ -106,6 +106,10 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, std:
 /// else the system's reason (the old file is then left as it was).
 std::string replaceFile(int folderFd, const std::string& name, const std::vector<std::string_view>& parts);
 
+/// Renames `from` to `to` in the open folder folderFd, never replacing anything already
+/// named `to`: 0 when done, else -1 with errno set (EEXIST when the name is taken).
+int renameNoReplace(int folderFd, const std::string& from, const std::string& to);
+
 /// Removes the temporary files replaceFile left for name in folder when a process that
 /// no longer runs was killed mid-write.
 void removeStaleTemps(int folderFd, const std::filesystem::path& folder, const std::string& name);
