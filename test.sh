@@ -22,10 +22,10 @@ done
 cmake -S . -B build/rules-only -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAHJONG_WERROR=ON \
   -DMAHJONG_WITH_ENGINE=OFF -DMAHJONG_BUILD_BENCH=OFF > /dev/null
 cmake --build build/rules-only -j"$jobs" --target rules_tests mahjong-hand mahjong-bot bot_tests host_tests match_tests \
-  model_tests rules_simulation_tests
+  model_tests rules_simulation_tests arena_tests
 if ldd build/rules-only/bin/rules_tests build/rules-only/bin/mahjong-hand build/rules-only/bin/mahjong-bot \
     build/rules-only/bin/host_tests build/rules-only/bin/match_tests build/rules-only/bin/model_tests \
-    build/rules-only/bin/rules_simulation_tests | grep -qi sdl; then
+    build/rules-only/bin/rules_simulation_tests build/rules-only/bin/arena_tests | grep -qi sdl; then
   echo "the rules engine, the match model, the match rules and the host bridge must not link SDL" >&2
   exit 1
 fi
@@ -35,6 +35,7 @@ MAHJONG_RESOURCES="$PWD/resources" build/rules-only/bin/match_tests --gtest_brie
 MAHJONG_RESOURCES="$PWD/resources" build/rules-only/bin/bot_tests --gtest_brief=1
 MAHJONG_RESOURCES="$PWD/resources" build/rules-only/bin/model_tests --gtest_brief=1
 MAHJONG_RESOURCES="$PWD/resources" build/rules-only/bin/rules_simulation_tests --gtest_brief=1
+MAHJONG_RESOURCES="$PWD/resources" build/rules-only/bin/arena_tests --gtest_brief=1
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMAHJONG_WERROR=ON \
   -DMAHJONG_SANITIZE=ON -DMAHJONG_BUILD_BENCH=OFF

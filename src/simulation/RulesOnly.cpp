@@ -18,6 +18,7 @@
 #include "seat/EasyPolicy.h"
 #include "services/Log.h"
 #include "services/Random.h"
+#include "simulation/RulesOnlyPlay.h"
 #include "simulation/Simulation.h"
 #include "table_state/GameManager.h"
 
@@ -28,21 +29,15 @@ using Clock = std::chrono::steady_clock;
 using model::Action;
 using model::Waiting;
 
-/// The seats' policies, and the view each last saw (refilled in place for the next).
-struct Seats {
-    std::array<std::unique_ptr<SeatPolicy>, 4> policies;
-    std::array<Structs::SeatView, 4> views;
+}  // namespace
 
-    SeatPolicy& policy(Enums::PlayerPosition p) { return *policies[static_cast<std::size_t>(p)]; }
-    const Structs::SeatView& view(const model::MatchModel& match, Enums::PlayerPosition p) {
-        Structs::SeatView& v = views[static_cast<std::size_t>(p)];
-        match.fillView(p, v);
-        return v;
-    }
-};
+const Structs::SeatView& RulesOnlySeats::view(const model::MatchModel& match, Enums::PlayerPosition p) {
+    Structs::SeatView& v = views[static_cast<std::size_t>(p)];
+    match.fillView(p, v);
+    return v;
+}
 
-/// The action the match waits for, from the seat it waits on (its policy's decision).
-Action nextAction(const model::MatchModel& match, Seats& seats) {
+Action nextAction(const model::MatchModel& match, RulesOnlySeats& seats) {
     switch (match.waiting()) {
         case Waiting::Draw:
             return match.table().stackPiList.empty() ? Action::exhaustiveDraw() : Action::draw(match.turn());
@@ -58,11 +53,14 @@ Action nextAction(const model::MatchModel& match, Seats& seats) {
             return model::actionOf(p, seats.policy(p).onDiscard(seats.view(match, p), options), options);
         }
         case Waiting::Replacement: return Action::replacementDraw(match.turn());
-        case Waiting::NextHand: return Action::nextHand(GameManager::shuffleDeal());
+        case Waiting::NextHand:
+            return Action::nextHand(seats.nextDeal ? seats.nextDeal(match.handsPlayed() + 1) : GameManager::shuffleDeal());
         case Waiting::MatchOver: break;
     }
     return Action::exhaustiveDraw();
 }
+
+namespace {
 
 /// What the summary counts of one accepted action.
 void count(Summary& summary, const model::MatchModel& match, const Action& action, const std::array<bool, 4>& reachBefore) {
@@ -232,7 +230,7 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
         services::ScopedRandomSource random(continuing ? std::move(resumed->random)
                                                        : std::make_unique<services::SeededRandom>(matchSeed(options.seed, match)));
         const std::string where = " (match " + std::to_string(match) + ", seed " + std::to_string(options.seed) + ")";
-        Seats seats;
+        RulesOnlySeats seats;
         for (auto& policy : seats.policies) policy = std::make_unique<EasyPolicy>();
 
         // As the match scene: the deal, then the first dealer drawn, then the hands dealt.

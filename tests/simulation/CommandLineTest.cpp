@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <regex>
 #include <string>
 #include <tuple>
 
@@ -64,6 +65,16 @@ TEST(CommandLine, RefusesWhatItCannotDoWithAStatusAndOneReason) {
         {"--simulate 2 --seed 1 --data '" + dir.path().string() + "' --resume", "/dev/null", 2, "--resume needs"},
         {"--simulate 2 --seed 1 --rules-only --data '" + (dir.path() / "file").string() + "'", "/dev/null", 1,
          "cannot make the data folder"},
+        // The arena.
+        {"--arena --policies strong,easy,easy --deals 1 --seed 1 --rules-only", "/dev/null", 2, "needs four levels"},
+        {"--arena --policies strong,easy,,easy --deals 1 --seed 1 --rules-only", "/dev/null", 2, "no level is named \"\""},
+        {"--arena --policies strong,easy,easy,hard --deals 1 --seed 1 --rules-only", "/dev/null", 2, "named \"hard\""},
+        {"--arena --policies strong,easy,easy,easy --deals 0 --seed 1 --rules-only", "/dev/null", 2, "--deals needs"},
+        {"--arena --policies strong,easy,easy,easy --deals 1 --seed 1", "/dev/null", 2, "add --rules-only"},
+        {"--arena --policies strong,easy,easy,easy --seed 1 --rules-only", "/dev/null", 2, "usage:"},
+        {"--arena --simulate 1 --policies easy,easy,easy,easy --deals 1 --seed 1 --rules-only", "/dev/null", 2, "usage:"},
+        {"--arena --policies easy,easy,easy,easy --deals 1 --seed 1 --rules-only", "/dev/full", 1,
+         "cannot write the arena's figures"},
     };
     for (const Case& c : cases) {
         const Outcome run = runMahjong(c.arguments, c.out);
@@ -71,6 +82,20 @@ TEST(CommandLine, RefusesWhatItCannotDoWithAStatusAndOneReason) {
         EXPECT_EQ(countOf(run.err, c.says), 1) << c.arguments << "\n" << run.err;
     }
     EXPECT_EQ(runMahjong("--simulate 2 --seed 1").status, 0);
+}
+
+TEST(CommandLine, TheArenaPrintsARowPerPolicyAndEndsWithTheFirstPolicysFigures) {
+    testing_support::TempDir dir;
+    const fs::path out = dir.path() / "out";
+    const Outcome run = runMahjong("--arena --policies easy,strong,easy,strong --deals 2 --seed 9 --rules-only", out.string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = testing_support::readFile(out);
+    EXPECT_NE(text.find("deals 2, matches 8"), std::string::npos) << text;
+    // Each level sits in two seats of each of the eight matches.
+    EXPECT_TRUE(std::regex_search(text, std::regex("\neasy +16 "))) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("\nstrong +16 "))) << text;
+    const std::regex last(R"(\narena: easy avg_rank [1-4]\.\d{3} se \d\.\d{3} points -?\d+\.\d win \d+\.\d .* draw \d+\.\d\n$)");
+    EXPECT_TRUE(std::regex_search(text, last)) << text;
 }
 
 TEST(CommandLine, AHangUpEndsTheRunAndItsDataFolderGoes) {
