@@ -1,6 +1,6 @@
 // The mahjong executable: the game in a window, or seeded matches played by themselves.
 //   mahjong                                   play: the splash, the title, matches
-//   mahjong --simulate N --seed S [--rules-only] [--log DIR]
+//   mahjong --simulate N --seed S [--rules-only] [--log DIR] [--data DIR [--resume]]
 //           [--cpu-level easy|strong] [--human-policy easy|strong]
 //                                             N matches, offscreen, as fast as possible
 //   mahjong --arena --policies A,B,C,D --deals N --seed S --rules-only
@@ -34,8 +34,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mahjong [--simulate N --seed S [--rules-only] [--log DIR] [--cpu-level easy|strong]\n"
-    "               [--human-policy easy|strong]]\n"
+    "usage: mahjong [--simulate N --seed S [--rules-only] [--log DIR] [--data DIR [--resume]]\n"
+    "               [--cpu-level easy|strong] [--human-policy easy|strong]]\n"
     "       mahjong --arena --policies A,B,C,D --deals N --seed S --rules-only\n";
 
 int usage() {
@@ -88,11 +88,23 @@ int play() {
 
 /// Runs body in a data folder of its own, so a simulation never touches the player's
 /// records; a hang-up, an interrupt or a termination ends it between two steps, and the
-/// folder goes with it.
-int inOwnDataFolder(const std::function<int()>& body) {
+/// folder goes with it. named: the folder the caller named instead (made when missing,
+/// kept after the run).
+int inOwnDataFolder(const std::function<int()>& body, const std::optional<std::filesystem::path>& named = {}) {
     catchStopSignals();
     std::string error;
-    const auto data = simulation::makeDataFolder(simulation::dataFolderBase(), &error);
+    std::optional<std::filesystem::path> data = named;
+    if (data) {
+        std::error_code ec;
+        std::filesystem::create_directories(*data, ec);
+        if (ec || !std::filesystem::is_directory(*data, ec)) {
+            std::fprintf(stderr, "mahjong: cannot make the data folder %s: %s\n", data->c_str(),
+                         ec ? ec.message().c_str() : "it is not a folder");
+            return 1;
+        }
+    } else {
+        data = simulation::makeDataFolder(simulation::dataFolderBase(), &error);
+    }
     if (!data) {
         std::fprintf(stderr, "mahjong: %s\n", error.c_str());
         return 1;
@@ -100,7 +112,7 @@ int inOwnDataFolder(const std::function<int()>& body) {
     setenv("MAHJONG_DATA_DIR", data->c_str(), 1);
     const int code = body();
     std::error_code ec;
-    std::filesystem::remove_all(*data, ec);
+    if (!named) std::filesystem::remove_all(*data, ec);
     if (const int signal = stopSignal; signal != 0) {
         // Ended as the signal would have ended it, once the folder is gone.
         std::signal(signal, SIG_DFL);
@@ -118,7 +130,10 @@ int flushed(int code, const char* what) {
     return code;
 }
 
-int simulate(simulation::Options options, bool rulesOnly) {
+/// dataFolder: the folder the caller named (kept after the run, the saved match in it),
+/// or nullopt for one of the run's own, removed at its end.
+int simulate(simulation::Options options, bool rulesOnly, const std::optional<std::filesystem::path>& dataFolder) {
+    if (rulesOnly && dataFolder) options.saveFolder = *dataFolder;
     return inOwnDataFolder([&] {
         options.stopRequested = [] { return stopSignal != 0; };
         std::optional<simulation::Summary> summary;
@@ -143,8 +158,12 @@ int simulate(simulation::Options options, bool rulesOnly) {
             std::fprintf(stderr, "mahjong: the match logs were not written: %s\n", summary->logError.c_str());
             code = 1;
         }
+        if (!summary->saveError.empty()) {
+            std::fprintf(stderr, "mahjong: the match could not be saved: %s\n", summary->saveError.c_str());
+            code = 1;
+        }
         return flushed(code, "summary");
-    });
+    }, dataFolder);
 }
 
 int arena(simulation::ArenaOptions options) {
@@ -187,6 +206,7 @@ int main(int argc, char** argv) {
     simulation::ArenaOptions arenaOptions;
     bool simulateGiven = false, seedGiven = false, rulesOnly = false;
     bool arenaGiven = false, policiesGiven = false, dealsGiven = false;
+    std::optional<std::filesystem::path> dataFolder;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -201,6 +221,10 @@ int main(int argc, char** argv) {
                         "      only with --rules-only)\n"
                         "  --human-policy easy|strong: the level of the human seat's autoplayer (the\n"
                         "      computer seats' level unless given; strong only with --rules-only)\n"
+                        "  --data DIR: the simulation's records in DIR, kept after the run; with --rules-only\n"
+                        "    the unfinished match is saved there after every action\n"
+                        "  --resume: with --rules-only and --data, continue the match a stopped or killed run\n"
+                        "    of the same matches left in DIR, then play the rest\n"
                         "  --arena --policies A,B,C,D --deals N --seed S --rules-only: the levels A..D (easy,\n"
                         "    strong) measured against each other: each of N deals played as a whole match four\n"
                         "    times, the policies moved one seat each time\n",
@@ -209,6 +233,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--rules-only" || arg == "--arena") {
             (arg == "--arena" ? arenaGiven : rulesOnly) = true;
+            continue;
+        }
+        if (arg == "--resume") {
+            options.resume = true;
             continue;
         }
         if (arg == "--simulate") {
@@ -252,6 +280,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             (arg == "--cpu-level" ? options.cpuLevel : options.humanLevel.emplace()) = *level;
+        } else if (arg == "--data") {
+            if (value == nullptr || *value == '\0') {
+                std::fprintf(stderr, "mahjong: --data needs a folder\n");
+                return 2;
+            }
+            dataFolder = std::filesystem::path(value);
         } else {
             std::fprintf(stderr, "mahjong: unknown argument \"%s\"\n", arg.c_str());
             return usage();
@@ -259,7 +293,7 @@ int main(int argc, char** argv) {
         ++i;
     }
     if (arenaGiven) {
-        if (simulateGiven || options.logFolder || !policiesGiven || !dealsGiven || !seedGiven) return usage();
+        if (simulateGiven || options.logFolder || dataFolder || options.resume || !policiesGiven || !dealsGiven || !seedGiven) return usage();
         if (!rulesOnly) {
             std::fprintf(stderr, "mahjong: the arena plays on the rules alone for now: add --rules-only\n");
             return 2;
@@ -271,5 +305,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mahjong: the strong level plays on the rules alone for now: add --rules-only\n");
         return 2;
     }
-    return simulate(options, rulesOnly);
+    if (options.resume && (!rulesOnly || !dataFolder)) {
+        // The views' matches are not saved yet.
+        std::fprintf(stderr, "mahjong: --resume needs --rules-only and --data DIR, the data folder of the run it continues\n");
+        return 2;
+    }
+    return simulate(options, rulesOnly, dataFolder);
 }

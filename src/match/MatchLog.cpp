@@ -19,6 +19,7 @@
 
 #include "records/Common.h"
 #include "scoring/RoleManager.h"
+#include "services/Files.h"
 #include "services/Process.h"
 #include "table_state/GameManager.h"
 
@@ -484,24 +485,7 @@ std::string moveIntoPlace(const Folder& folder, const std::string& temp, const s
         counter = freeCounter(folder, stamp, counter);
         if (counter < 0) return "no free log name is left for " + stamp + " in " + (folder / "").string();
         *target = logName(stamp, counter);
-#ifdef __EMSCRIPTEN__
-        // A browser page: one thread and a file system of its own, so nothing writes the
-        // folder between the look and the move (and its file system has no hard links).
-        struct stat taken {};
-        int rc = -1;
-        if (::fstatat(folder.fd(), target->c_str(), &taken, 0) == 0) {
-            errno = EEXIST;
-        } else {
-            rc = ::renameat(folder.fd(), temp.c_str(), folder.fd(), target->c_str());
-        }
-#else
-        int rc = ::renameat2(folder.fd(), temp.c_str(), folder.fd(), target->c_str(), RENAME_NOREPLACE);
-        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            // A file system that cannot rename without replacing: a new link is just as exclusive.
-            rc = ::linkat(folder.fd(), temp.c_str(), folder.fd(), target->c_str(), 0);
-            if (rc == 0) ::unlinkat(folder.fd(), temp.c_str(), 0);
-        }
-#endif
+        const int rc = services::renameNoReplace(folder.fd(), temp, *target);
         if (rc == 0) return "";
         if (errno != EEXIST) return "cannot move the log into place as " + (folder / *target).string() + ": " + why(errno);
         ++counter;  // another save took the name first

@@ -7,9 +7,11 @@
 #include <new>
 #include <system_error>
 
-#ifdef __linux__
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
+
+#include "services/Process.h"
 
 namespace services {
 namespace fs = std::filesystem;
@@ -186,6 +188,80 @@ std::optional<std::string> readWholeFile(const fs::path& path, std::string* erro
     if (over) return fail("it is " + tooLarge(limit));
     if (code != 0) return fail(std::strerror(code));
     return text;
+}
+
+namespace {
+
+std::string tempNameFor(const std::string& name) { return "." + name + ".tmp-"; }
+
+}  // namespace
+
+std::string replaceFile(int folderFd, const std::string& name, const std::vector<std::string_view>& parts) {
+    const std::string temp = tempNameFor(name) + std::to_string(::getpid());
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::openat(folderFd, temp.c_str(), kFlags, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        // Left by an earlier process of the same number that was killed mid-write.
+        ::unlinkat(folderFd, temp.c_str(), 0);
+        fd = ::openat(folderFd, temp.c_str(), kFlags, 0600);
+    }
+    if (fd < 0) return std::strerror(errno);
+    int fault = 0;
+    for (std::size_t part = 0, done = 0; part < parts.size() && fault == 0;) {
+        if (done == parts[part].size()) {
+            ++part;
+            done = 0;
+            continue;
+        }
+        const ssize_t n = ::write(fd, parts[part].data() + done, parts[part].size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fault = n < 0 ? errno : EIO;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (fault == 0 && ::fdatasync(fd) != 0) fault = errno;
+    if (::close(fd) != 0 && fault == 0) fault = errno;
+    if (fault == 0 && ::renameat(folderFd, temp.c_str(), folderFd, name.c_str()) != 0) fault = errno;
+    if (fault != 0) {
+        ::unlinkat(folderFd, temp.c_str(), 0);
+        return std::strerror(fault);
+    }
+    ::fsync(folderFd);  // the new name survives a crash as well as the contents
+    return "";
+}
+
+int renameNoReplace(int folderFd, const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+    // A browser page: one thread and a file system of its own, so nothing writes the
+    // folder between the look and the move (and its file system has no hard links).
+    struct stat taken {};
+    if (::fstatat(folderFd, to.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(folderFd, from.c_str(), folderFd, to.c_str());
+#else
+    int rc = ::renameat2(folderFd, from.c_str(), folderFd, to.c_str(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system that cannot rename without replacing: a new link is just as exclusive.
+        rc = ::linkat(folderFd, from.c_str(), folderFd, to.c_str(), 0);
+        if (rc == 0) ::unlinkat(folderFd, from.c_str(), 0);
+    }
+    return rc;
+#endif
+}
+
+void removeStaleTemps(int folderFd, const fs::path& folder, const std::string& name) {
+    const std::string prefix = tempNameFor(name);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string file = entry.path().filename().string();
+        const std::string pid = file.size() > prefix.size() ? file.substr(prefix.size()) : "";
+        if (file.compare(0, prefix.size(), prefix) != 0 || pid.empty() || pid.size() > 10 ||
+            pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        if (processHasEnded(std::stoll(pid))) ::unlinkat(folderFd, file.c_str(), 0);
+    }
 }
 
 }  // namespace services

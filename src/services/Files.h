@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace services {
@@ -97,5 +98,20 @@ private:
 /// *error when error is not null.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string* error = nullptr,
                                          SizeLimit limit = limits::kAnyFile);
+
+/// Replaces the file `name` in the open folder folderFd by one holding parts, one after
+/// another, so that a kill at any moment leaves the old file or the new one, never a part:
+/// written to a temporary file of this process's own (".<name>.tmp-<pid>", made afresh,
+/// never through a link), synced, renamed over name, and the folder synced. "" when done,
+/// else the system's reason (the old file is then left as it was).
+std::string replaceFile(int folderFd, const std::string& name, const std::vector<std::string_view>& parts);
+
+/// Renames `from` to `to` in the open folder folderFd, never replacing anything already
+/// named `to`: 0 when done, else -1 with errno set (EEXIST when the name is taken).
+int renameNoReplace(int folderFd, const std::string& from, const std::string& to);
+
+/// Removes the temporary files replaceFile left for name in folder when a process that
+/// no longer runs was killed mid-write.
+void removeStaleTemps(int folderFd, const std::filesystem::path& folder, const std::string& name);
 
 }  // namespace services

@@ -1,5 +1,7 @@
 #include "services/Random.h"
 
+#include <cstdio>
+
 #ifdef __EMSCRIPTEN__
 #include <unistd.h>  // getentropy: the browser's crypto.getRandomValues
 #else
@@ -25,6 +27,24 @@ std::uint32_t SystemRandom::next() {
 #else
 std::uint32_t SystemRandom::next() { return arc4random(); }
 #endif
+
+std::string SeededRandom::state() const { return "mt19937 " + std::to_string(seed_) + " " + std::to_string(drawn_); }
+
+std::unique_ptr<RandomSource> sourceFromState(const std::string& state) {
+    if (state.empty()) return std::make_unique<SystemRandom>();
+    unsigned long long seed = 0, drawn = 0;
+    int used = 0;
+    if (std::sscanf(state.c_str(), "mt19937 %llu %llu%n", &seed, &drawn, &used) != 2 ||
+        static_cast<std::size_t>(used) != state.size() || seed > 0xffffffffULL || state.find('-') != std::string::npos ||
+        drawn > (1ULL << 27)) {  // far beyond any match; a larger count would take seconds to reach
+        return nullptr;
+    }
+    auto source = std::make_unique<SeededRandom>(static_cast<std::uint32_t>(seed));
+    for (unsigned long long i = 0; i < drawn; ++i) source->next();
+    return source;
+}
+
+std::string randomState() { return installed()->state(); }
 
 std::uint32_t random32() { return installed()->next(); }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 
 namespace services {
 
@@ -13,6 +14,9 @@ public:
     virtual ~RandomSource() = default;
     /// A uniform value over the whole 32-bit range.
     virtual std::uint32_t next() = 0;
+    /// What makes a source that goes on exactly as this one will (see sourceFromState);
+    /// "" for a source that cannot be taken up again (the system's).
+    virtual std::string state() const { return ""; }
 };
 
 /// The platform's arc4random: unseeded and unpredictable. The default source.
@@ -24,12 +28,26 @@ public:
 /// A 32-bit Mersenne twister with a fixed seed: the same seed gives the same run.
 class SeededRandom final : public RandomSource {
 public:
-    explicit SeededRandom(std::uint32_t seed) : engine_(seed) {}
-    std::uint32_t next() override { return static_cast<std::uint32_t>(engine_()); }
+    explicit SeededRandom(std::uint32_t seed) : engine_(seed), seed_(seed) {}
+    std::uint32_t next() override {
+        ++drawn_;
+        return static_cast<std::uint32_t>(engine_());
+    }
+    /// "mt19937 <seed> <values drawn>".
+    std::string state() const override;
 
 private:
     std::mt19937 engine_;
+    std::uint32_t seed_;
+    std::uint64_t drawn_ = 0;
 };
+
+/// A source that goes on as the one whose state() this was: a seeded source drawn as far,
+/// or the system source for "". Null when the text is no state of ours.
+std::unique_ptr<RandomSource> sourceFromState(const std::string& state);
+
+/// The installed source's state().
+std::string randomState();
 
 /// A uniform 32-bit value from the installed source.
 std::uint32_t random32();

@@ -2,13 +2,20 @@
 // the invariants checked after every action and every log replayed at the end.
 #include <array>
 #include <chrono>
+#include <cstdio>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 
 #include "match/MatchLog.h"
 #include "match/MatchLogCheck.h"
 #include "match/MatchRecorder.h"
 #include "model/MatchModel.h"
+#include "model/MatchSave.h"
 #include "seat/LevelPolicy.h"
+#include "services/Files.h"
 #include "services/Log.h"
 #include "services/Random.h"
 #include "simulation/RulesOnlyPlay.h"
@@ -91,6 +98,103 @@ void count(Summary& summary, const model::MatchModel& match, const Action& actio
     }
 }
 
+/// The note a run's saved match carries: the seed and the match's number.
+std::string saveNote(std::uint32_t seed, int match) {
+    return "simulation seed " + std::to_string(seed) + " match " + std::to_string(match);
+}
+
+/// The match number of a saved match of a run of this seed; 0 when it is another's.
+int savedMatchOf(const std::string& note, std::uint32_t seed) {
+    unsigned long long savedSeed = 0;
+    int match = 0, used = 0;
+    if (std::sscanf(note.c_str(), "simulation seed %llu match %d%n", &savedSeed, &match, &used) != 2 ||
+        static_cast<std::size_t>(used) != note.size() || savedSeed != seed || match < 1) {
+        return 0;
+    }
+    return match;
+}
+
+/// Whether folder already holds a log of exactly these bytes: the log of a match that was
+/// written before the run was killed, and before its save gave way to the next match's.
+/// (A temporary file of a log killed before it was renamed into place does not count.)
+bool holdsLog(const std::filesystem::path& folder, const std::string& bytes) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name[0] == '.' || entry.path().extension() != ".json") continue;
+        std::error_code sizeError;
+        if (!entry.is_regular_file(sizeError) || entry.file_size(sizeError) != bytes.size() || sizeError) continue;
+        const auto text = services::readWholeFile(entry.path(), nullptr, services::SizeLimit{"log", bytes.size()});
+        if (text && *text == bytes) return true;
+    }
+    return false;
+}
+
+/// The record a run leaves in its data folder once it has played every match, so that a
+/// run killed after its last save went away is not played again by --resume:
+/// "simulation.finished", naming the seed and the matches.
+class RunRecord {
+public:
+    RunRecord(const std::filesystem::path& folder, std::uint32_t seed, int first, int last)
+        : folder_(folder),
+          text_("simulation seed " + std::to_string(seed) + " matches " + std::to_string(first) + " to " +
+                std::to_string(last) + "\n"),
+          fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~RunRecord() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RunRecord(const RunRecord&) = delete;
+    RunRecord& operator=(const RunRecord&) = delete;
+
+    /// Whether the folder holds this run's record.
+    bool present() const {
+        const auto text = services::readWholeFile(folder_ / kName, nullptr, services::SizeLimit{"run record", 256});
+        return text && *text == text_;
+    }
+    std::string write() const {
+        if (fd_ < 0) return "cannot open the data folder " + folder_.string();
+        const std::string fault = services::replaceFile(fd_, kName, {text_});
+        return fault.empty() ? "" : "cannot write " + (folder_ / kName).string() + ": " + fault;
+    }
+    void remove() const {
+        if (fd_ >= 0 && ::unlinkat(fd_, kName, 0) == 0) ::fsync(fd_);
+    }
+
+private:
+    static constexpr const char* kName = "simulation.finished";
+    std::filesystem::path folder_;
+    std::string text_;
+    int fd_;
+};
+
+/// The saved match a resumed run continues, and its random source; nullopt (the save set
+/// aside, saying why) when there is none it can take up.
+struct Resumed {
+    model::SavedMatch saved;
+    std::unique_ptr<services::RandomSource> random;
+    int match = 0;
+};
+
+std::optional<Resumed> savedMatch(model::MatchSaveFile& file, const Options& options, int firstMatch) {
+    model::DecodedSave decoded = file.load();
+    if (!decoded.match) return std::nullopt;
+    Resumed resumed;
+    resumed.match = savedMatchOf(decoded.match->note, options.seed);
+    if (resumed.match < firstMatch || resumed.match >= firstMatch + options.matches) {
+        file.setAside("it is not a match of this run (\"" + decoded.match->note + "\", this run: seed " +
+                      std::to_string(options.seed) + ", matches " + std::to_string(firstMatch) + " to " +
+                      std::to_string(firstMatch + options.matches - 1) + ")");
+        return std::nullopt;
+    }
+    resumed.random = services::sourceFromState(decoded.match->randomState);
+    if (!resumed.random) {
+        file.setAside("its random state is not one this game writes");
+        return std::nullopt;
+    }
+    resumed.saved = std::move(*decoded.match);
+    return resumed;
+}
+
 }  // namespace
 
 Summary runRulesOnly(const Options& options, int firstMatch) {
@@ -98,10 +202,32 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
     const auto started = Clock::now();
     const auto logTime = std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 20454);  // 2026-01-01
     GameManager& table = *GameManager::getInstance();
-    for (int match = firstMatch;
-         match < firstMatch + options.matches && summary.failure.empty() && summary.logError.empty() && !summary.stopped;
+    const int lastMatch = firstMatch + options.matches - 1;
+    std::optional<model::MatchSaveFile> saveFile;
+    std::optional<RunRecord> finishedRecord;
+    if (options.saveFolder) {
+        saveFile.emplace(*options.saveFolder);
+        finishedRecord.emplace(*options.saveFolder, options.seed, firstMatch, lastMatch);
+        if (options.resume && finishedRecord->present()) {
+            // The run played every match before it was killed: nothing is left to play.
+            saveFile->remove();
+            return summary;
+        }
+        finishedRecord->remove();  // a run of these matches is under way
+    }
+    std::optional<Resumed> resumed;
+    if (saveFile && options.resume) resumed = savedMatch(*saveFile, options, firstMatch);
+    bool finished = false;
+    for (int match = resumed ? resumed->match : firstMatch; summary.failure.empty() && summary.logError.empty() &&
+                                                            summary.saveError.empty() && !summary.stopped;
          ++match) {
-        services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(matchSeed(options.seed, match)));
+        if (match > lastMatch) {
+            finished = true;
+            break;
+        }
+        const bool continuing = resumed && resumed->match == match;
+        services::ScopedRandomSource random(continuing ? std::move(resumed->random)
+                                                       : std::make_unique<services::SeededRandom>(matchSeed(options.seed, match)));
         const std::string where = " (match " + std::to_string(match) + ", seed " + std::to_string(options.seed) + ")";
         RulesOnlySeats seats;
         const SeatLevel::Level humanLevel = options.humanLevel.value_or(options.cpuLevel);
@@ -111,42 +237,71 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
         }
 
         // As the match scene: the deal, then the first dealer drawn, then the hands dealt.
-        const Structs::Deal deal = GameManager::shuffleDeal();
-        const Enums::PlayerPosition lead = model::dealerForHumanWind(static_cast<int>(services::random32() & 3u));
+        model::SavedMatch fresh;
+        if (!continuing) {
+            fresh.firstDeal = GameManager::shuffleDeal();
+            fresh.firstLead = model::dealerForHumanWind(static_cast<int>(services::random32() & 3u));
+        }
+        const model::SavedMatch& begun = continuing ? resumed->saved : fresh;
         model::MatchModel model(table);
-        model.startMatch(lead, deal);
         const std::string note = "seed " + std::to_string(options.seed) + ", match " + std::to_string(match);
-        MatchLog log(lead, kMatchLogTitle, matchLogSubtitle(logTime, note));
+        MatchLog log(begun.firstLead, kMatchLogTitle, matchLogSubtitle(logTime, note));
         for (Enums::PlayerPosition p : {Enums::Right, Enums::Front, Enums::Left}) log.setName(p, SeatLevel::logName(options.cpuLevel));
         MatchRecorder recorder(log);
-        recorder.handDealt(model);
 
         std::string failure;
         int actions = 0;
-        while (model.waiting() != Waiting::MatchOver && failure.empty()) {
-            if (options.stopRequested && options.stopRequested()) {
-                summary.stopped = true;
-                break;
-            }
-            const Action action = nextAction(model, seats);
+        bool saving = false;
+        // One action, as the match goes or as a saved one replays: applied, written to the
+        // log, counted, checked, and saved.
+        const auto step = [&](const Action& action) -> std::string {
             const std::string refused = model.apply(action);
-            if (!refused.empty()) {
-                failure = std::string("a policy's ") + model::nameOf(action.kind) + " was refused: " + refused;
-                break;
-            }
+            if (!refused.empty()) return refused;
             recorder.applied(model, action);
             count(summary, model, action);
             const std::string fault = model.check();
             if (!fault.empty()) failure = std::string("after a ") + model::nameOf(action.kind) + ": " + fault;
             if (failure.empty() && !log.error().empty()) failure = "the match log refused an event: " + log.error();
             if (++actions > 100000) failure = "the match does not end";
+            if (saving && failure.empty()) summary.saveError = saveFile->add(action, services::randomState());
+            return "";
+        };
+        if (continuing) {
+            const std::string broken = model::replay(begun, model, step, [&] { recorder.handDealt(model); });
+            if (!broken.empty() || !failure.empty()) {
+                // The match is played afresh from its own seed: it goes as the saved one went.
+                saveFile->setAside(broken.empty() ? failure : broken);
+                resumed.reset();
+                summary = Summary{};
+                --match;
+                continue;
+            }
+            saveFile->resumeWith(begun);
+            saving = true;
+        } else {
+            model.startMatch(begun.firstLead, begun.firstDeal);
+            recorder.handDealt(model);
+            if (saveFile) {
+                summary.saveError = saveFile->begin(saveNote(options.seed, match), begun.firstLead, begun.firstDeal);
+                saving = summary.saveError.empty();
+            }
         }
-        if (summary.stopped) break;
+
+        while (model.waiting() != Waiting::MatchOver && failure.empty() && summary.saveError.empty()) {
+            if (options.stopRequested && options.stopRequested()) {
+                summary.stopped = true;
+                break;
+            }
+            const Action action = nextAction(model, seats);
+            const std::string refused = step(action);
+            if (!refused.empty()) failure = std::string("a policy's ") + model::nameOf(action.kind) + " was refused: " + refused;
+        }
+        if (summary.stopped || !summary.saveError.empty()) break;
         if (failure.empty()) {
             const LogCheck check = checkMatchLog(log.toJson());
             if (!check.ok()) failure = "the match log does not replay: " + check.report();
         }
-        if (failure.empty() && options.logFolder) {
+        if (failure.empty() && options.logFolder && !(continuing && holdsLog(*options.logFolder, log.toJson()))) {
             const SavedLog saved = saveMatchLog(log, *options.logFolder, logTime, 0);
             summary.logError = saved.error;
         }
@@ -158,6 +313,12 @@ Summary runRulesOnly(const Options& options, int firstMatch) {
         }
         summary.frames += static_cast<std::uint64_t>(actions);
         if (!failure.empty()) summary.failure = failure + where;
+    }
+    // Every match played: nothing is left to continue. (Between matches the save of the
+    // one just finished stays until the next one's replaces it, so a kill there loses nothing.)
+    if (finished && saveFile) {
+        summary.saveError = finishedRecord->write();
+        saveFile->remove();
     }
     summary.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return summary;

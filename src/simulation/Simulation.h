@@ -34,6 +34,12 @@ struct Options {
     float frameSeconds = 0.5f;
     /// Seconds of match time in which something must happen.
     float stallSeconds = 120.0f;
+    /// The data folder the unfinished match is saved in after every action (rules-only
+    /// matches); nullopt: none is saved.
+    std::optional<std::filesystem::path> saveFolder;
+    /// Continue the match saved in saveFolder by a run of the same seed that was stopped or
+    /// killed, then play the matches after it; without one, every match is played.
+    bool resume = false;
     /// Asked between steps; true ends the run where it stands (a signal asked the
     /// program to stop). Empty: the run goes on to the end.
     std::function<bool()> stopRequested;
@@ -64,6 +70,9 @@ struct Summary {
     /// Why a match's log could not be written to Options::logFolder ("" when every one
     /// was); the run stops at the first.
     std::string logError;
+    /// Why the match could not be saved in Options::saveFolder ("" when it was); the run
+    /// stops at the first.
+    std::string saveError;
     /// The run ended early because Options::stopRequested said so.
     bool stopped = false;
 

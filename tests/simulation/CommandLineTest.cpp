@@ -5,9 +5,13 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <regex>
 #include <string>
+#include <tuple>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +61,10 @@ TEST(CommandLine, RefusesWhatItCannotDoWithAStatusAndOneReason) {
         {"--simulate 2 --seed 1 --log /dev/null", "/dev/null", 1, "logs were not written: cannot make the log folder /dev/null"},
         {"--simulate 2 --seed 1 --log '" + (dir.path() / "file").string() + "'", "/dev/null", 1, "Not a directory"},
         {"--simulate 1 --seed 1", "/dev/full", 1, "cannot write the summary: No space left on device"},
+        {"--simulate 2 --seed 1 --rules-only --resume", "/dev/null", 2, "--resume needs --rules-only and --data DIR"},
+        {"--simulate 2 --seed 1 --data '" + dir.path().string() + "' --resume", "/dev/null", 2, "--resume needs"},
+        {"--simulate 2 --seed 1 --rules-only --data '" + (dir.path() / "file").string() + "'", "/dev/null", 1,
+         "cannot make the data folder"},
         // The arena.
         {"--arena --policies strong,easy,easy --deals 1 --seed 1 --rules-only", "/dev/null", 2, "needs four levels"},
         {"--arena --policies strong,easy,,easy --deals 1 --seed 1 --rules-only", "/dev/null", 2, "no level is named \"\""},
@@ -117,6 +125,77 @@ TEST(CommandLine, AHangUpEndsTheRunAndItsDataFolderGoes) {
         EXPECT_EQ(testing_support::waitFor(child), 128 + signal);
         EXPECT_FALSE(fs::exists(folder)) << folder;
     }
+}
+
+std::map<std::string, std::string> filesIn(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        files[entry.path().filename().string()] = testing_support::readFile(entry.path());
+    }
+    return files;
+}
+
+/// What tells one save of the match from the next: each replaces the file by a new one.
+std::tuple<ino_t, off_t, long> saveStamp(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {0, 0, 0};
+    return {info.st_ino, info.st_size, info.st_mtim.tv_nsec};
+}
+
+TEST(CommandLine, ARunKilledAtAnyMomentAndResumedEndsWithTheLogsOfOneUninterrupted) {
+    testing_support::TempDir dir;
+    const fs::path whole = dir.path() / "whole", logs = dir.path() / "logs";
+    // In memory where the system offers it: the save after every action is synced.
+    const fs::path data = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : dir.path()) /
+                          ("mahjong-resume-test-" + std::to_string(getpid()));
+    fs::remove_all(data);
+    ASSERT_EQ(runMahjong("--simulate 12 --seed 21 --rules-only --log '" + whole.string() + "'").status, 0);
+    const auto expected = filesIn(whole);
+    ASSERT_EQ(expected.size(), 12u);
+
+    std::mt19937 moments(20270102);
+    int kills = 0, status = -1;
+    std::map<std::size_t, int> killsByLogsWritten;  // how far each killed run had come
+    for (int run = 0; run < 200 && status != 0; ++run) {
+        const auto before = saveStamp(data / "match.save");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            execl(MAHJONG_EXE, MAHJONG_EXE, "--simulate", "12", "--seed", "21", "--rules-only", "--log", logs.c_str(),
+                  "--data", data.c_str(), run == 0 ? nullptr : "--resume", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Once the run has saved an action of its own (it has taken up the saved match and
+        // gone on), it is killed at a random moment of the next 15 ms; the last runs go on
+        // to the end.
+        int raw = 0;
+        bool ended = false;
+        for (int polls = 0; polls < 50000 && !ended && saveStamp(data / "match.save") == before; ++polls) {
+            ended = waitpid(child, &raw, WNOHANG) == child;
+            if (!ended) usleep(100);
+        }
+        if (!ended && run < 150) {
+            usleep(std::uniform_int_distribution<useconds_t>(0, 15000)(moments));
+            const std::size_t written = filesIn(logs).size();
+            if (kill(child, SIGKILL) == 0) {
+                ++kills;
+                ++killsByLogsWritten[written];
+            }
+        }
+        if (!ended) waitpid(child, &raw, 0);
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+    ASSERT_EQ(status, 0);
+    EXPECT_GE(killsByLogsWritten.size(), 3u) << "the kills fell in too few of the matches";
+    EXPECT_EQ(filesIn(logs), expected) << kills << " kills";
+    // Nothing to continue, nothing broken, no temporary file left behind.
+    for (const auto& [name, bytes] : filesIn(data)) {
+        EXPECT_TRUE(name == "simulation.finished" || name == "settings.db") << name;
+    }
+    fs::remove_all(data);
 }
 
 TEST(DataFolder, ARunRemovesTheFoldersOfRunsThatWereKilled) {

@@ -5,12 +5,36 @@
 #include <map>
 #include <optional>
 
+#include <stdlib.h>
+
+#include "model/MatchSave.h"
 #include "records/Structs.h"
 #include "seat/PlayStats.h"
 #include "simulation/Simulation.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+/// A data folder in memory where the system offers one: every action's save is synced,
+/// which a disk makes slow.
+class MemoryDir {
+public:
+    MemoryDir() {
+        std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
+        std::string name = base + "/mahjong-save-test-XXXXXX";
+        if (::mkdtemp(name.data()) != nullptr) path_ = name;
+    }
+    ~MemoryDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    MemoryDir(const MemoryDir&) = delete;
+    MemoryDir& operator=(const MemoryDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 std::map<std::string, std::string> logsIn(const std::filesystem::path& folder) {
     std::map<std::string, std::string> logs;
@@ -94,6 +118,100 @@ TEST(RulesOnly, EachLevelPlaysWholeMatchesAndTheLogNamesIt) {
     // The levels choose differently on the same deals.
     EXPECT_NE(played["CPU(やさしい)"], played["CPU(つよい)"]);
     EXPECT_NE(played["CPU(やさしい)"], played["CPU(やさしい)+human"]);
+}
+
+TEST(RulesOnly, AMatchStoppedAtAnyActionAndResumedWritesTheLogsOfTheUninterruptedRun) {
+    testing_support::TempDir whole;
+    simulation::Options options;
+    options.matches = 2;
+    options.seed = 11;
+    options.logFolder = whole.path();
+    const simulation::Summary uninterrupted = simulation::runRulesOnly(options);
+    ASSERT_EQ(uninterrupted.failure, "");
+    const auto expected = logsIn(whole.path());
+    ASSERT_EQ(expected.size(), 2u);
+    options.matches = 1;
+    const int firstMatchActions = static_cast<int>(simulation::runRulesOnly(options).frames);
+    options.matches = 2;
+    const int total = static_cast<int>(uninterrupted.frames);
+
+    // At the start, early, in the middle, on the last action of a match, and at the first
+    // of the next (its save holds its deal and nothing more).
+    for (int cutAt : {0, 1, 2, 3, firstMatchActions / 3, firstMatchActions - 1, firstMatchActions,
+                      firstMatchActions + 1, (firstMatchActions + total) / 2, total - 1}) {
+        MemoryDir dir;
+        ASSERT_FALSE(dir.path().empty());
+        options.logFolder = dir.path() / "logs";
+        options.saveFolder = dir.path() / "data";
+        int asked = 0;
+        options.stopRequested = [&] { return asked++ == cutAt; };
+        options.resume = false;
+        const simulation::Summary first = simulation::runRulesOnly(options);
+        ASSERT_TRUE(first.stopped) << cutAt;
+        ASSERT_TRUE(std::filesystem::exists(dir.path() / "data" / "match.save")) << cutAt;
+        options.stopRequested = {};
+        options.resume = true;
+        const simulation::Summary second = simulation::runRulesOnly(options);
+        ASSERT_EQ(second.failure, "") << cutAt;
+        EXPECT_FALSE(second.stopped);
+        EXPECT_EQ(logsIn(dir.path() / "logs"), expected) << "stopped before action " << cutAt;
+        // The finished run leaves no match to continue, and its record: resumed again, it
+        // plays nothing (killed after its last save went, it is not played twice).
+        EXPECT_EQ(logsIn(dir.path() / "data"), (std::map<std::string, std::string>{{"simulation.finished", "simulation seed 11 matches 1 to 2\n"}}))
+            << cutAt;
+        EXPECT_EQ(simulation::runRulesOnly(options).matches, 0) << cutAt;
+        EXPECT_EQ(logsIn(dir.path() / "logs"), expected) << cutAt;
+    }
+}
+
+TEST(RulesOnly, ASaveTheRunCannotTakeUpIsKeptAsideAndTheLogsAreStillThoseOfTheUninterruptedRun) {
+    testing_support::TempDir whole;
+    simulation::Options options;
+    options.matches = 2;
+    options.seed = 4;
+    options.logFolder = whole.path();
+    ASSERT_EQ(simulation::runRulesOnly(options).failure, "");
+
+    struct Case {
+        const char* name;
+        std::uint32_t savedSeed;  ///< the seed of the run that left the save
+        bool unplayable;          ///< one of its hands made unplayable
+        const char* says;
+    };
+    const Case cases[] = {
+        {"another seed's", 99, false, "not a match of this run (\"simulation seed 99 match 1\""},
+        {"a hand that does not replay", 4, true, "its action 6 (a tsumo of seat 2) does not replay"},
+    };
+    for (const Case& c : cases) {
+        MemoryDir dir;
+        simulation::Options left = options;
+        left.seed = c.savedSeed;
+        left.logFolder = dir.path() / "logs";
+        left.saveFolder = dir.path() / "data";
+        int asked = 0;
+        left.stopRequested = [&] { return ++asked == 400; };
+        ASSERT_TRUE(simulation::runRulesOnly(left).stopped) << c.name;
+        std::filesystem::remove_all(dir.path() / "logs");
+        if (c.unplayable) {
+            // The save stays whole and sealed, but one of its hands no longer plays.
+            model::MatchSaveFile file(dir.path() / "data");
+            model::SavedMatch saved = *file.load().match;
+            saved.actions.insert(saved.actions.begin() + 5, model::Action::tsumo(Enums::Front));
+            testing_support::writeFile(file.path(), model::encodeSave(saved));
+        }
+
+        simulation::Options resumed = options;
+        resumed.logFolder = dir.path() / "logs";
+        resumed.saveFolder = dir.path() / "data";
+        resumed.resume = true;
+        testing::internal::CaptureStderr();
+        const simulation::Summary s = simulation::runRulesOnly(resumed);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(s.failure, "") << c.name;
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "match.save.broken-1")) << c.name;
+        EXPECT_EQ(logsIn(dir.path() / "logs"), logsIn(whole.path())) << c.name;
+    }
 }
 
 }  // namespace
