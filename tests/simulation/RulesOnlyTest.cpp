@@ -36,13 +36,7 @@ private:
     std::filesystem::path path_;
 };
 
-std::map<std::string, std::string> logsIn(const std::filesystem::path& folder) {
-    std::map<std::string, std::string> logs;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        logs[entry.path().filename().string()] = testing_support::readFile(entry.path());
-    }
-    return logs;
-}
+using testing_support::filesIn;
 
 TEST(RulesOnly, SeededMatchesKeepEveryInvariantAndBringEveryKindOfEvent) {
     simulation::Options options;
@@ -71,14 +65,14 @@ TEST(RulesOnly, TheSameSeedWritesTheSameLogsAndAMatchPlaysAloneAsInItsRun) {
     ASSERT_EQ(simulation::runRulesOnly(options).failure, "");
     options.logFolder = second.path();
     ASSERT_EQ(simulation::runRulesOnly(options).failure, "");
-    const auto a = logsIn(first.path());
+    const auto a = filesIn(first.path());
     EXPECT_EQ(a.size(), 3u);
-    EXPECT_EQ(a, logsIn(second.path()));
+    EXPECT_EQ(a, filesIn(second.path()));
 
     options.matches = 1;
     options.logFolder = alone.path();
     ASSERT_EQ(simulation::runRulesOnly(options, 3).failure, "");
-    const auto third = logsIn(alone.path());
+    const auto third = filesIn(alone.path());
     ASSERT_EQ(third.size(), 1u);
     EXPECT_EQ(third.begin()->second, std::prev(a.end())->second);
 }
@@ -103,7 +97,7 @@ TEST(RulesOnly, EachLevelPlaysWholeMatchesAndTheLogNamesIt) {
         const simulation::Summary s = simulation::runRulesOnly(options);
         ASSERT_EQ(s.failure, "") << c.name;
         EXPECT_EQ(s.matches, 2);
-        const auto logs = logsIn(folder.path());
+        const auto logs = filesIn(folder.path());
         ASSERT_EQ(logs.size(), 2u);
         const std::string& json = logs.begin()->second;
         const std::string names = json.substr(json.find("\"name\":"), json.find(",\"rule\"") - json.find("\"name\":"));
@@ -128,7 +122,7 @@ TEST(RulesOnly, AMatchStoppedAtAnyActionAndResumedWritesTheLogsOfTheUninterrupte
     options.logFolder = whole.path();
     const simulation::Summary uninterrupted = simulation::runRulesOnly(options);
     ASSERT_EQ(uninterrupted.failure, "");
-    const auto expected = logsIn(whole.path());
+    const auto expected = filesIn(whole.path());
     ASSERT_EQ(expected.size(), 2u);
     options.matches = 1;
     const int firstMatchActions = static_cast<int>(simulation::runRulesOnly(options).frames);
@@ -154,13 +148,13 @@ TEST(RulesOnly, AMatchStoppedAtAnyActionAndResumedWritesTheLogsOfTheUninterrupte
         const simulation::Summary second = simulation::runRulesOnly(options);
         ASSERT_EQ(second.failure, "") << cutAt;
         EXPECT_FALSE(second.stopped);
-        EXPECT_EQ(logsIn(dir.path() / "logs"), expected) << "stopped before action " << cutAt;
+        EXPECT_EQ(filesIn(dir.path() / "logs"), expected) << "stopped before action " << cutAt;
         // The finished run leaves no match to continue, and its record: resumed again, it
         // plays nothing (killed after its last save went, it is not played twice).
-        EXPECT_EQ(logsIn(dir.path() / "data"), (std::map<std::string, std::string>{{"simulation.finished", "simulation seed 11 matches 1 to 2\n"}}))
+        EXPECT_EQ(filesIn(dir.path() / "data"), (std::map<std::string, std::string>{{"simulation.finished", "simulation seed 11 matches 1 to 2\n"}}))
             << cutAt;
         EXPECT_EQ(simulation::runRulesOnly(options).matches, 0) << cutAt;
-        EXPECT_EQ(logsIn(dir.path() / "logs"), expected) << cutAt;
+        EXPECT_EQ(filesIn(dir.path() / "logs"), expected) << cutAt;
     }
 }
 
@@ -210,7 +204,7 @@ TEST(RulesOnly, ASaveTheRunCannotTakeUpIsKeptAsideAndTheLogsAreStillThoseOfTheUn
         ASSERT_EQ(s.failure, "") << c.name;
         EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
         EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "match.save.broken-1")) << c.name;
-        EXPECT_EQ(logsIn(dir.path() / "logs"), logsIn(whole.path())) << c.name;
+        EXPECT_EQ(filesIn(dir.path() / "logs"), filesIn(whole.path())) << c.name;
     }
 }
 

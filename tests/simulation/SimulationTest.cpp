@@ -112,11 +112,8 @@ TEST_F(Simulation, AViewsRunAndARulesOnlyRunOfASeedWriteTheSameLogs) {
         return text.substr(0, text.rfind('\n', text.find(" hands per second")));
     };
     EXPECT_EQ(withoutSpeed(viewed), withoutSpeed(ruled));
-    std::map<std::string, std::string> a, b;
-    for (const auto& entry : std::filesystem::directory_iterator(views.path()))
-        a[entry.path().filename().string()] = testing_support::readFile(entry.path());
-    for (const auto& entry : std::filesystem::directory_iterator(rules.path()))
-        b[entry.path().filename().string()] = testing_support::readFile(entry.path());
+    const auto a = testing_support::filesIn(views.path());
+    auto b = testing_support::filesIn(rules.path());
     ASSERT_EQ(a.size(), 20u);
     ASSERT_EQ(b.size(), 20u);
     for (const auto& [name, log] : a) EXPECT_TRUE(b[name] == log) << name << " differs";

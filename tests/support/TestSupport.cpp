@@ -56,6 +56,12 @@ void writeFile(const fs::path& path, const std::string& text) {
 
 std::string readFile(const fs::path& path) { return services::readWholeFile(path).value_or(""); }
 
+std::map<std::string, std::string> filesIn(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename().string()] = readFile(entry.path());
+    return files;
+}
+
 void startTable(std::uint32_t seed) {
     // The table state is made before the seeded source goes in, so every test sees the
     // same wall whether or not an earlier test in the process made the table first.

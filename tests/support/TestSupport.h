@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 
 #include "services/Random.h"
@@ -45,6 +46,8 @@ void writeFile(const std::filesystem::path& path, const std::string& text);
 
 /// The whole file as bytes; empty when it is missing or cannot be read.
 std::string readFile(const std::filesystem::path& path);
+/// Every file of folder (not its subfolders' contents), by name, with its bytes.
+std::map<std::string, std::string> filesIn(const std::filesystem::path& folder);
 
 /// Puts the table state into a known start: a seeded random source, a new wall, East 1
 /// with seat 0 dealing, no sticks, every seat at 25000, no hand played yet.
