@@ -13,6 +13,7 @@
 #include "match/MatchLog.h"
 #include "model/MatchRules.h"
 #include "match/MatchScreens.h"
+#include "model/MatchSave.h"
 #include "records/Enums.h"
 #include "records/Structs.h"
 #include "seat/SeatLevel.h"
@@ -67,6 +68,13 @@ struct GameDef {
     bool computerCalls = true;
     /// The level the computer seats play; the shell passes the one the settings store.
     SeatLevel::Level cpuLevel = SeatLevel::Level::Easy;
+    /// Where the unfinished match is kept: begun when the match starts, every action the
+    /// match applies added with the random state after it, removed when the match is over.
+    /// Null: the match is not kept.
+    std::shared_ptr<model::MatchSaveFile> save;
+    /// A kept match to continue instead of starting a new one: the table as it stood, and
+    /// the panel that was up, come back, and the match goes on from there.
+    std::optional<model::SavedMatch> resume;
     GameEvents events;
 };
 

@@ -322,7 +322,7 @@ std::string replay(const SavedMatch& saved, MatchModel& model, const std::functi
 
 // --- The file ---------------------------------------------------------------------------------
 
-MatchSaveFile::MatchSaveFile(fs::path folder) : folder_(std::move(folder)) {
+MatchSaveFile::MatchSaveFile(fs::path folder, std::string note) : folder_(std::move(folder)), note_(std::move(note)) {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -339,10 +339,10 @@ MatchSaveFile::~MatchSaveFile() {
 }
 
 std::string MatchSaveFile::begin(const std::string& note, PlayerPosition firstLead, const Structs::Deal& deal) {
-    body_ = headOf(note, firstLead, deal);
+    body_ = headOf(note_.empty() ? note : note_, firstLead, deal);
     bodyHash_ = hashOf(body_);
     active_ = true;
-    return write(services::randomState());
+    return deferBegin_ ? "" : write(services::randomState());
 }
 
 void MatchSaveFile::resumeWith(const SavedMatch& saved) {

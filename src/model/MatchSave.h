@@ -56,16 +56,22 @@ std::string replay(const SavedMatch& saved, MatchModel& model,
 /// kill at any moment leaves the last save or the one before it, never a part of one.
 class MatchSaveFile {
 public:
-    /// The save in folder (made when missing, with its parents).
-    explicit MatchSaveFile(std::filesystem::path folder);
+    /// The save in folder (made when missing, with its parents). note: what every match
+    /// begun in it is kept with ("game cpu strong"); when empty, the note begin is given.
+    explicit MatchSaveFile(std::filesystem::path folder, std::string note = "");
     ~MatchSaveFile();
     MatchSaveFile(const MatchSaveFile&) = delete;
     MatchSaveFile& operator=(const MatchSaveFile&) = delete;
 
     std::filesystem::path path() const { return folder_ / kMatchSaveName; }
 
-    /// A new match to save, with no action yet; written at once.
+    /// A new match to save, with no action yet; written at once, unless
+    /// keepPreviousUntilFirstAction is on.
     std::string begin(const std::string& note, Enums::PlayerPosition firstLead, const Structs::Deal& deal);
+    /// On: a match begun is first written with its first action, so the match kept before
+    /// it stays until the new one is under way (a player who starts a new match and leaves
+    /// before its first move still has the old one to continue).
+    void keepPreviousUntilFirstAction(bool on) { deferBegin_ = on; }
     /// Goes on saving a match read back from the file.
     void resumeWith(const SavedMatch& saved);
     /// One more action applied, with the random state after it; the file rewritten.
@@ -85,6 +91,8 @@ private:
     std::string write(const std::string& randomState);
 
     std::filesystem::path folder_;
+    std::string note_;
+    bool deferBegin_ = false;
     int folderFd_ = -1;
     std::string folderError_;
     /// The file up to the random state: the heading, the deal and the actions so far.

@@ -6,17 +6,23 @@
 #include "engine/Panels.h"
 #include "match/Game.h"
 #include "match/GameScreens.h"
+#include "model/MatchModel.h"
 #include "records/Structs.h"
 #include "screens/HeaderLayer.h"
 #include "screens/HistoryLayer.h"
 #include "screens/RoleListLayer.h"
 #include "screens/ScoreLayer.h"
 #include "screens/SettingLayer.h"
+#include "services/Random.h"
+#include "services/SettingsStore.h"
 #include "shell/Shell.h"
 #include "table/GameInfoLayer.h"
+#include "table_state/GameManager.h"
 
 namespace Shell {
 namespace {
+
+constexpr const char* kGameNote = "game cpu ";
 
 engine::Scene* sceneOf(engine::Node* node) {
     for (engine::Node* n = node; n != nullptr; n = n->getParent()) {
@@ -102,12 +108,51 @@ private:
 
 }  // namespace
 
-engine::Scene* makeMatchScene() {
+std::filesystem::path matchSaveFolder() { return services::SettingsStore::shared().path().parent_path(); }
+
+std::string gameSaveNote(SeatLevel::Level level) { return std::string(kGameNote) + SeatLevel::name(level); }
+
+std::optional<SeatLevel::Level> levelOfGameSave(const std::string& note) {
+    if (note.rfind(kGameNote, 0) != 0) return std::nullopt;
+    return SeatLevel::parse(std::string_view(note).substr(std::string_view(kGameNote).size()));
+}
+
+std::optional<model::SavedMatch> keptMatch() {
+    model::MatchSaveFile file(matchSaveFolder());
+    model::DecodedSave decoded = file.load();
+    if (!decoded.match) return std::nullopt;
+    if (!levelOfGameSave(decoded.match->note)) {
+        file.setAside("it is not a match of the game (\"" + decoded.match->note.substr(0, 60) + "\")");
+        return std::nullopt;
+    }
+    if (!services::sourceFromState(decoded.match->randomState)) {
+        file.setAside("its random state is not one this game writes");
+        return std::nullopt;
+    }
+    // Its hands replayed on the table state the match scene starts from anyway.
+    Game::resetTable();
+    model::MatchModel replayed(*GameManager::getInstance());
+    const std::string fault = model::replay(*decoded.match, replayed);
+    const bool over = replayed.waiting() == model::Waiting::MatchOver;
+    Game::resetTable();
+    if (!fault.empty() || over) {
+        file.setAside(!fault.empty() ? fault : "its match is already over");
+        return std::nullopt;
+    }
+    return std::move(decoded.match);
+}
+
+engine::Scene* makeMatchScene(std::optional<model::SavedMatch> resume) {
     Game::resetTable();
     auto screens = std::make_shared<ShellScreens>();
     GameDef def;
     def.screens = screens;
     def.cpuLevel = SeatLevel::stored();
+    if (resume) def.cpuLevel = levelOfGameSave(resume->note).value_or(def.cpuLevel);
+    def.save = std::make_shared<model::MatchSaveFile>(matchSaveFolder(), gameSaveNote(def.cpuLevel));
+    // The kept match stays until the new one has made its first move.
+    def.save->keepPreviousUntilFirstAction(!resume);
+    def.resume = std::move(resume);
     def.leave = [] { engine::App::shared().afterDispatch(goToTitle); };
     engine::Scene* scene = Game::createScene(std::move(def));
     for (engine::Node* child : scene->getChildren()) {
@@ -123,7 +168,9 @@ engine::Scene* makeMatchScene() {
 
 void installGameScreens() {
     Screens screens;
-    screens.match = makeMatchScene;
+    screens.match = [] { return makeMatchScene(); };
+    screens.keptMatch = keptMatch;
+    screens.resumedMatch = [](model::SavedMatch saved) { return makeMatchScene(std::move(saved)); };
     screens.records = [] { return HistoryLayer::create(); };
     setScreens(std::move(screens));
 }

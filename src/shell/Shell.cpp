@@ -19,6 +19,11 @@ void startMatch() {
     if (engine::Scene* scene = current().match()) engine::App::shared().switchScene(scene);
 }
 
+void resumeMatch(model::SavedMatch saved) {
+    if (!current().resumedMatch) return;
+    if (engine::Scene* scene = current().resumedMatch(std::move(saved))) engine::App::shared().switchScene(scene);
+}
+
 void goToTitle() { engine::App::shared().switchScene(Title::createScene()); }
 
 }  // namespace Shell

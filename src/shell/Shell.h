@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+
+#include "model/MatchSave.h"
 
 namespace engine {
 class Node;
@@ -19,6 +22,11 @@ struct Screens {
     /// dims what is beneath itself, positioned by its centre). Null: the button only
     /// plays its tap.
     std::function<engine::Node*()> records;
+    /// The unfinished match kept in the data folder, when it is one the game can take up;
+    /// one it cannot is set aside, saying why once. Null: the title offers no continue.
+    std::function<std::optional<model::SavedMatch>()> keptMatch;
+    /// A match scene continuing the kept match, its way out leading to goToTitle.
+    std::function<engine::Scene*(model::SavedMatch)> resumedMatch;
 };
 
 void setScreens(Screens screens);
@@ -26,6 +34,8 @@ const Screens& screens();
 
 /// Replaces the running scene with a new match, without a transition.
 void startMatch();
+/// Replaces the running scene with the kept match continued, without a transition.
+void resumeMatch(model::SavedMatch saved);
 /// Replaces the running scene with a new title scene, without a transition.
 void goToTitle();
 

@@ -72,12 +72,29 @@ void Title::setCenterButton() {
         panelBottom = buttonPanel_->getPositionY() - B.height / 2;
     }
 
-    startButton_ = screens::makeButton("btn_start_off.png", "btn_start_on.png", Enums::SoundEffectType::BtnTap,
-                                       [this] { start(); });
-    if (startButton_ != nullptr) {
-        const engine::Size b = startButton_->getContentSize();
-        startButton_->setPosition(B.width / 2, B.height - b.height / 2 - 30);
-        panel->addChild(startButton_);
+    if (Shell::screens().keptMatch && Shell::screens().resumedMatch) kept_ = Shell::screens().keptMatch();
+    if (!kept_) {
+        startButton_ = screens::makeButton("btn_start_off.png", "btn_start_on.png", Enums::SoundEffectType::BtnTap,
+                                           [this] { start(); });
+        if (startButton_ != nullptr) {
+            const engine::Size b = startButton_->getContentSize();
+            startButton_->setPosition(B.width / 2, B.height - b.height / 2 - 30);
+            panel->addChild(startButton_);
+        }
+    } else {
+        // Continue first, then a new match, side by side in the start row.
+        continueButton_ = screens::makeButton("btn_continue_off.png", "btn_continue_on.png",
+                                              Enums::SoundEffectType::BtnTap, [this] { continueMatch(); });
+        startButton_ = screens::makeButton("btn_start_half_off.png", "btn_start_half_on.png",
+                                           Enums::SoundEffectType::BtnTap, [this] { start(); });
+        constexpr float kGap = 20;
+        for (engine::Button* button : {continueButton_, startButton_}) {
+            if (button == nullptr) continue;
+            const engine::Size b = button->getContentSize();
+            const float x = button == continueButton_ ? B.width / 2 - kGap / 2 - b.width / 2 : B.width / 2 + kGap / 2 + b.width / 2;
+            button->setPosition(x, B.height - b.height / 2 - 30);
+            panel->addChild(button);
+        }
     }
     rulesButton_ = screens::makeButton("btn_rules_off.png", "btn_rules_on.png", Enums::SoundEffectType::BtnTap,
                                        [this] { openRules(); });
@@ -117,7 +134,18 @@ void Title::start() {
     if (started_) return;
     started_ = true;
     if (startButton_ != nullptr) startButton_->setEnabled(false);
+    if (continueButton_ != nullptr) continueButton_->setEnabled(false);
     Shell::startMatch();
+}
+
+void Title::continueMatch() {
+    if (started_ || !kept_) return;
+    started_ = true;
+    if (startButton_ != nullptr) startButton_->setEnabled(false);
+    if (continueButton_ != nullptr) continueButton_->setEnabled(false);
+    model::SavedMatch kept = std::move(*kept_);
+    kept_.reset();
+    Shell::resumeMatch(std::move(kept));
 }
 
 namespace {

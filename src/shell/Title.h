@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/Node.h"
+#include "model/MatchSave.h"
 
 namespace engine {
 class Button;
@@ -10,8 +13,8 @@ class ToggleButton;
 
 /// The home screen: the logo, the music and sound-effect switches showing the stored
 /// switches, and the start, rules, records and (where the host has a ranking) ranking
-/// buttons. A new one is built each time the title is entered (after the splash and after
-/// every match).
+/// buttons; with an unfinished match kept, continue beside start. A new one is built
+/// each time the title is entered (after the splash and after every match).
 class Title : public engine::Layer {
 public:
     /// A new scene holding one Title.
@@ -28,6 +31,8 @@ public:
     /// Start: BtnTap, then a new match replaces the title. Only the first press counts:
     /// presses that follow before the title has gone start nothing more.
     void start();
+    /// Continue: BtnTap, then the kept match replaces the title, as start does.
+    void continueMatch();
     /// Rules and records open their panel over the title.
     void openRules();
     void openRecords();
@@ -40,6 +45,8 @@ public:
     engine::Sprite* logo() const { return logo_; }
     engine::Sprite* buttonPanel() const { return buttonPanel_; }
     engine::Button* startButton() const { return startButton_; }
+    /// Null when no unfinished match is kept.
+    engine::Button* continueButton() const { return continueButton_; }
     engine::Button* rulesButton() const { return rulesButton_; }
     engine::Button* recordsButton() const { return recordsButton_; }
     /// Null where the host has no ranking to show.
@@ -48,6 +55,9 @@ public:
 
 private:
     bool started_ = false;
+    /// The kept match continue takes up, read once as the title is built.
+    std::optional<model::SavedMatch> kept_;
+    engine::Button* continueButton_ = nullptr;
     engine::ToggleButton* bgmSwitch_ = nullptr;
     engine::ToggleButton* seSwitch_ = nullptr;
     engine::Sprite* logo_ = nullptr;

@@ -185,6 +185,58 @@ TEST_F(TitleScene, StartPressedTwiceQuicklyStartsOneMatch) {
     }
 }
 
+// With a match kept, continue and start share the start row; each leads where it says,
+// once, and only the kept match read when the title was built is taken up.
+TEST_F(TitleScene, WithAMatchKeptContinueStandsBesideStartAndTakesItUp) {
+    std::vector<std::string> resumed;
+    int asked = 0;
+    Shell::Screens screens = Shell::screens();
+    screens.keptMatch = [&asked]() -> std::optional<model::SavedMatch> {
+        model::SavedMatch kept;
+        kept.note = "kept " + std::to_string(++asked);
+        return kept;
+    };
+    screens.resumedMatch = [&resumed](model::SavedMatch saved) {
+        resumed.push_back(saved.note);
+        return Scene::create();
+    };
+    Shell::setScreens(screens);
+
+    Title* title = openTitle();
+    ASSERT_NE(title->continueButton(), nullptr);
+    ASSERT_NE(title->startButton(), nullptr);
+    const Rect panel = worldBox(title->buttonPanel());
+    const Rect left = worldBox(title->continueButton());
+    const Rect right = worldBox(title->startButton());
+    EXPECT_FLOAT_EQ(left.maxY(), panel.maxY() - 30);
+    EXPECT_FLOAT_EQ(right.maxY(), panel.maxY() - 30);
+    EXPECT_FLOAT_EQ(right.minX() - left.maxX(), 20);
+    EXPECT_FLOAT_EQ((left.minX() + right.maxX()) / 2, 320);
+    std::filesystem::create_directories(MAHJONG_SHELL_SHOT_DIR);
+    EXPECT_TRUE(app().saveScreenshot(std::filesystem::path(MAHJONG_SHELL_SHOT_DIR) / "title-continue.png"));
+
+    const Vec2 at = centreOf(title->continueButton());
+    app().tap(at);
+    app().tap(at);
+    frame();
+    EXPECT_EQ(resumed, std::vector<std::string>{"kept 1"});
+    EXPECT_EQ(matches, 0);
+
+    title = openTitle();
+    app().tap(centreOf(title->startButton()));
+    app().afterDispatch([title] { title->continueMatch(); });
+    frame();
+    EXPECT_EQ(matches, 1);
+    EXPECT_EQ(resumed.size(), 1u) << "start went first: continue does nothing after it";
+
+    // Nothing kept: the start row is the one button.
+    screens.keptMatch = [] { return std::optional<model::SavedMatch>(); };
+    Shell::setScreens(screens);
+    title = openTitle();
+    EXPECT_EQ(title->continueButton(), nullptr);
+    EXPECT_FLOAT_EQ(worldBox(title->startButton()).size.width, 480);
+}
+
 TEST_F(TitleScene, RulesAndRecordsAreModalOverTheTitleAndEscapeClosesThem) {
     Desktop::installKeys(app());
     Title* title = openTitle();

@@ -767,6 +767,9 @@ def generate(root):
     s, _ = plate(560, 330, radius=26, colour=rgb("#0B2E1C", 0.82))
     out(root, "tittle/bg_btn.png", s)
     button_set(root, "tittle", "btn_start", 480, 110, "対局開始", "gold")
+    # With an unfinished match kept, the start row holds two buttons side by side.
+    button_set(root, "tittle", "btn_continue", 230, 110, "続きから", "orange")
+    button_set(root, "tittle", "btn_start_half", 230, 110, "対局開始", "gold")
     button_set(root, "tittle", "btn_rules", 200, 90, "ルール", "blue")
     button_set(root, "tittle", "btn_history", 200, 90, "戦績", "green")
     button_set(root, "tittle", "btn_ranking", 120, 80, "ランキング", "purple")
