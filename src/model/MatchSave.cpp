@@ -370,7 +370,7 @@ std::string MatchSaveFile::write(const std::string& randomState) {
 void MatchSaveFile::remove() {
     active_ = false;
     body_.clear();
-    if (folderFd_ < 0) return;
+    if (folderFd_ < 0 || keepFinished_) return;
     if (::unlinkat(folderFd_, kMatchSaveName, 0) == 0) ::fsync(folderFd_);
 }
 

@@ -72,12 +72,16 @@ public:
     /// it stays until the new one is under way (a player who starts a new match and leaves
     /// before its first move still has the old one to continue).
     void keepPreviousUntilFirstAction(bool on) { deferBegin_ = on; }
+    /// On: remove() ends the saving but leaves the finished match in the file, until the
+    /// next match begun in the folder replaces it (a run of many matches, so that a kill
+    /// between two of them still finds where the run stood).
+    void keepFinishedMatch(bool on) { keepFinished_ = on; }
     /// Goes on saving a match read back from the file.
     void resumeWith(const SavedMatch& saved);
     /// One more action applied, with the random state after it; the file rewritten.
     /// "" when written, else why not (the save on disk is then the one before).
     std::string add(const Action& action, const std::string& randomState);
-    /// The match is over (or given up): the file is removed.
+    /// The match is over (or given up): the file is removed (see keepFinishedMatch).
     void remove();
 
     /// The match in the file: nullopt with error "" when there is none. A file that holds
@@ -93,6 +97,7 @@ private:
     std::filesystem::path folder_;
     std::string note_;
     bool deferBegin_ = false;
+    bool keepFinished_ = false;
     int folderFd_ = -1;
     std::string folderError_;
     /// The file up to the random state: the heading, the deal and the actions so far.

@@ -2,12 +2,8 @@
 // the invariants checked after every action and every log replayed at the end.
 #include <array>
 #include <chrono>
-#include <cstdio>
-#include <optional>
-
-#include <fcntl.h>
-#include <unistd.h>
 #include <memory>
+#include <optional>
 
 #include "match/MatchLog.h"
 #include "match/MatchLogCheck.h"
@@ -15,10 +11,10 @@
 #include "model/MatchModel.h"
 #include "model/MatchSave.h"
 #include "seat/LevelPolicy.h"
-#include "services/Files.h"
 #include "services/Log.h"
 #include "services/Random.h"
 #include "simulation/RulesOnlyPlay.h"
+#include "simulation/RunSave.h"
 #include "simulation/Simulation.h"
 #include "table_state/GameManager.h"
 
@@ -96,103 +92,6 @@ void count(Summary& summary, const model::MatchModel& match, const Action& actio
         default:
             break;
     }
-}
-
-/// The note a run's saved match carries: the seed and the match's number.
-std::string saveNote(std::uint32_t seed, int match) {
-    return "simulation seed " + std::to_string(seed) + " match " + std::to_string(match);
-}
-
-/// The match number of a saved match of a run of this seed; 0 when it is another's.
-int savedMatchOf(const std::string& note, std::uint32_t seed) {
-    unsigned long long savedSeed = 0;
-    int match = 0, used = 0;
-    if (std::sscanf(note.c_str(), "simulation seed %llu match %d%n", &savedSeed, &match, &used) != 2 ||
-        static_cast<std::size_t>(used) != note.size() || savedSeed != seed || match < 1) {
-        return 0;
-    }
-    return match;
-}
-
-/// Whether folder already holds a log of exactly these bytes: the log of a match that was
-/// written before the run was killed, and before its save gave way to the next match's.
-/// (A temporary file of a log killed before it was renamed into place does not count.)
-bool holdsLog(const std::filesystem::path& folder, const std::string& bytes) {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || name[0] == '.' || entry.path().extension() != ".json") continue;
-        std::error_code sizeError;
-        if (!entry.is_regular_file(sizeError) || entry.file_size(sizeError) != bytes.size() || sizeError) continue;
-        const auto text = services::readWholeFile(entry.path(), nullptr, services::SizeLimit{"log", bytes.size()});
-        if (text && *text == bytes) return true;
-    }
-    return false;
-}
-
-/// The record a run leaves in its data folder once it has played every match, so that a
-/// run killed after its last save went away is not played again by --resume:
-/// "simulation.finished", naming the seed and the matches.
-class RunRecord {
-public:
-    RunRecord(const std::filesystem::path& folder, std::uint32_t seed, int first, int last)
-        : folder_(folder),
-          text_("simulation seed " + std::to_string(seed) + " matches " + std::to_string(first) + " to " +
-                std::to_string(last) + "\n"),
-          fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~RunRecord() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    RunRecord(const RunRecord&) = delete;
-    RunRecord& operator=(const RunRecord&) = delete;
-
-    /// Whether the folder holds this run's record.
-    bool present() const {
-        const auto text = services::readWholeFile(folder_ / kName, nullptr, services::SizeLimit{"run record", 256});
-        return text && *text == text_;
-    }
-    std::string write() const {
-        if (fd_ < 0) return "cannot open the data folder " + folder_.string();
-        const std::string fault = services::replaceFile(fd_, kName, {text_});
-        return fault.empty() ? "" : "cannot write " + (folder_ / kName).string() + ": " + fault;
-    }
-    void remove() const {
-        if (fd_ >= 0 && ::unlinkat(fd_, kName, 0) == 0) ::fsync(fd_);
-    }
-
-private:
-    static constexpr const char* kName = "simulation.finished";
-    std::filesystem::path folder_;
-    std::string text_;
-    int fd_;
-};
-
-/// The saved match a resumed run continues, and its random source; nullopt (the save set
-/// aside, saying why) when there is none it can take up.
-struct Resumed {
-    model::SavedMatch saved;
-    std::unique_ptr<services::RandomSource> random;
-    int match = 0;
-};
-
-std::optional<Resumed> savedMatch(model::MatchSaveFile& file, const Options& options, int firstMatch) {
-    model::DecodedSave decoded = file.load();
-    if (!decoded.match) return std::nullopt;
-    Resumed resumed;
-    resumed.match = savedMatchOf(decoded.match->note, options.seed);
-    if (resumed.match < firstMatch || resumed.match >= firstMatch + options.matches) {
-        file.setAside("it is not a match of this run (\"" + decoded.match->note + "\", this run: seed " +
-                      std::to_string(options.seed) + ", matches " + std::to_string(firstMatch) + " to " +
-                      std::to_string(firstMatch + options.matches - 1) + ")");
-        return std::nullopt;
-    }
-    resumed.random = services::sourceFromState(decoded.match->randomState);
-    if (!resumed.random) {
-        file.setAside("its random state is not one this game writes");
-        return std::nullopt;
-    }
-    resumed.saved = std::move(*decoded.match);
-    return resumed;
 }
 
 }  // namespace

@@ -11,12 +11,15 @@
 #include "match/Game.h"
 #include "model/MatchInvariants.h"
 #include "match/MatchLogCheck.h"
+#include "model/MatchModel.h"
+#include "model/MatchSave.h"
 #include "match/TiSelectLayer.h"
 #include "records/Common.h"
 #include "scoring/RoleManager.h"
 #include "seat/AIManager.h"
 #include "services/Log.h"
 #include "services/Random.h"
+#include "simulation/RunSave.h"
 #include "table/PiLayer.h"
 #include "table/PiSprite.h"
 #include "table_state/GameManager.h"
@@ -141,10 +144,34 @@ Summary run(const Options& options, int firstMatch) {
 
     // Made before any match's source goes in: making it deals a wall of its own.
     GameManager::getInstance();
-    for (int match = firstMatch;
-         match < firstMatch + options.matches && summary.failure.empty() && summary.logError.empty() && !summary.stopped;
-         ++match) {
-        services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(matchSeed(options.seed, match)));
+    const int lastMatch = firstMatch + options.matches - 1;
+    std::optional<RunRecord> finishedRecord;
+    std::optional<Resumed> resumed;
+    if (options.saveFolder) {
+        finishedRecord.emplace(*options.saveFolder, options.seed, firstMatch, lastMatch);
+        model::MatchSaveFile file(*options.saveFolder);
+        if (options.resume && finishedRecord->present()) {
+            // The run played every match before it was killed: nothing is left to play.
+            file.remove();
+            return summary;
+        }
+        finishedRecord->remove();  // a run of these matches is under way
+        if (options.resume) resumed = savedMatch(file, options, firstMatch);
+        if (resumed) {
+            // A match whose hands do not replay is played afresh from its own seed: it goes
+            // as the saved one went.
+            model::MatchModel replayed(*GameManager::getInstance());
+            if (const std::string broken = model::replay(resumed->saved, replayed); !broken.empty()) {
+                file.setAside(broken);
+                resumed.reset();
+            }
+        }
+    }
+    int match = resumed ? resumed->match : firstMatch;
+    for (; match <= lastMatch && summary.failure.empty() && summary.logError.empty() && !summary.stopped; ++match) {
+        const bool continuing = resumed && resumed->match == match;
+        services::ScopedRandomSource random(continuing ? std::move(resumed->random)
+                                                       : std::make_unique<services::SeededRandom>(matchSeed(options.seed, match)));
         Game::resetTable();
         std::string failure;
         auto fail = [&](const std::string& what) {
@@ -157,7 +184,15 @@ Summary run(const Options& options, int firstMatch) {
         std::string logJson;
 
         GameDef def;
-        def.logFolder = options.logFolder;
+        // A continued match's log may have been written before the run was killed: it is
+        // written below unless the folder holds it already.
+        def.logFolder = continuing ? std::nullopt : options.logFolder;
+        if (options.saveFolder) {
+            def.save = std::make_shared<model::MatchSaveFile>(*options.saveFolder, saveNote(options.seed, match));
+            // Between two matches the finished one stays until the next one begins.
+            def.save->keepFinishedMatch(true);
+        }
+        if (continuing) def.resume = std::move(resumed->saved);
         def.keepLogs = 0;
         def.logNote = "seed " + std::to_string(options.seed) + ", match " + std::to_string(match);
         def.clock = [logTime] { return logTime; };
@@ -188,6 +223,9 @@ Summary run(const Options& options, int firstMatch) {
             finalScores = log.finalScores();
             if (!log.error().empty()) fail("the match log refused an event: " + log.error());
             logJson = log.toJson();
+            if (continuing && options.logFolder && !holdsLog(*options.logFolder, logJson)) {
+                summary.logError = saveMatchLog(log, *options.logFolder, logTime, 0).error;
+            }
         };
 
         app.switchScene(Game::createScene(def));
@@ -239,6 +277,11 @@ Summary run(const Options& options, int firstMatch) {
             }
         }
         summary.failure = failure;
+    }
+    // Every match played: nothing is left to continue.
+    if (finishedRecord && match > lastMatch && summary.failure.empty() && summary.logError.empty() && !summary.stopped) {
+        summary.saveError = finishedRecord->write();
+        model::MatchSaveFile(*options.saveFolder).remove();
     }
     summary.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return summary;

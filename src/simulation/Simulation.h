@@ -34,8 +34,8 @@ struct Options {
     float frameSeconds = 0.5f;
     /// Seconds of match time in which something must happen.
     float stallSeconds = 120.0f;
-    /// The data folder the unfinished match is saved in after every action (rules-only
-    /// matches); nullopt: none is saved.
+    /// The data folder the unfinished match is saved in after every action; nullopt: none
+    /// is saved.
     std::optional<std::filesystem::path> saveFolder;
     /// Continue the match saved in saveFolder by a run of the same seed that was stopped or
     /// killed, then play the matches after it; without one, every match is played.
