@@ -341,14 +341,18 @@ MatchSaveFile::~MatchSaveFile() {
 std::string MatchSaveFile::begin(const std::string& note, PlayerPosition firstLead, const Structs::Deal& deal) {
     body_ = headOf(note_.empty() ? note : note_, firstLead, deal);
     bodyHash_ = hashOf(body_);
+    matchId_ = static_cast<std::int32_t>(bodyHash_ & 0x7fffffffu);
+    actions_ = 0;
     active_ = true;
     return deferBegin_ ? "" : write(services::randomState());
 }
 
 void MatchSaveFile::resumeWith(const SavedMatch& saved) {
     body_ = headOf(saved.note, saved.firstLead, saved.firstDeal);
+    matchId_ = static_cast<std::int32_t>(hashOf(body_) & 0x7fffffffu);
     for (const Action& a : saved.actions) appendAction(body_, a);
     bodyHash_ = hashOf(body_);
+    actions_ = saved.actions.size();
     active_ = true;
 }
 
@@ -356,6 +360,7 @@ std::string MatchSaveFile::add(const Action& action, const std::string& randomSt
     if (!active_) return "no match is being saved";
     const std::size_t from = body_.size();
     appendAction(body_, action);
+    ++actions_;
     bodyHash_ = hashOf(std::string_view(body_).substr(from), bodyHash_);
     return write(randomState);
 }

@@ -84,6 +84,14 @@ public:
     /// The match is over (or given up): the file is removed (see keepFinishedMatch).
     void remove();
 
+    /// Whether a match is being saved (begun or resumed, and not removed since).
+    bool isActive() const { return active_; }
+    /// The actions saved so far in the match being saved.
+    std::size_t actionCount() const { return actions_; }
+    /// A number that tells this match from others: from its note, first dealer and
+    /// first deal (0..2^31-1).
+    std::int32_t matchId() const { return matchId_; }
+
     /// The match in the file: nullopt with error "" when there is none. A file that holds
     /// no match this game can take up is said once on standard error and moved aside as
     /// "match.save.broken-N"; then error says why.
@@ -104,6 +112,8 @@ private:
     std::string body_;
     std::uint64_t bodyHash_ = 0;  ///< the file's check as far as body_
     bool active_ = false;
+    std::size_t actions_ = 0;
+    std::int32_t matchId_ = 0;
 };
 
 }  // namespace model

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
+#include <optional>
 
+#include "model/MatchSave.h"
 #include "scoring/RoleManager.h"
 #include "services/SettingsStore.h"
 
@@ -26,7 +29,64 @@ constexpr std::array<const char*, Enums::kRoleCount> kRoleSuffixes = {
 
 services::SettingsStore* g_store = nullptr;
 
+// Where the records of the kept match stand (see keepRecordsOf).
+struct KeptRecords {
+    std::shared_ptr<const model::MatchSaveFile> save;
+    bool known = false;             // match and stored are those of the match being saved
+    std::int32_t match = 0;
+    long long stored = -1;          // the stamp the store held when the match was first met
+    std::size_t actions = SIZE_MAX;  // the action count the records below follow
+    int place = 0;                  // records written since that action
+    int depth = 0;                  // records within a record (play count within a match's end)
+    bool skipping = false;
+};
+KeptRecords g_kept;
+
+// Records per action at most (the final standings write six).
+constexpr long long kPlacesPerAction = 64;
+
 }  // namespace
+
+// One record: within a batch of its own with its stamp, or skipped when the store holds it.
+class HistoryManager::Record {
+public:
+    Record() {
+        if (g_kept.depth++ > 0) return;
+        g_kept.skipping = false;
+        const model::MatchSaveFile* save = g_kept.save.get();
+        if (save == nullptr || !save->isActive()) return;
+        services::SettingsStore& records = store();
+        if (!g_kept.known || g_kept.match != save->matchId()) {
+            g_kept.known = true;
+            g_kept.match = save->matchId();
+            g_kept.stored = records.getInteger(kKeptMatchKey, -1) == g_kept.match ? records.getInteger(kKeptRecordKey, -1) : -1;
+            g_kept.actions = SIZE_MAX;
+        }
+        if (save->actionCount() != g_kept.actions) {
+            g_kept.actions = save->actionCount();
+            g_kept.place = 0;
+        }
+        const long long at = static_cast<long long>(g_kept.actions) * kPlacesPerAction + std::min<long long>(g_kept.place++, kPlacesPerAction - 1);
+        g_kept.skipping = at <= g_kept.stored;
+        if (g_kept.skipping || at > INT_MAX) return;
+        batch_.emplace(records);
+        records.setInteger(kKeptMatchKey, g_kept.match);
+        records.setInteger(kKeptRecordKey, static_cast<int>(at));
+    }
+    ~Record() { --g_kept.depth; }
+    Record(const Record&) = delete;
+    Record& operator=(const Record&) = delete;
+
+    bool skipped() const { return g_kept.skipping; }
+
+private:
+    std::optional<services::SettingsStore::Batch> batch_;
+};
+
+void HistoryManager::keepRecordsOf(std::shared_ptr<const model::MatchSaveFile> save) {
+    g_kept = KeptRecords{};
+    g_kept.save = std::move(save);
+}
 
 void HistoryManager::setStore(services::SettingsStore* store) { g_store = store; }
 
@@ -35,12 +95,16 @@ services::SettingsStore& HistoryManager::store() {
 }
 
 void HistoryManager::increment(const std::string& key, int by) {
+    const Record record;
+    if (record.skipped()) return;
     const long long next = static_cast<long long>(store().getInteger(key, 0)) + by;
     // Counts are 32-bit; a sum that would wrap stays at the end of the range instead.
     store().setInteger(key, static_cast<int>(std::clamp<long long>(next, INT_MIN, INT_MAX)));
 }
 
 void HistoryManager::saveHistoryData(int rank, int score) {
+    const Record record;
+    if (record.skipped()) return;
     services::SettingsStore::Batch batch(store());
     savePlayCount();
     saveRank(rank);
@@ -50,6 +114,8 @@ void HistoryManager::saveHistoryData(int rank, int score) {
 void HistoryManager::saveRank(int rank) { increment(getRankKeyName(rank)); }
 
 void HistoryManager::saveScore(int score) {
+    const Record record;
+    if (record.skipped()) return;
     // A stored 0 cannot tell "no match yet" from a real 0, so the play count (already
     // counting this match) says which match is the first: it sets both values, so a
     // first match below 0 is its own best, and a real worst of 0 stays the worst.
@@ -83,6 +149,8 @@ int HistoryManager::loadMaxScore() { return store().getInteger(kMaxScoreKey, 0);
 int HistoryManager::loadMinScore() { return store().getInteger(kMinScoreKey, 0); }
 
 void HistoryManager::saveRoleData(const std::vector<Enums::Role>& roles) {
+    const Record record;
+    if (record.skipped()) return;
     services::SettingsStore::Batch batch(store());
     bool dora = false;
     bool uraDora = false;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "records/Enums.h"
 #include "seat/PlayStats.h"
 
+namespace model {
+class MatchSaveFile;
+}  // namespace model
 namespace services {
 class SettingsStore;
 }  // namespace services
@@ -69,11 +73,23 @@ public:
     static void addTotalPoint(int score);
     static int loadTotalPoint();
 
+    /// The match being kept for continuing (null: none; the shell sets it for every
+    /// match). While it is saved, every record is written in one batch with a stamp of
+    /// where the match stood: its action count, and the record's place among those
+    /// written since that action. A continued match writes only the records that come
+    /// after the stamp the store holds for it, so a match taken up again after a kill
+    /// counts nothing twice (a result screen or the final standings shown again, say).
+    static void keepRecordsOf(std::shared_ptr<const model::MatchSaveFile> save);
+    /// The stamp: the kept match's number, and the place of its last record in the store.
+    static constexpr const char* kKeptMatchKey = "kept_match";
+    static constexpr const char* kKeptRecordKey = "kept_match_record";
+
     /// The store the records go to; null puts back the player's own store (the default).
     /// For tests.
     static void setStore(services::SettingsStore* store);
     static services::SettingsStore& store();
 
 private:
+    class Record;
     static void increment(const std::string& key, int by = 1);
 };

@@ -4,12 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "model/MatchSave.h"
 #include "screens/HistoryManager.h"
 #include "services/SettingsStore.h"
 #include "support/TestSupport.h"
+#include "table_state/GameManager.h"
 
 namespace {
 
@@ -120,6 +123,88 @@ TEST_F(History, TotalPointAddsNegativeScoresAndStopsAtTheEndOfTheRange) {
     store.setInteger("total_point", 2147480000);
     HistoryManager::addTotalPoint(32100);
     EXPECT_EQ(HistoryManager::loadTotalPoint(), 2147483647);
+}
+
+// A kept match killed after any of its steps and continued: the panel that was up when
+// it was killed comes back and writes its records again (the yaku of a result screen, the
+// match of the final standings, the next hand's count), then the match goes on. The store
+// ends with every record as once, as an uninterrupted match leaves it.
+TEST(KeptRecords, AMatchContinuedAfterAKillAtAnyStepCountsEveryRecordOnce) {
+    struct Step {
+        enum Kind { Action, NextHandCount, Yaku, MatchEnd } kind;
+        std::vector<Role> yaku = {};
+    };
+    const std::vector<Step> match = {
+        {Step::NextHandCount}, {Step::Action}, {Step::Action}, {Step::Action},  // the deal, two discards
+        {Step::Action}, {Step::Yaku, {Role::Reach, Role::Dora}}, {Step::NextHandCount},   // a win and its screen
+        {Step::Action}, {Step::Action}, {Step::Action}, {Step::NextHandCount},            // the next hand, drawn
+        {Step::Action}, {Step::Action}, {Step::Yaku, {Role::Tanyao}}, {Step::Yaku, {Role::Pinfu}},
+        {Step::Action}, {Step::MatchEnd},                                                 // the last hand
+    };
+    const Structs::Deal deal = GameManager::shuffleDeal();
+    const auto play = [&](const std::shared_ptr<model::MatchSaveFile>& save, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            switch (match[i].kind) {
+                case Step::Action: save->add(model::Action::draw(Enums::Self), "mt19937 1 0"); break;
+                case Step::NextHandCount: HistoryManager::savePlayCountForAnalytics(); break;
+                case Step::Yaku: HistoryManager::saveRoleData(match[i].yaku); break;
+                case Step::MatchEnd:
+                    HistoryManager::saveHistoryData(1, 41000);
+                    HistoryManager::addTotalPoint(41000);
+                    break;
+            }
+        }
+    };
+    const auto records = [](services::SettingsStore& store) {
+        std::vector<int> values;
+        for (const char* key : {HistoryManager::kPlayCountKey, HistoryManager::kMaxScoreKey, HistoryManager::kMinScoreKey,
+                                HistoryManager::kPlayCountForAnalyticsKey, HistoryManager::kTotalPointKey}) {
+            values.push_back(store.getInteger(key, -1));
+        }
+        for (int rank = 1; rank <= 4; ++rank) values.push_back(store.getInteger(HistoryManager::getRankKeyName(rank), -1));
+        for (int r = 0; r < Enums::kRoleCount; ++r) values.push_back(store.getInteger(HistoryManager::getRoleKeyName(static_cast<Role>(r)), -1));
+        return values;
+    };
+    const auto newMatch = [&](const std::filesystem::path& folder) {
+        auto save = std::make_shared<model::MatchSaveFile>(folder, "game cpu easy");
+        save->begin("", Enums::Self, deal);
+        HistoryManager::keepRecordsOf(save);
+        return save;
+    };
+
+    testing_support::TempDir dir;
+    std::vector<int> whole;
+    {
+        services::SettingsStore store(dir.path() / "whole" / "settings.db");
+        HistoryManager::setStore(&store);
+        play(newMatch(dir.path() / "whole"), 0, match.size());
+        whole = records(store);
+    }
+    for (std::size_t killedAfter = 0; killedAfter < match.size(); ++killedAfter) {
+        SCOPED_TRACE("killed after step " + std::to_string(killedAfter));
+        const auto folder = dir.path() / ("killed-" + std::to_string(killedAfter));
+        {
+            services::SettingsStore store(folder / "settings.db");
+            HistoryManager::setStore(&store);
+            play(newMatch(folder), 0, killedAfter + 1);
+        }
+        services::SettingsStore store(folder / "settings.db");
+        HistoryManager::setStore(&store);
+        auto save = std::make_shared<model::MatchSaveFile>(folder);
+        const model::DecodedSave kept = save->load();
+        ASSERT_TRUE(kept.match) << kept.error;
+        save->resumeWith(*kept.match);
+        HistoryManager::keepRecordsOf(save);
+        // The steps since the last action saved come again, then the rest.
+        std::size_t lastAction = 0;
+        for (std::size_t i = 0; i <= killedAfter; ++i) {
+            if (match[i].kind == Step::Action) lastAction = i + 1;
+        }
+        play(save, lastAction, match.size());
+        EXPECT_EQ(records(store), whole);
+    }
+    HistoryManager::keepRecordsOf(nullptr);
+    HistoryManager::setStore(nullptr);
 }
 
 // A record acknowledged to the game is on disk: a process killed right after writing it
