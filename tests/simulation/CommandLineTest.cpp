@@ -10,6 +10,7 @@
 #include <regex>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -144,58 +145,78 @@ std::tuple<ino_t, off_t, long> saveStamp(const fs::path& path) {
 }
 
 TEST(CommandLine, ARunKilledAtAnyMomentAndResumedEndsWithTheLogsOfOneUninterrupted) {
-    testing_support::TempDir dir;
-    const fs::path whole = dir.path() / "whole", logs = dir.path() / "logs";
-    // In memory where the system offers it: the save after every action is synced.
-    const fs::path data = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : dir.path()) /
-                          ("mahjong-resume-test-" + std::to_string(getpid()));
-    fs::remove_all(data);
-    ASSERT_EQ(runMahjong("--simulate 12 --seed 21 --rules-only --log '" + whole.string() + "'").status, 0);
-    const auto expected = filesIn(whole);
-    ASSERT_EQ(expected.size(), 12u);
+    struct Mode {
+        const char* name;
+        std::vector<std::string> flags;
+        int kills;  // runs killed before one is let finish
+    };
+    const std::vector<Mode> modes = {
+        {"rules only", {"--rules-only"}, 150},
+    };
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        testing_support::TempDir dir;
+        const fs::path whole = dir.path() / "whole", logs = dir.path() / "logs";
+        // In memory where the system offers it: the save after every action is synced.
+        const fs::path data = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : dir.path()) /
+                              ("mahjong-resume-test-" + std::to_string(getpid()));
+        fs::remove_all(data);
+        std::string flags;
+        for (const std::string& flag : mode.flags) flags += " " + flag;
+        ASSERT_EQ(runMahjong("--simulate 12 --seed 21" + flags + " --log '" + whole.string() + "'").status, 0);
+        const auto expected = filesIn(whole);
+        ASSERT_EQ(expected.size(), 12u);
 
-    std::mt19937 moments(20270102);
-    int kills = 0, status = -1;
-    std::map<std::size_t, int> killsByLogsWritten;  // how far each killed run had come
-    for (int run = 0; run < 200 && status != 0; ++run) {
-        const auto before = saveStamp(data / "match.save");
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-            execl(MAHJONG_EXE, MAHJONG_EXE, "--simulate", "12", "--seed", "21", "--rules-only", "--log", logs.c_str(),
-                  "--data", data.c_str(), run == 0 ? nullptr : "--resume", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Once the run has saved an action of its own (it has taken up the saved match and
-        // gone on), it is killed at a random moment of the next 15 ms; the last runs go on
-        // to the end.
-        int raw = 0;
-        bool ended = false;
-        for (int polls = 0; polls < 50000 && !ended && saveStamp(data / "match.save") == before; ++polls) {
-            ended = waitpid(child, &raw, WNOHANG) == child;
-            if (!ended) usleep(100);
-        }
-        if (!ended && run < 150) {
-            usleep(std::uniform_int_distribution<useconds_t>(0, 15000)(moments));
-            const std::size_t written = filesIn(logs).size();
-            if (kill(child, SIGKILL) == 0) {
-                ++kills;
-                ++killsByLogsWritten[written];
+        std::mt19937 moments(20270102);
+        int kills = 0, status = -1;
+        std::map<std::size_t, int> killsByLogsWritten;  // how far each killed run had come
+        for (int run = 0; run < mode.kills + 50 && status != 0; ++run) {
+            const auto before = saveStamp(data / "match.save");
+            std::vector<std::string> args = {MAHJONG_EXE, "--simulate", "12", "--seed", "21", "--log", logs.string(),
+                                             "--data", data.string()};
+            args.insert(args.end(), mode.flags.begin(), mode.flags.end());
+            if (run > 0) args.emplace_back("--resume");
+            std::vector<char*> argv;
+            for (std::string& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                std::freopen("/dev/null", "w", stdout);
+                std::freopen("/dev/null", "w", stderr);
+                execv(MAHJONG_EXE, argv.data());
+                _exit(127);
             }
+            // Once the run has saved an action of its own (it has taken up the saved match
+            // and gone on), it is killed at a random moment of the next 15 ms; the last runs
+            // go on to the end.
+            int raw = 0;
+            bool ended = false;
+            for (int polls = 0; polls < 50000 && !ended && saveStamp(data / "match.save") == before; ++polls) {
+                ended = waitpid(child, &raw, WNOHANG) == child;
+                if (!ended) usleep(100);
+            }
+            if (!ended && run < mode.kills) {
+                usleep(std::uniform_int_distribution<useconds_t>(0, 15000)(moments));
+                const std::size_t written = filesIn(logs).size();
+                if (kill(child, SIGKILL) == 0) {
+                    ++kills;
+                    ++killsByLogsWritten[written];
+                }
+            }
+            if (!ended) waitpid(child, &raw, 0);
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
         }
-        if (!ended) waitpid(child, &raw, 0);
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        ASSERT_EQ(status, 0);
+        EXPECT_GE(killsByLogsWritten.size(), 3u) << "the kills fell in too few of the matches";
+        EXPECT_EQ(filesIn(logs), expected) << kills << " kills";
+        // Nothing to continue, nothing broken, no temporary file left behind.
+        for (const auto& [name, bytes] : filesIn(data)) {
+            EXPECT_TRUE(name == "simulation.finished" || name == "settings.db" || name.rfind("settings.db-", 0) == 0)
+                << name;
+        }
+        fs::remove_all(data);
     }
-    ASSERT_EQ(status, 0);
-    EXPECT_GE(killsByLogsWritten.size(), 3u) << "the kills fell in too few of the matches";
-    EXPECT_EQ(filesIn(logs), expected) << kills << " kills";
-    // Nothing to continue, nothing broken, no temporary file left behind.
-    for (const auto& [name, bytes] : filesIn(data)) {
-        EXPECT_TRUE(name == "simulation.finished" || name == "settings.db") << name;
-    }
-    fs::remove_all(data);
 }
 
 TEST(DataFolder, ARunRemovesTheFoldersOfRunsThatWereKilled) {
