@@ -150,10 +150,14 @@ PlayerPosition dealerForHumanWind(int wind) {
 MatchModel::MatchModel(GameManager& table) : table_(table) {}
 
 void MatchModel::startMatch(PlayerPosition firstLead, const Structs::Deal& deal) {
+    table_.startDeal(deal);
+    startMatchOnTable(firstLead);
+}
+
+void MatchModel::startMatchOnTable(PlayerPosition firstLead) {
     table_.initializePointStick();
     table_.initializeStage();
     table_.setLead(firstLead);
-    table_.startDeal(deal);
     dealHands();
     waiting_ = Waiting::Draw;
     handEnd_.reset();
@@ -337,6 +341,8 @@ bool MatchModel::askNext() {
         const auto i = static_cast<std::size_t>(p);
         if (p == turn_) continue;
         const bool wins = asked_ < 4;
+        // Nobody has won on the tile: a riichi declared with it stands before the calls.
+        if (!wins) riichiStands();
         if (wins ? mayWin_[i] : !callList_[i].empty()) {
             answering_ = p;
             ++asked_;
@@ -511,7 +517,10 @@ std::string MatchModel::applyExhaustiveDraw() {
 
 void MatchModel::endHand(HandEnd end) {
     MatchRules::applyPayments(table_, end.payments);
-    if (end.win) table_.thousandStick = 0;  // the winner took the sticks
+    if (end.win) {
+        end.reachSticks = table_.thousandStick;
+        table_.thousandStick = 0;  // the winner took the sticks
+    }
     handEnd_ = std::move(end);
     ++handsPlayed_;
     moveTo(Waiting::NextHand);
@@ -574,6 +583,20 @@ void MatchModel::fillView(PlayerPosition seat, Structs::SeatView& v) const {
         open.isIppatsu = s.player.isIppatsu;
         open.reachRiverIndex = s.reachRiverIndex;
     }
+}
+
+void MatchModel::arrangeSeat(PlayerPosition p, const std::function<void(Seat&)>& edit) {
+    if (!validSeat(p)) return;
+    Seat& s = at(p);
+    edit(s);
+    refreshWaits(s);
+}
+
+void MatchModel::arrangeHandEnd(bool keepDeal) {
+    HandEnd end;
+    end.keepDeal = keepDeal;
+    handEnd_ = std::move(end);
+    waiting_ = Waiting::NextHand;
 }
 
 std::string MatchModel::check() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,6 +108,7 @@ struct HandEnd {
     bool tsumo = false;
     std::array<bool, 4> tenpai{};            ///< at the exhaustive draw, by seat
     Structs::ScoreFluctuation payments;       ///< applied to the points
+    int reachSticks = 0;                      ///< the riichi sticks a win took off the table
     bool keepDeal = false;                    ///< the dealer keeps the deal
 };
 
@@ -118,6 +120,9 @@ public:
     /// A new match: no sticks, East 1, 25000 points each, firstLead the dealer, the
     /// first hand dealt from deal (13 tiles each, Front, Right, Left, Self).
     void startMatch(Enums::PlayerPosition firstLead, const Structs::Deal& deal);
+    /// The same, the first hand dealt from the wall the table holds as it is laid out
+    /// (the shuffled deal of a new match, or a wall set up by hand).
+    void startMatchOnTable(Enums::PlayerPosition firstLead);
 
     /// Applies the action: "" when done, else why it is refused (nothing changes then).
     std::string apply(const Action& action);
@@ -151,6 +156,14 @@ public:
     /// The invariants: the 136 tiles each in one place, the points and sticks adding up to
     /// 100000, every move along the table of moves. "" when all hold, else what is wrong.
     std::string check() const;
+
+    // --- Tables set up by hand (scripted scenes in tests): the rules never call these.
+    /// Changes the seat between actions as `edit` says; its waits and furiten are worked
+    /// out again from its hand and river (its analysis stays as edited).
+    void arrangeSeat(Enums::PlayerPosition p, const std::function<void(Seat&)>& edit);
+    /// The hand ends here, paying nothing: the match waits for the next hand, the dealer
+    /// keeping the deal or not.
+    void arrangeHandEnd(bool keepDeal);
 
 private:
     Seat& at(Enums::PlayerPosition p) { return seats_[static_cast<std::size_t>(p)]; }

@@ -511,10 +511,11 @@ engine::Sprite* ResultLayer::getFooter() {
         footer->addChild(times);
         x += times->getContentSize().width + 25;
     };
-    stick("icon_tenbo_1.png", table->thousandStick);
+    const int reachSticks = context_.reachSticks >= 0 ? context_.reachSticks : table->thousandStick;
+    stick("icon_tenbo_1.png", reachSticks);
     stick("icon_tenbo_2.png", table->hundredStick);
     engine::Label* paid =
-        ScreenParts::label(format("+%d点", 1000 * table->thousandStick + 300 * table->hundredStick), 40, kStickColor);
+        ScreenParts::label(format("+%d点", 1000 * reachSticks + 300 * table->hundredStick), 40, kStickColor);
     paid->setPosition(f.width - 25 - paid->getContentSize().width / 2, mid);
     footer->addChild(paid);
     return footer;

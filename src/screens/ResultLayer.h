@@ -56,6 +56,9 @@ struct ResultWinContext {
     bool isTsumo = false;
     /// The seat that dealt in, on a known win on a discard.
     Enums::PlayerPosition from = Enums::Self;
+    /// The riichi sticks the win took from the table (the match has taken them off it by
+    /// the time the screen shows); -1: those the table holds.
+    int reachSticks = -1;
 };
 
 /// The hand result screen: the stage and the winner, the dora, the winning hand and its

@@ -44,8 +44,8 @@ public:
         return results_->createResult(winner, std::move(closed));
     }
     engine::Node* createWinResult(const Structs::PlayerData& winner, bool tsumo, Enums::PlayerPosition from,
-                                  std::function<void()> closed) override {
-        return results_->createWinResult(winner, tsumo, from, std::move(closed));
+                                  int reachSticks, std::function<void()> closed) override {
+        return results_->createWinResult(winner, tsumo, from, reachSticks, std::move(closed));
     }
     engine::Node* createScoreChange(const Structs::ScoreFluctuation& change, std::function<void()> closed) override {
         return results_->createScoreChange(change, std::move(closed));

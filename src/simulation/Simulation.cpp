@@ -218,6 +218,9 @@ Summary run(const Options& options, int firstMatch) {
             ++summary.hands;
             ++summary.draws;
         };
+        def.events.actionRefused = [&](const model::Action& action, const std::string& reason) {
+            fail(std::string("the match refused a ") + model::nameOf(action.kind) + ": " + reason);
+        };
         def.events.logSaved = [&](const SavedLog& saved) { summary.logError = saved.error; };
         def.events.matchEnded = [&](const MatchLog& log) {
             finalScores = log.finalScores();
@@ -249,10 +252,8 @@ Summary run(const Options& options, int firstMatch) {
             ++summary.frames;
 
             const GameManager& table = *GameManager::getInstance();
-            if (!game->isMatchOver() && game->selfPiLayer != nullptr) {
-                const std::string tiles = game->checkTiles();
-                if (!tiles.empty()) fail("tiles: " + tiles);
-            }
+            const std::string fault = game->model().check();
+            if (!fault.empty()) fail("the match: " + fault);
             const std::string points = MatchInvariants::checkPoints(table.allScore, table.thousandStick);
             if (!points.empty()) fail("points: " + points);
 

@@ -30,10 +30,10 @@ bool sameTiles(const std::vector<Structs::PiData>& a, const std::vector<Structs:
 
 }  // namespace
 
-bool PiLayer::init(Enums::PlayerPosition position) {
+bool PiLayer::init(Enums::PlayerPosition position, const Structs::PlayerData* record) {
     initColor({255, 0, 0, 0});
     setAnchorPoint({0.5f, 0.5f});
-    data = PlayerManager::initData();
+    data = record != nullptr ? *record : PlayerManager::initData();
     data.position = position;
     isReachSelect = false;
     return true;

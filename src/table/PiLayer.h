@@ -44,9 +44,10 @@ class PiLayer : public engine::ColorLayer {
 public:
     PiLayer() = default;
 
-    /// An invisible layer positioned by its centre, holding a fresh seat record (13 tiles
-    /// dealt from the live wall) for `position`.
-    virtual bool init(Enums::PlayerPosition position);
+    /// An invisible layer positioned by its centre, showing `record` (the match's record of
+    /// the seat); without one, a fresh seat record (13 tiles dealt from the live wall) for
+    /// `position`.
+    virtual bool init(Enums::PlayerPosition position, const Structs::PlayerData* record = nullptr);
     /// The seat's draw: the next wall tile joins the hand, the hand is laid out (the new
     /// tile apart while the match state is Draw) and analysed, then the flow's `drawn`
     /// runs. Nothing happens on an empty wall.

@@ -15,7 +15,7 @@ class SelfPiLayer : public PiLayer {
 public:
     static SelfPiLayer* create();
     SelfPiLayer() = default;
-    bool init(Enums::PlayerPosition position) override;
+    bool init(Enums::PlayerPosition position, const Structs::PlayerData* record = nullptr) override;
 
     /// The base draw, then the remembered tile is forgotten.
     void drawPi() override;
@@ -63,9 +63,9 @@ public:
     void showBalloon(Enums::BalloonType type) override;
 };
 
-/// The view of a seat: a SelfPiLayer, RightPiLayer, FrontPiLayer or LeftPiLayer, holding
-/// its 13 dealt tiles; null for a value outside 0..3.
-PiLayer* createSeatLayer(Enums::PlayerPosition position);
+/// The view of a seat: a SelfPiLayer, RightPiLayer, FrontPiLayer or LeftPiLayer, showing
+/// the match's record of the seat; null for a value outside 0..3.
+PiLayer* createSeatLayer(Enums::PlayerPosition position, const Structs::PlayerData& record);
 
 /// The size of a seat's view: 620 × 144, 22 × 650, 590 × 62, 22 × 650.
 engine::Size seatLayerSize(Enums::PlayerPosition position);

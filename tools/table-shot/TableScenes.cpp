@@ -5,6 +5,7 @@
 #include "engine/Sprite.h"
 #include "services/Files.h"
 #include "records/HandNotation.h"
+#include "seat/PlayerManager.h"
 #include "table/PiSprite.h"
 #include "table/SeatLayers.h"
 #include "table/TableLayout.h"
@@ -146,7 +147,9 @@ bool build(engine::Node* scene, const std::string& name, Table& table) {
     PiLayerFlow flow;
     flow.matchState = [&table] { return table.state; };
     for (Enums::PlayerPosition seat : {Enums::Front, Enums::Right, Enums::Left, Enums::Self}) {
-        PiLayer* view = createSeatLayer(seat);
+        Structs::PlayerData record = PlayerManager::initData();
+        record.position = seat;
+        PiLayer* view = createSeatLayer(seat, record);
         if (view == nullptr) return false;
         view->setFlow(flow);
         view->setPosition(TableLayout::handPosition(seat, view->getContentSize(), visible, *table.info));
