@@ -94,7 +94,8 @@ EMSCRIPTEN_KEEPALIVE const char* mahjong_probe() {
     int discards = -1;
     if (auto* title = dynamic_cast<Title*>(root)) {
         screen = "title";
-        points = "\"start\":" + pointJson(title->startButton()) + ",\"records\":" + pointJson(title->recordsButton()) +
+        points = "\"start\":" + pointJson(title->startButton()) + ",\"continue\":" + pointJson(title->continueButton()) +
+                 ",\"records\":" + pointJson(title->recordsButton()) +
                  ",\"bgm\":" + pointJson(title->bgmSwitch()) + ",\"se\":" + pointJson(title->seSwitch()) +
                  ",\"bgmOn\":" + switchJson(title->bgmSwitch()) + ",\"seOn\":" + switchJson(title->seSwitch());
     } else if (auto* game = dynamic_cast<Game*>(root)) {
