@@ -15,7 +15,6 @@
 #include "screens/ScoreLayer.h"
 #include "screens/SettingLayer.h"
 #include "services/Random.h"
-#include "services/SettingsStore.h"
 #include "shell/Shell.h"
 #include "table/GameInfoLayer.h"
 #include "table_state/GameManager.h"
@@ -116,7 +115,7 @@ private:
 
 }  // namespace
 
-std::filesystem::path matchSaveFolder() { return services::SettingsStore::shared().path().parent_path(); }
+std::filesystem::path matchSaveFolder() { return HistoryManager::store().path().parent_path(); }
 
 std::string gameSaveNote(SeatLevel::Level level) { return std::string(kGameNote) + SeatLevel::name(level); }
 

@@ -25,7 +25,8 @@ inline constexpr const char* kHeaderStandingsName = "header_standings";
 /// the scene continues that kept match instead, at the level it was played at.
 engine::Scene* makeMatchScene(std::optional<model::SavedMatch> resume = std::nullopt);
 
-/// The folder the player's unfinished match is kept in: the settings store's.
+/// The folder the player's unfinished match is kept in: that of the store the play
+/// records go to (the settings store), so the two stay together.
 std::filesystem::path matchSaveFolder();
 
 /// The unfinished match kept in the data folder, when the game can take it up: one that
