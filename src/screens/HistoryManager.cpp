@@ -193,5 +193,7 @@ PlayStats::StoredRecords HistoryManager::loadStoredRecords() {
 void HistoryManager::savePlayCountForAnalytics() { increment(kPlayCountForAnalyticsKey); }
 int HistoryManager::loadPlayCountForAnalytics() { return store().getInteger(kPlayCountForAnalyticsKey, 0); }
 
+void HistoryManager::saveCallPress() { increment(kTotalNakiKey); }
+
 void HistoryManager::addTotalPoint(int score) { increment(kTotalPointKey, score); }
 int HistoryManager::loadTotalPoint() { return store().getInteger(kTotalPointKey, 0); }

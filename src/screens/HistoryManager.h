@@ -69,6 +69,9 @@ public:
     static void savePlayCountForAnalytics();
     static int loadPlayCountForAnalytics();
 
+    /// "total_Naki" + 1: the human pressed a call button.
+    static void saveCallPress();
+
     /// Adds score to "total_point" (0 when absent).
     static void addTotalPoint(int score);
     static int loadTotalPoint();

@@ -127,17 +127,18 @@ TEST_F(History, TotalPointAddsNegativeScoresAndStopsAtTheEndOfTheRange) {
 
 // A kept match killed after any of its steps and continued: the panel that was up when
 // it was killed comes back and writes its records again (the yaku of a result screen, the
-// match of the final standings, the next hand's count), then the match goes on. The store
+// match of the final standings, the next hand's count, a call button pressed again), then
+// the match goes on. The store
 // ends with every record as once, as an uninterrupted match leaves it.
 TEST(KeptRecords, AMatchContinuedAfterAKillAtAnyStepCountsEveryRecordOnce) {
     struct Step {
-        enum Kind { Action, NextHandCount, Yaku, MatchEnd } kind;
+        enum Kind { Action, NextHandCount, CallPress, Yaku, MatchEnd } kind;
         std::vector<Role> yaku = {};
     };
     const std::vector<Step> match = {
         {Step::NextHandCount}, {Step::Action}, {Step::Action}, {Step::Action},  // the deal, two discards
         {Step::Action}, {Step::Yaku, {Role::Reach, Role::Dora}}, {Step::NextHandCount},   // a win and its screen
-        {Step::Action}, {Step::Action}, {Step::Action}, {Step::NextHandCount},            // the next hand, drawn
+        {Step::Action}, {Step::CallPress}, {Step::Action}, {Step::Action}, {Step::NextHandCount},  // a pon, a draw
         {Step::Action}, {Step::Action}, {Step::Yaku, {Role::Tanyao}}, {Step::Yaku, {Role::Pinfu}},
         {Step::Action}, {Step::MatchEnd},                                                 // the last hand
     };
@@ -147,6 +148,7 @@ TEST(KeptRecords, AMatchContinuedAfterAKillAtAnyStepCountsEveryRecordOnce) {
             switch (match[i].kind) {
                 case Step::Action: save->add(model::Action::draw(Enums::Self), "mt19937 1 0"); break;
                 case Step::NextHandCount: HistoryManager::savePlayCountForAnalytics(); break;
+                case Step::CallPress: HistoryManager::saveCallPress(); break;
                 case Step::Yaku: HistoryManager::saveRoleData(match[i].yaku); break;
                 case Step::MatchEnd:
                     HistoryManager::saveHistoryData(1, 41000);
@@ -158,7 +160,8 @@ TEST(KeptRecords, AMatchContinuedAfterAKillAtAnyStepCountsEveryRecordOnce) {
     const auto records = [](services::SettingsStore& store) {
         std::vector<int> values;
         for (const char* key : {HistoryManager::kPlayCountKey, HistoryManager::kMaxScoreKey, HistoryManager::kMinScoreKey,
-                                HistoryManager::kPlayCountForAnalyticsKey, HistoryManager::kTotalPointKey}) {
+                                HistoryManager::kPlayCountForAnalyticsKey, HistoryManager::kTotalPointKey,
+                                HistoryManager::kTotalNakiKey}) {
             values.push_back(store.getInteger(key, -1));
         }
         for (int rank = 1; rank <= 4; ++rank) values.push_back(store.getInteger(HistoryManager::getRankKeyName(rank), -1));
