@@ -217,10 +217,9 @@ int main(int argc, char** argv) {
                         "  --simulate N --seed S: N whole matches played headless, the invariants checked\n"
                         "  --rules-only: the simulated matches played on the rules alone, with no views\n"
                         "  --log DIR: one tenhou.net/6 log per simulated match in DIR\n"
-                        "  --cpu-level easy|strong: the computer seats' level (easy unless given; strong\n"
-                        "      only with --rules-only)\n"
+                        "  --cpu-level easy|strong: the computer seats' level (easy unless given)\n"
                         "  --human-policy easy|strong: the level of the human seat's autoplayer (the\n"
-                        "      computer seats' level unless given; strong only with --rules-only)\n"
+                        "      computer seats' level unless given)\n"
                         "  --data DIR: the simulation's records in DIR, kept after the run; with --rules-only\n"
                         "    the unfinished match is saved there after every action\n"
                         "  --resume: with --rules-only and --data, continue the match a stopped or killed run\n"
@@ -301,10 +300,6 @@ int main(int argc, char** argv) {
         return arena(arenaOptions);
     }
     if (!simulateGiven || !seedGiven || policiesGiven || dealsGiven) return usage();
-    if (!rulesOnly && (options.cpuLevel != SeatLevel::Level::Easy || options.humanLevel.value_or(options.cpuLevel) != SeatLevel::Level::Easy)) {
-        std::fprintf(stderr, "mahjong: the strong level plays on the rules alone for now: add --rules-only\n");
-        return 2;
-    }
     if (options.resume && (!rulesOnly || !dataFolder)) {
         // The views' matches are not saved yet.
         std::fprintf(stderr, "mahjong: --resume needs --rules-only and --data DIR, the data folder of the run it continues\n");

@@ -95,28 +95,38 @@ TEST_F(Simulation, TheRecordsOfAHandCostAtMostTwoSyncs) {
 
 TEST_F(Simulation, AViewsRunAndARulesOnlyRunOfASeedWriteTheSameLogs) {
     // The same policies answer the same questions in the same order, through the views'
-    // touches and timers or through the model alone.
-    testing_support::TempDir views, rules;
-    simulation::Options options;
-    options.matches = 20;
-    options.seed = 7;
-    options.logFolder = views.path();
-    const simulation::Summary viewed = simulation::run(options);
-    ASSERT_EQ(viewed.failure, "");
-    options.logFolder = rules.path();
-    const simulation::Summary ruled = simulation::runRulesOnly(options);
-    ASSERT_EQ(ruled.failure, "");
-    // The summaries agree but for the speed line, which comes after the counts.
-    auto withoutSpeed = [](const simulation::Summary& s) {
-        const std::string text = simulation::format(s);
-        return text.substr(0, text.rfind('\n', text.find(" hands per second")));
+    // touches and timers or through the model alone; at either level, the human's seat
+    // played by its autoplayer through the touches and buttons.
+    struct Case {
+        SeatLevel::Level level;
+        int matches;
+        std::uint32_t seed;
     };
-    EXPECT_EQ(withoutSpeed(viewed), withoutSpeed(ruled));
-    const auto a = testing_support::filesIn(views.path());
-    auto b = testing_support::filesIn(rules.path());
-    ASSERT_EQ(a.size(), 20u);
-    ASSERT_EQ(b.size(), 20u);
-    for (const auto& [name, log] : a) EXPECT_TRUE(b[name] == log) << name << " differs";
+    for (const Case& c : {Case{SeatLevel::Level::Easy, 20, 7}, Case{SeatLevel::Level::Strong, 8, 11}}) {
+        SCOPED_TRACE(SeatLevel::logName(c.level));
+        testing_support::TempDir views, rules;
+        simulation::Options options;
+        options.matches = c.matches;
+        options.seed = c.seed;
+        options.cpuLevel = c.level;
+        options.logFolder = views.path();
+        const simulation::Summary viewed = simulation::run(options);
+        ASSERT_EQ(viewed.failure, "");
+        options.logFolder = rules.path();
+        const simulation::Summary ruled = simulation::runRulesOnly(options);
+        ASSERT_EQ(ruled.failure, "");
+        // The summaries agree but for the speed line, which comes after the counts.
+        auto withoutSpeed = [](const simulation::Summary& s) {
+            const std::string text = simulation::format(s);
+            return text.substr(0, text.rfind('\n', text.find(" hands per second")));
+        };
+        EXPECT_EQ(withoutSpeed(viewed), withoutSpeed(ruled));
+        const auto a = testing_support::filesIn(views.path());
+        auto b = testing_support::filesIn(rules.path());
+        ASSERT_EQ(a.size(), static_cast<std::size_t>(c.matches));
+        ASSERT_EQ(b.size(), static_cast<std::size_t>(c.matches));
+        for (const auto& [name, log] : a) EXPECT_TRUE(b[name] == log) << name << " differs";
+    }
 }
 
 TEST_F(Simulation, TheSameSeedPlaysTheSameMatches) {
