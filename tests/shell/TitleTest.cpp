@@ -223,8 +223,10 @@ TEST_F(TitleScene, WithAMatchKeptContinueStandsBesideStartAndTakesItUp) {
     EXPECT_EQ(matches, 0);
 
     title = openTitle();
-    app().tap(centreOf(title->startButton()));
-    app().afterDispatch([title] { title->continueMatch(); });
+    app().afterDispatch([title] {
+        title->start();
+        title->continueMatch();
+    });
     frame();
     EXPECT_EQ(matches, 1);
     EXPECT_EQ(resumed.size(), 1u) << "start went first: continue does nothing after it";
