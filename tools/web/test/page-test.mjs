@@ -1,12 +1,13 @@
 // The browser page's tests: Debian's chromium, headless, loads the built page from a
 // local server and plays it through touches.
 //   node page-test.mjs SITE_FOLDER [NATIVE_SUMMARY_FILE]
-// Prints one line per check and the measured figures; exits 1 on the first failure.
+// Prints one line per check and the measured figures; exits 1 when any check failed.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -87,10 +88,17 @@ try {
   page.on('console', (m) => { if (/syncfs operations in flight/.test(m.text())) overlappingSaves.push(m.text()); });
 
   // --- The title, then a match from a tap.
+  // What a first visit fetches, to weigh compressed.
+  const fetched = new Set();
+  const noteFetch = (response) => fetched.add(new URL(response.url()).pathname.replace(/^\//, '') || 'index.html');
+  page.on('response', noteFetch);
   let started = Date.now();
   await page.goto(address);
   let state = await waitFor(page, (s) => s.screen === 'title' && s.points.start, 20);
   figures.titleSeconds = (Date.now() - started) / 1000;
+  page.off('response', noteFetch);
+  figures.firstVisitFiles = [...fetched].sort().join(' ');
+  figures.firstVisitGzipBytes = [...fetched].reduce((sum, file) => sum + gzipSync(readFileSync(path.join(site, file)), { level: 9 }).length, 0);
   check(state !== null, 'the title appears', `${figures.titleSeconds.toFixed(2)} s after opening the page`);
   if (!state) throw new Error('no title');
   check(await page.evaluate(() => document.documentElement.dataset.pictureDensity) === '2', 'a dense screen gets the @2x pictures');
@@ -268,7 +276,7 @@ try {
   };
   const leftTemp = '/data/logs/.mahjong-log-42-1.tmp';
   await page.evaluate((file) => Module.FS.writeFile(file, '{"title":'), leftTemp);
-  check(await waitForStored((paths) => paths.includes(leftTemp), 5) !== null, 'a temporary file of a save cut short is kept as left');
+  check(await waitForStored((paths) => paths.includes(leftTemp), 5) !== null, 'a temporary file left by a save cut short is stored');
   await page.goto(`${address}?simulate=1&seed=7&keep=1`);
   await page.waitForFunction(() => /hands per second/.test(document.getElementById('output').textContent), null, { timeout: 120000 });
   const matchPrinted = await page.evaluate(() => document.getElementById('output').textContent);
