@@ -131,9 +131,14 @@ try {
   const soundAfter = await soundState();
   check(soundAfter === 'running', 'the sound plays after the first touch', soundAfter);
 
+  // Sound the browser stopped again (as phones do after a call) comes back with a touch.
+  await page.evaluate(() => Module.SDL2.audioContext.suspend());
+  const soundStopped = await soundState();
   await tap(page, viewport, (await probe(page)).points.start);
   state = await waitFor(page, (s) => s.screen === 'match', 10);
   check(state !== null, 'a tap on start begins a match');
+  const soundWoken = await soundState();
+  check(soundStopped === 'suspended' && soundWoken === 'running', 'a touch wakes the sound the browser stopped', `${soundStopped}, then ${soundWoken}`);
 
   // --- Two taps on a tile discard it, on the human's turn (calls offered meanwhile are passed).
   let passing = Promise.resolve();
