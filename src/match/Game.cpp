@@ -82,11 +82,15 @@ bool Game::init(GameDef def) {
         addChild(headerLayer, kHeaderLevel);
     }
 
-    gameInfoLayer->startLeadSelect([this] { startMatch(); });
-
     handRecords_.emplace(HistoryManager::store());
-    screens_->savePlayCountForAnalytics();
-    GATrackingManager::sendEvent(services::format("play_start_%d", screens_->loadPlayCountForAnalytics()));
+    if (def_.resume) {
+        // Once the scene holds the match, so that a panel that was up can come up again.
+        run(Common::delayCallFunc([this] { resumeMatch(); }, 0));
+    } else {
+        gameInfoLayer->startLeadSelect([this] { startMatch(); });
+        screens_->savePlayCountForAnalytics();
+        GATrackingManager::sendEvent(services::format("play_start_%d", screens_->loadPlayCountForAnalytics()));
+    }
 
     setState(MatchRules::LeadSelect);
     enableUpdate();
@@ -109,8 +113,98 @@ void Game::startMatch() {
     for (Enums::PlayerPosition p : {Enums::Right, Enums::Front, Enums::Left}) log_->setName(p, SeatLevel::logName(def_.cpuLevel));
     recorder_.emplace(*log_);
     recorder_->handDealt(model_);
+    if (def_.save) {
+        const std::string error = def_.save->begin(def_.saveNote, lead, table.currentDeal());
+        if (!error.empty()) saveFailed(error);
+    }
     setPlayerLayer();
     setState(MatchRules::Draw);
+}
+
+void Game::resumeMatch() {
+    const model::SavedMatch saved = *def_.resume;
+    GameManager& table = *GameManager::getInstance();
+    const auto now = def_.clock ? def_.clock() : std::chrono::system_clock::now();
+    log_ = std::make_unique<MatchLog>(saved.firstLead, kMatchLogTitle, matchLogSubtitle(now, def_.logNote));
+    for (Enums::PlayerPosition p : {Enums::Right, Enums::Front, Enums::Left}) log_->setName(p, SeatLevel::logName(def_.cpuLevel));
+    recorder_.emplace(*log_);
+    std::unique_ptr<services::RandomSource> random = services::sourceFromState(saved.randomState);
+    std::string broken = random ? "" : "its random state is not one this game writes";
+    if (broken.empty()) {
+        broken = model::replay(
+            saved, model_,
+            [this](const model::Action& action) {
+                std::string refused = model_.apply(action);
+                if (refused.empty()) recorder_->applied(model_, action);
+                return refused;
+            },
+            [this] { recorder_->handDealt(model_); });
+    }
+    if (!broken.empty()) {
+        // Said once and kept aside; a new match begins in its place.
+        if (def_.save) {
+            def_.save->setAside(broken);
+        } else {
+            services::debugLog("the saved match cannot be taken up: %s", broken.c_str());
+        }
+        def_.resume.reset();
+        log_.reset();
+        recorder_.reset();
+        resetTable();
+        gameInfoLayer->startLeadSelect([this] { startMatch(); });
+        return;
+    }
+    services::setRandomSource(std::move(random));
+    if (def_.save) def_.save->resumeWith(saved);
+
+    // The table as the model holds it.
+    hand_ = model_.handsPlayed();
+    setPlayerLayer();
+    for (int p = 0; p < 4; ++p) {
+        const auto position = static_cast<Enums::PlayerPosition>(p);
+        PiLayer* view = seat(position);
+        if (view == nullptr || view->throwPiLayer == nullptr) continue;
+        for (const Structs::RiverTile& tile : model_.seat(position).river) {
+            view->throwPiLayer->addThrowPi(tile.pi, tile.isReach, false);
+            if (tile.isCalled) view->throwPiLayer->squealThrowPi(true);
+        }
+    }
+    gameInfoLayer->updateStage();
+    gameInfoLayer->updateSticks();
+    shownSticks_ = table.thousandStick;
+    updateStackLabel();
+
+    // And on from what it waits for: a panel that was up comes up again.
+    setState(MatchRules::Draw);
+    const Enums::PlayerPosition turn = model_.turn();
+    activePiLayer = seat(turn);
+    switch (model_.waiting()) {
+        case model::Waiting::Draw: break;  // the next frame draws
+        case model::Waiting::Turn:
+            present(turn);
+            beginTurn();
+            if (state == MatchRules::Draw) setState(MatchRules::Wait);
+            break;
+        case model::Waiting::WinAnswer:
+        case model::Waiting::CallAnswer:
+            setState(MatchRules::Wait);
+            askAnswers();
+            break;
+        case model::Waiting::Replacement:
+            replacementDraw(turn);
+            if (state == MatchRules::Draw) setState(MatchRules::Wait);
+            break;
+        case model::Waiting::NextHand:
+            if (model_.handEnd() && model_.handEnd()->win) {
+                declareWin();
+                if (PiLayer* winner = seat(model_.handEnd()->winner.position)) winner->openPi();
+                showResult();
+            } else {
+                setState(MatchRules::RyuKyoku);
+            }
+            break;
+        case model::Waiting::MatchOver: showLastResult(); break;
+    }
 }
 
 void Game::setBackground() {
@@ -157,9 +251,22 @@ bool Game::act(const model::Action& action) {
         return false;
     }
     if (recorder_) recorder_->applied(model_, action);
+    if (def_.save) {
+        const std::string error = def_.save->add(action, services::randomState());
+        if (!error.empty()) saveFailed(error);
+    }
     if (action.kind == model::ActionKind::Riichi && def_.events.reachDeclared) def_.events.reachDeclared(action.seat);
     if (def_.events.actionApplied) def_.events.actionApplied(model_, action);
     return true;
+}
+
+void Game::saveFailed(const std::string& error) {
+    if (def_.events.saveFailed) {
+        def_.events.saveFailed(error);
+    } else if (!saveFailed_) {
+        services::debugLog("the match could not be saved: %s", error.c_str());
+    }
+    saveFailed_ = true;
 }
 
 void Game::present(Enums::PlayerPosition position, bool layout) {

@@ -52,6 +52,9 @@ struct GameEvents {
     /// An action the model refused, with its reason: a fault of the scene (it is also said
     /// on standard error).
     std::function<void(const model::Action& action, const std::string& reason)> actionRefused;
+    /// The save could not be written (GameDef::save): why. Said once on standard error
+    /// when empty.
+    std::function<void(const std::string& error)> saveFailed;
 };
 
 /// How a match is set up. The defaults are the played game's.
@@ -76,12 +79,16 @@ struct GameDef {
     bool computerCalls = true;
     /// The level the computer seats play; the shell passes the one the settings store.
     SeatLevel::Level cpuLevel = SeatLevel::Level::Easy;
-    /// Where the unfinished match is kept: begun when the match starts, every action the
-    /// match applies added with the random state after it, removed when the match is over.
-    /// Null: the match is not kept.
+    /// Where the unfinished match is kept: begun as the match starts, every action the
+    /// model accepts added with the random source's state after it, removed once the match
+    /// is over and its log saved. Null: not kept.
     std::shared_ptr<model::MatchSaveFile> save;
-    /// A kept match to continue instead of starting a new one: the table as it stood, and
-    /// the panel that was up, come back, and the match goes on from there.
+    /// The note the save carries (its owner's, "simulation seed 7 match 3"); may be empty.
+    std::string saveNote;
+    /// A saved match to take up instead of a new one: its actions replayed into the model,
+    /// the table built from the model, the random source set to the saved state, and on
+    /// from what the match waits for (a panel that was up comes up again). One that does
+    /// not replay is set aside (through save, when given) and a new match starts.
     std::optional<model::SavedMatch> resume;
     GameEvents events;
 };
@@ -208,12 +215,16 @@ private:
     bool act(const model::Action& action);
     /// The seat's view takes the model's record of the seat (laid out again when `layout`).
     void present(Enums::PlayerPosition position, bool layout = true);
+    /// The save could not be written: said to saveFailed, or once on standard error.
+    void saveFailed(const std::string& error);
     /// The riichi sticks on the centre panel, as the table holds them.
     void presentSticks();
     /// A riichi that has stood shows: the stick on the centre panel, the seat's flags.
     void presentRiichi();
 
     void startMatch();
+    /// Takes up GameDef::resume (see there).
+    void resumeMatch();
     /// After the model's draw or replacement draw: the view lays out the new tile.
     void drawn(Enums::PlayerPosition position);
     /// The computer seat's turn, as its policy chooses (options as the seat may use them).
@@ -292,6 +303,7 @@ private:
     std::optional<MatchRecorder> recorder_;
     std::filesystem::path savedLogPath_;  ///< where the finished match's log went; empty for none
     int shownSticks_ = 0;  ///< the riichi sticks the centre panel shows
+    bool saveFailed_ = false;  ///< the save's failure has been said
     int hand_ = 0;
     int drawSequenceHand_ = 0;
     bool resultPending_ = false;

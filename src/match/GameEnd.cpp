@@ -125,6 +125,8 @@ void Game::showLastResult() {
         }
         if (def_.events.matchEnded) def_.events.matchEnded(*log_);
     }
+    // The match is over and its log kept: nothing is left to take up.
+    if (def_.save) def_.save->remove();
     engine::Node* standings = screens_->createFinalStandings([this] {
         Common::showInterStitial();
         NativeManager::sendRanking();

@@ -322,7 +322,7 @@ std::string replay(const SavedMatch& saved, MatchModel& model, const std::functi
 
 // --- The file ---------------------------------------------------------------------------------
 
-MatchSaveFile::MatchSaveFile(fs::path folder, std::string note) : folder_(std::move(folder)), note_(std::move(note)) {
+MatchSaveFile::MatchSaveFile(fs::path folder) : folder_(std::move(folder)) {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -339,7 +339,7 @@ MatchSaveFile::~MatchSaveFile() {
 }
 
 std::string MatchSaveFile::begin(const std::string& note, PlayerPosition firstLead, const Structs::Deal& deal) {
-    body_ = headOf(note_.empty() ? note : note_, firstLead, deal);
+    body_ = headOf(note, firstLead, deal);
     bodyHash_ = hashOf(body_);
     matchId_ = static_cast<std::int32_t>(bodyHash_ & 0x7fffffffu);
     actions_ = 0;

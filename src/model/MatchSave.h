@@ -56,9 +56,8 @@ std::string replay(const SavedMatch& saved, MatchModel& model,
 /// kill at any moment leaves the last save or the one before it, never a part of one.
 class MatchSaveFile {
 public:
-    /// The save in folder (made when missing, with its parents). note: what every match
-    /// begun in it is kept with ("game cpu strong"); when empty, the note begin is given.
-    explicit MatchSaveFile(std::filesystem::path folder, std::string note = "");
+    /// The save in folder (made when missing, with its parents).
+    explicit MatchSaveFile(std::filesystem::path folder);
     ~MatchSaveFile();
     MatchSaveFile(const MatchSaveFile&) = delete;
     MatchSaveFile& operator=(const MatchSaveFile&) = delete;
@@ -103,7 +102,6 @@ private:
     std::string write(const std::string& randomState);
 
     std::filesystem::path folder_;
-    std::string note_;
     bool deferBegin_ = false;
     bool keepFinished_ = false;
     int folderFd_ = -1;

@@ -55,13 +55,7 @@ public:
     engine::Node* createFinalStandings(std::function<void()> closed) override {
         return results_->createFinalStandings(std::move(closed));
     }
-    void savePlayCountForAnalytics() override {
-        // The hand a continued match stands in was counted when it began.
-        if (!continuing_) results_->savePlayCountForAnalytics();
-    }
-    /// While the scene of a continued match is made: what it counts as a match's start
-    /// is not counted.
-    void setContinuing(bool continuing) { continuing_ = continuing; }
+    void savePlayCountForAnalytics() override { results_->savePlayCountForAnalytics(); }
     int loadPlayCountForAnalytics() override { return results_->loadPlayCountForAnalytics(); }
 
     engine::Node* createHeader() override {
@@ -107,7 +101,6 @@ private:
         scene->panels().push(standings, Game::kOverlayLevel, engine::Veil::Clear);
     }
 
-    bool continuing_ = false;
     std::function<std::filesystem::path()> logPath_;
     std::unique_ptr<MatchScreens> results_;
     engine::NodeRef standings_;
@@ -156,16 +149,15 @@ engine::Scene* makeMatchScene(std::optional<model::SavedMatch> resume) {
     def.screens = screens;
     def.cpuLevel = SeatLevel::stored();
     if (resume) def.cpuLevel = levelOfGameSave(resume->note).value_or(def.cpuLevel);
-    def.save = std::make_shared<model::MatchSaveFile>(matchSaveFolder(), gameSaveNote(def.cpuLevel));
+    def.save = std::make_shared<model::MatchSaveFile>(matchSaveFolder());
+    def.saveNote = gameSaveNote(def.cpuLevel);
     // The kept match stays until the new one has made its first move.
     def.save->keepPreviousUntilFirstAction(!resume);
-    screens->setContinuing(resume.has_value());
     def.resume = std::move(resume);
     // A continued match writes only the records its save is ahead of the store by.
     HistoryManager::keepRecordsOf(def.save);
     def.leave = [] { engine::App::shared().afterDispatch(goToTitle); };
     engine::Scene* scene = Game::createScene(std::move(def));
-    screens->setContinuing(false);
     for (engine::Node* child : scene->getChildren()) {
         if (auto* game = dynamic_cast<Game*>(child)) {
             screens->setLogPath([ref = game->ref()] {

@@ -284,7 +284,8 @@ Summary run(const Options& options, int firstMatch) {
         // written below unless the folder holds it already.
         def.logFolder = continuing ? std::nullopt : options.logFolder;
         if (options.saveFolder) {
-            def.save = std::make_shared<model::MatchSaveFile>(*options.saveFolder, saveNote(options.seed, match));
+            def.save = std::make_shared<model::MatchSaveFile>(*options.saveFolder);
+            def.saveNote = saveNote(options.seed, match);
             // Between two matches the finished one stays until the next one begins.
             def.save->keepFinishedMatch(true);
         }

@@ -212,8 +212,7 @@ TEST(MatchSaveFile, KeepsTheLastActionOnDiskAndRemovesTheFinishedMatch) {
     EXPECT_FALSE(again.load().match);
 }
 
-// The player's file: a new match replaces the kept one only with its first action, and
-// every match begun in it carries the file's own note.
+// The player's file: a new match replaces the kept one only with its first action.
 TEST(MatchSaveFile, ANewMatchReplacesTheKeptOneOnlyWithItsFirstAction) {
     testing_support::TempDir dir;
     const Played kept = playMatch(9);
@@ -221,14 +220,12 @@ TEST(MatchSaveFile, ANewMatchReplacesTheKeptOneOnlyWithItsFirstAction) {
     const std::string keptText = model::encodeSave(cut(kept, 30));
     testing_support::writeFile(dir.path() / model::kMatchSaveName, keptText);
 
-    model::MatchSaveFile file(dir.path(), "game cpu easy");
+    model::MatchSaveFile file(dir.path());
     file.keepPreviousUntilFirstAction(true);
-    ASSERT_EQ(file.begin("ignored", next.saved.firstLead, next.saved.firstDeal), "");
+    ASSERT_EQ(file.begin(next.saved.note, next.saved.firstLead, next.saved.firstDeal), "");
     EXPECT_EQ(testing_support::readFile(file.path()), keptText);
     ASSERT_EQ(file.add(next.saved.actions[0], next.randomStates[1]), "");
-    SavedMatch expected = cut(next, 1);
-    expected.note = "game cpu easy";
-    EXPECT_EQ(testing_support::readFile(file.path()), model::encodeSave(expected));
+    EXPECT_EQ(testing_support::readFile(file.path()), model::encodeSave(cut(next, 1)));
 }
 
 TEST(MatchSaveFile, ABadSaveIsSaidOnceAndKeptAsideUnderAFreeName) {

@@ -169,8 +169,8 @@ TEST(KeptRecords, AMatchContinuedAfterAKillAtAnyStepCountsEveryRecordOnce) {
         return values;
     };
     const auto newMatch = [&](const std::filesystem::path& folder) {
-        auto save = std::make_shared<model::MatchSaveFile>(folder, "game cpu easy");
-        save->begin("", Enums::Self, deal);
+        auto save = std::make_shared<model::MatchSaveFile>(folder);
+        save->begin("game cpu easy", Enums::Self, deal);
         HistoryManager::keepRecordsOf(save);
         return save;
     };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <map>
 #include <regex>
 
@@ -8,11 +11,15 @@
 #include "shell/StartUp.h"
 #include "engine/Texture.h"
 #include "engine/layer/EngineFixture.h"
+#include "match/Game.h"
 #include "match/MatchLogCheck.h"
+#include "model/MatchSave.h"
+#include "table_state/GameManager.h"
 #include "records/Structs.h"
 #include "seat/PlayStats.h"
 #include "services/Files.h"
 #include "services/Json.h"
+#include "services/Random.h"
 #include "services/SettingsStore.h"
 #include "simulation/Simulation.h"
 #include "support/TestSupport.h"
@@ -277,3 +284,76 @@ TEST_F(Simulation, MatchesWithCallsAndRiichiReplayFromTheirLogs) {
 }
 
 }  // namespace
+
+namespace {
+
+/// One match of the views played by the easy autoplayer, its unfinished match kept in
+/// `data`: from the start, or taken up from the save there (resume). Stops after `steps`
+/// steps when given, as a kill would (the save stays); returns the finished match's log,
+/// or "" when it was stopped.
+std::string playViews(engine::App& app, const std::filesystem::path& data, bool resume, std::optional<int> steps) {
+    auto file = std::make_shared<model::MatchSaveFile>(data);
+    GameDef def;
+    def.logFolder = std::nullopt;
+    def.logNote = "seed 5, match 1";
+    def.clock = [] { return std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 20454); };
+    def.save = file;
+    def.saveNote = "a views match";
+    if (resume) {
+        model::DecodedSave decoded = file->load();
+        EXPECT_TRUE(decoded.match.has_value()) << decoded.error;
+        if (!decoded.match) return "";
+        def.resume = std::move(*decoded.match);
+    }
+    std::string log;
+    bool left = false;
+    def.leave = [&left] { left = true; };
+    def.events.matchEnded = [&log](const MatchLog& finished) { log = finished.toJson(); };
+    def.events.actionRefused = [](const model::Action&, const std::string& reason) { ADD_FAILURE() << reason; };
+    app.switchScene(Game::createScene(def));
+    Game* game = nullptr;
+    for (engine::Node* child : app.currentScene()->getChildren()) {
+        if (auto* g = dynamic_cast<Game*>(child)) game = g;
+    }
+    if (game == nullptr) return "";
+    for (int step = 0; !left && step < 20000 && (!steps || step < *steps); ++step) {
+        app.step(0.5f);
+        simulation::autoplay(*game);
+    }
+    app.switchScene(engine::Scene::create());
+    return left ? log : "";
+}
+
+}  // namespace
+
+TEST_F(Simulation, AViewsMatchStoppedAndTakenUpFromItsSaveWritesTheLogOfTheUninterruptedOne) {
+    testing_support::TempDir data;
+    GameManager::getInstance();  // made before the match's source goes in: making it deals a wall
+    std::string uninterrupted;
+    {
+        services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(simulation::matchSeed(5, 1)));
+        Game::resetTable();
+        uninterrupted = playViews(app(), data.path(), false, std::nullopt);
+    }
+    ASSERT_FALSE(uninterrupted.empty());
+    EXPECT_FALSE(std::filesystem::exists(data.path() / model::kMatchSaveName)) << "a finished match leaves no save";
+    // Stopped once at each point (during the dealer's choice, a turn, a panel, a result),
+    // or again and again in one match.
+    for (const std::vector<int>& stops : std::vector<std::vector<int>>{{7}, {60}, {150}, {333}, {11, 40, 97, 160}}) {
+        SCOPED_TRACE(testing::Message() << "stopped after " << stops.front() << " steps, " << stops.size() << " times");
+        std::string log;
+        {
+            services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(simulation::matchSeed(5, 1)));
+            Game::resetTable();
+            ASSERT_EQ(playViews(app(), data.path(), false, stops.front()), "");
+        }
+        for (std::size_t i = 1; i < stops.size(); ++i) {
+            services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(99));  // replaced by the save's
+            ASSERT_EQ(playViews(app(), data.path(), true, stops[i] - stops[i - 1]), "");
+        }
+        services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(99));
+        log = playViews(app(), data.path(), true, std::nullopt);
+        EXPECT_TRUE(log == uninterrupted) << "the logs differ";
+        EXPECT_FALSE(std::filesystem::exists(data.path() / model::kMatchSaveName));
+    }
+}
