@@ -180,6 +180,14 @@ std::string HistoryManager::getRoleKeyName(Enums::Role role) {
 
 std::string HistoryManager::getRankKeyName(int rank) { return "history_key_rank_" + std::to_string(rank); }
 
+std::vector<std::string> HistoryManager::recordKeys() {
+    std::vector<std::string> keys = {kPlayCountKey,  kMaxScoreKey,    kMinScoreKey, kPlayCountForAnalyticsKey,
+                                     kTotalPointKey, kTotalNakiKey};
+    for (int rank = 1; rank <= 4; ++rank) keys.push_back(getRankKeyName(rank));
+    for (int value = 0; value < Enums::kRoleCount; ++value) keys.push_back(getRoleKeyName(static_cast<Enums::Role>(value)));
+    return keys;
+}
+
 PlayStats::StoredRecords HistoryManager::loadStoredRecords() {
     PlayStats::StoredRecords records;
     for (int rank = 1; rank <= 4; ++rank) records.ranks[static_cast<size_t>(rank - 1)] = loadRank(rank);

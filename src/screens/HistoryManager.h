@@ -61,6 +61,9 @@ public:
     /// "history_key_rank_<rank>".
     static std::string getRankKeyName(int rank);
 
+    /// Every key a play record is kept under (the kept match's stamp aside).
+    static std::vector<std::string> recordKeys();
+
     /// The finishes in each place and every yaku's count under its display name, for
     /// the statistics the match logs no longer hold.
     static PlayStats::StoredRecords loadStoredRecords();

@@ -159,13 +159,7 @@ TEST(KeptRecords, AMatchContinuedAfterAKillAtAnyStepCountsEveryRecordOnce) {
     };
     const auto records = [](services::SettingsStore& store) {
         std::vector<int> values;
-        for (const char* key : {HistoryManager::kPlayCountKey, HistoryManager::kMaxScoreKey, HistoryManager::kMinScoreKey,
-                                HistoryManager::kPlayCountForAnalyticsKey, HistoryManager::kTotalPointKey,
-                                HistoryManager::kTotalNakiKey}) {
-            values.push_back(store.getInteger(key, -1));
-        }
-        for (int rank = 1; rank <= 4; ++rank) values.push_back(store.getInteger(HistoryManager::getRankKeyName(rank), -1));
-        for (int r = 0; r < Enums::kRoleCount; ++r) values.push_back(store.getInteger(HistoryManager::getRoleKeyName(static_cast<Role>(r)), -1));
+        for (const std::string& key : HistoryManager::recordKeys()) values.push_back(store.getInteger(key, -1));
         return values;
     };
     const auto newMatch = [&](const std::filesystem::path& folder) {

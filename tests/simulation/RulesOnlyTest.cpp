@@ -15,27 +15,6 @@
 
 namespace {
 
-/// A data folder in memory where the system offers one: every action's save is synced,
-/// which a disk makes slow.
-class MemoryDir {
-public:
-    MemoryDir() {
-        std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
-        std::string name = base + "/mahjong-save-test-XXXXXX";
-        if (::mkdtemp(name.data()) != nullptr) path_ = name;
-    }
-    ~MemoryDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    MemoryDir(const MemoryDir&) = delete;
-    MemoryDir& operator=(const MemoryDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 using testing_support::filesIn;
 
 TEST(RulesOnly, SeededMatchesKeepEveryInvariantAndBringEveryKindOfEvent) {
@@ -133,7 +112,7 @@ TEST(RulesOnly, AMatchStoppedAtAnyActionAndResumedWritesTheLogsOfTheUninterrupte
     // of the next (its save holds its deal and nothing more).
     for (int cutAt : {0, 1, 2, 3, firstMatchActions / 3, firstMatchActions - 1, firstMatchActions,
                       firstMatchActions + 1, (firstMatchActions + total) / 2, total - 1}) {
-        MemoryDir dir;
+        testing_support::TempDir dir(testing_support::TempDir::Where::Memory);
         ASSERT_FALSE(dir.path().empty());
         options.logFolder = dir.path() / "logs";
         options.saveFolder = dir.path() / "data";
@@ -177,7 +156,7 @@ TEST(RulesOnly, ASaveTheRunCannotTakeUpIsKeptAsideAndTheLogsAreStillThoseOfTheUn
         {"a hand that does not replay", 4, true, "its action 6 (a tsumo of seat 2) does not replay"},
     };
     for (const Case& c : cases) {
-        MemoryDir dir;
+        testing_support::TempDir dir(testing_support::TempDir::Where::Memory);
         simulation::Options left = options;
         left.seed = c.savedSeed;
         left.logFolder = dir.path() / "logs";

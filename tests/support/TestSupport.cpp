@@ -15,10 +15,12 @@
 namespace testing_support {
 namespace fs = std::filesystem;
 
-TempDir::TempDir() : owner_(static_cast<int>(getpid())) {
+TempDir::TempDir(Where where) : owner_(static_cast<int>(getpid())) {
     std::random_device device;
+    std::error_code shm;
+    const fs::path base = where == Where::Memory && fs::is_directory("/dev/shm", shm) ? fs::path("/dev/shm") : fs::temp_directory_path();
     for (;;) {
-        path_ = fs::temp_directory_path() / ("mahjong-test-" + std::to_string(device()));
+        path_ = base / ("mahjong-test-" + std::to_string(device()));
         std::error_code ec;
         if (fs::create_directories(path_, ec)) break;
     }

@@ -18,7 +18,10 @@ namespace testing_support {
 /// that ends through exit() leaves its parent's folder alone.
 class TempDir {
 public:
-    TempDir();
+    /// Memory: in /dev/shm where the system offers it, for tests that sync a file after
+    /// every step (a disk makes them slow).
+    enum class Where { Disk, Memory };
+    explicit TempDir(Where where = Where::Disk);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
