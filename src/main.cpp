@@ -133,7 +133,7 @@ int flushed(int code, const char* what) {
 /// dataFolder: the folder the caller named (kept after the run, the saved match in it),
 /// or nullopt for one of the run's own, removed at its end.
 int simulate(simulation::Options options, bool rulesOnly, const std::optional<std::filesystem::path>& dataFolder) {
-    if (rulesOnly && dataFolder) options.saveFolder = *dataFolder;
+    if (dataFolder) options.saveFolder = *dataFolder;
     return inOwnDataFolder([&] {
         options.stopRequested = [] { return stopSignal != 0; };
         std::optional<simulation::Summary> summary;
@@ -220,10 +220,10 @@ int main(int argc, char** argv) {
                         "  --cpu-level easy|strong: the computer seats' level (easy unless given)\n"
                         "  --human-policy easy|strong: the level of the human seat's autoplayer (the\n"
                         "      computer seats' level unless given)\n"
-                        "  --data DIR: the simulation's records in DIR, kept after the run; with --rules-only\n"
-                        "    the unfinished match is saved there after every action\n"
-                        "  --resume: with --rules-only and --data, continue the match a stopped or killed run\n"
-                        "    of the same matches left in DIR, then play the rest\n"
+                        "  --data DIR: the simulation's records in DIR, kept after the run; the unfinished\n"
+                        "    match is saved there after every action\n"
+                        "  --resume: with --data, continue the match a stopped or killed run of the same\n"
+                        "    matches left in DIR, then play the rest\n"
                         "  --arena --policies A,B,C,D --deals N --seed S --rules-only: the levels A..D (easy,\n"
                         "    strong) measured against each other: each of N deals played as a whole match four\n"
                         "    times, the policies moved one seat each time\n",
@@ -300,9 +300,8 @@ int main(int argc, char** argv) {
         return arena(arenaOptions);
     }
     if (!simulateGiven || !seedGiven || policiesGiven || dealsGiven) return usage();
-    if (options.resume && (!rulesOnly || !dataFolder)) {
-        // The views' matches are not saved yet.
-        std::fprintf(stderr, "mahjong: --resume needs --rules-only and --data DIR, the data folder of the run it continues\n");
+    if (options.resume && !dataFolder) {
+        std::fprintf(stderr, "mahjong: --resume needs --data DIR, the data folder of the run it continues\n");
         return 2;
     }
     return simulate(options, rulesOnly, dataFolder);

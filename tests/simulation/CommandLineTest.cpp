@@ -62,8 +62,8 @@ TEST(CommandLine, RefusesWhatItCannotDoWithAStatusAndOneReason) {
         {"--simulate 2 --seed 1 --log /dev/null", "/dev/null", 1, "logs were not written: cannot make the log folder /dev/null"},
         {"--simulate 2 --seed 1 --log '" + (dir.path() / "file").string() + "'", "/dev/null", 1, "Not a directory"},
         {"--simulate 1 --seed 1", "/dev/full", 1, "cannot write the summary: No space left on device"},
-        {"--simulate 2 --seed 1 --rules-only --resume", "/dev/null", 2, "--resume needs --rules-only and --data DIR"},
-        {"--simulate 2 --seed 1 --data '" + dir.path().string() + "' --resume", "/dev/null", 2, "--resume needs"},
+        {"--simulate 2 --seed 1 --rules-only --resume", "/dev/null", 2, "--resume needs --data DIR"},
+        {"--simulate 2 --seed 1 --resume", "/dev/null", 2, "--resume needs --data DIR"},
         {"--simulate 2 --seed 1 --rules-only --data '" + (dir.path() / "file").string() + "'", "/dev/null", 1,
          "cannot make the data folder"},
         // The arena.
@@ -152,6 +152,7 @@ TEST(CommandLine, ARunKilledAtAnyMomentAndResumedEndsWithTheLogsOfOneUninterrupt
     };
     const std::vector<Mode> modes = {
         {"rules only", {"--rules-only"}, 150},
+        {"views", {}, 60},
     };
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.name);
