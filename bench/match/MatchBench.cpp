@@ -1,15 +1,21 @@
 // Simulated hands per second: whole seeded matches through the match scene, the table's
 // views built and updated, the autoplayer's touches, the invariants checked after every
-// step. Offscreen; with and without drawing every step.
+// step. Offscreen; with and without drawing every step. And a kept match taken up at its
+// last hand: from the scene's creation to its table drawn.
 //   build/release/bin/match_bench
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "engine/App.h"
+#include "match/Game.h"
+#include "model/MatchSave.h"
 #include "shell/StartUp.h"
 #include "simulation/Simulation.h"
 
@@ -38,6 +44,47 @@ void SimulatedHands(benchmark::State& state) {
     engine::App::shared().setDrawingEnabled(true);
 }
 BENCHMARK(SimulatedHands)->Arg(0)->Arg(1)->ArgName("drawing")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A kept match taken up at its last hand (seed 7's first match, stopped before its last
+// action): the match scene made with it, until its table has been drawn once.
+void ResumedMatchShown(benchmark::State& state) {
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("MAHJONG_DATA_DIR")) / "resume-bench";
+    simulation::Options options;
+    options.seed = 7;
+    const auto actions = simulation::runRulesOnly(options).frames;
+    std::uint64_t asked = 0;
+    options.saveFolder = folder;
+    options.stopRequested = [&] { return ++asked == actions; };
+    simulation::runRulesOnly(options);
+    model::MatchSaveFile file(folder);
+    const std::optional<model::SavedMatch> saved = file.load().match;
+    if (!saved) {
+        state.SkipWithError("no saved match");
+        return;
+    }
+    engine::App& app = engine::App::shared();
+    app.setDrawingEnabled(true);
+    for (auto _ : state) {
+        Game::resetTable();
+        GameDef def;
+        def.logFolder = std::nullopt;
+        def.save = std::make_shared<model::MatchSaveFile>(folder);
+        def.resume = saved;
+        engine::Scene* scene = Game::createScene(std::move(def));
+        app.switchScene(scene);
+        app.stepFrames(1);
+        // The last hand on the table, not a new match.
+        const auto* match = dynamic_cast<const Game*>(scene->getChildren().front());
+        if (match == nullptr || match->model().handsPlayed() < 3 || match->selfPiLayer == nullptr) {
+            state.SkipWithError("the saved match was not taken up");
+            break;
+        }
+    }
+    state.counters["actions"] = static_cast<double>(saved->actions.size());
+    app.switchScene(engine::Scene::create());
+    app.stepFrames(1);
+}
+BENCHMARK(ResumedMatchShown)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
