@@ -2,6 +2,8 @@
 // what it says, the data folder it keeps, and how it ends on a signal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -164,7 +166,12 @@ TEST(CommandLine, ARunKilledAtAnyMomentAndResumedEndsWithTheLogsOfOneUninterrupt
         fs::remove_all(data);
         std::string flags;
         for (const std::string& flag : mode.flags) flags += " " + flag;
+        const auto started = std::chrono::steady_clock::now();
         ASSERT_EQ(runMahjong("--simulate 12 --seed 21" + flags + " --log '" + whole.string() + "'").status, 0);
+        // Kills fall within an eighth of the uninterrupted run's time (at least 15 ms), so
+        // that they spread over the matches however fast this build plays.
+        const auto window = std::max<long long>(
+            15000, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count() / 8);
         const auto expected = filesIn(whole);
         ASSERT_EQ(expected.size(), 12u);
 
@@ -189,8 +196,8 @@ TEST(CommandLine, ARunKilledAtAnyMomentAndResumedEndsWithTheLogsOfOneUninterrupt
                 _exit(127);
             }
             // Once the run has saved an action of its own (it has taken up the saved match
-            // and gone on), it is killed at a random moment of the next 15 ms; the last runs
-            // go on to the end.
+            // and gone on), it is killed at a random moment of the window; the last runs go
+            // on to the end.
             int raw = 0;
             bool ended = false;
             for (int polls = 0; polls < 50000 && !ended && saveStamp(data / "match.save") == before; ++polls) {
@@ -198,7 +205,7 @@ TEST(CommandLine, ARunKilledAtAnyMomentAndResumedEndsWithTheLogsOfOneUninterrupt
                 if (!ended) usleep(100);
             }
             if (!ended && run < mode.kills) {
-                usleep(std::uniform_int_distribution<useconds_t>(0, 15000)(moments));
+                usleep(static_cast<useconds_t>(std::uniform_int_distribution<long long>(0, window)(moments)));
                 const std::size_t written = filesIn(logs).size();
                 if (kill(child, SIGKILL) == 0) {
                     ++kills;
