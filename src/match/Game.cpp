@@ -87,7 +87,7 @@ bool Game::init(GameDef def) {
         // Once the scene holds the match, so that a panel that was up can come up again.
         run(Common::delayCallFunc([this] { resumeMatch(); }, 0));
     } else {
-        gameInfoLayer->startLeadSelect([this] { startMatch(); });
+        gameInfoLayer->startLeadSelect([this](Enums::PlayerPosition dealer) { startMatch(dealer); });
         screens_->savePlayCountForAnalytics();
         GATrackingManager::sendEvent(services::format("play_start_%d", screens_->loadPlayCountForAnalytics()));
     }
@@ -103,11 +103,10 @@ bool Game::init(GameDef def) {
 
 engine::Size Game::visible() { return engine::App::shared().visibleSize(); }
 
-void Game::startMatch() {
+void Game::startMatch(Enums::PlayerPosition lead) {
     GameManager& table = *GameManager::getInstance();
     const auto now = def_.clock ? def_.clock() : std::chrono::system_clock::now();
     // The wall was shuffled before the dealer was drawn; the model deals it.
-    const Enums::PlayerPosition lead = table.lead;
     model_.startMatchOnTable(lead);
     log_ = std::make_unique<MatchLog>(lead, kMatchLogTitle, matchLogSubtitle(now, def_.logNote));
     for (Enums::PlayerPosition p : {Enums::Right, Enums::Front, Enums::Left}) log_->setName(p, SeatLevel::logName(def_.cpuLevel));
@@ -151,7 +150,7 @@ void Game::resumeMatch() {
         log_.reset();
         recorder_.reset();
         resetTable();
-        gameInfoLayer->startLeadSelect([this] { startMatch(); });
+        gameInfoLayer->startLeadSelect([this](Enums::PlayerPosition dealer) { startMatch(dealer); });
         return;
     }
     services::setRandomSource(std::move(random));

@@ -222,7 +222,7 @@ private:
     /// A riichi that has stood shows: the stick on the centre panel, the seat's flags.
     void presentRiichi();
 
-    void startMatch();
+    void startMatch(Enums::PlayerPosition lead);
     /// Takes up GameDef::resume (see there).
     void resumeMatch();
     /// After the model's draw or replacement draw: the view lays out the new tile.
