@@ -28,6 +28,7 @@
 namespace {
 
 constexpr float kAutoThrowSeconds = 0.5f;
+constexpr float kLeadSelectSeconds = 1.0f;  ///< as long as the centre panel's selection spins
 
 }  // namespace
 
@@ -55,8 +56,9 @@ Game::Game() : model_(*GameManager::getInstance()) {}
 bool Game::init(GameDef def) {
     def_ = std::move(def);
     for (Enums::PlayerPosition p : {Enums::Right, Enums::Front, Enums::Left}) {
-        policies_[static_cast<std::size_t>(p)] = SeatLevel::makePolicy(def_.cpuLevel);
+        policies_[static_cast<std::size_t>(p)] = def_.makePolicy ? def_.makePolicy(p) : SeatLevel::makePolicy(def_.cpuLevel);
     }
+    if (def_.deals) GameManager::getInstance()->startDeal(def_.deals(1));
     screens_ = def_.screens ? def_.screens
                             : std::shared_ptr<MatchScreens>(makeGameScreens([this] { return savedLogPath_; }));
     const engine::Size v = visible();
@@ -86,6 +88,15 @@ bool Game::init(GameDef def) {
     if (def_.resume) {
         // Once the scene holds the match, so that a panel that was up can come up again.
         run(Common::delayCallFunc([this] { resumeMatch(); }, 0));
+    } else if (def_.firstLead) {
+        run(Common::delayCallFunc(
+            [this] {
+                startMatch(*def_.firstLead);
+                gameInfoLayer->updateStage();
+            },
+            kLeadSelectSeconds));
+        screens_->savePlayCountForAnalytics();
+        GATrackingManager::sendEvent(services::format("play_start_%d", screens_->loadPlayCountForAnalytics()));
     } else {
         gameInfoLayer->startLeadSelect([this](Enums::PlayerPosition dealer) { startMatch(dealer); });
         screens_->savePlayCountForAnalytics();
@@ -112,6 +123,7 @@ void Game::startMatch(Enums::PlayerPosition lead) {
     for (Enums::PlayerPosition p : {Enums::Right, Enums::Front, Enums::Left}) log_->setName(p, SeatLevel::logName(def_.cpuLevel));
     recorder_.emplace(*log_);
     recorder_->handDealt(model_);
+    if (def_.events.matchStarted) def_.events.matchStarted(model_);
     if (def_.save) {
         const std::string error = def_.save->begin(def_.saveNote, lead, table.currentDeal());
         if (!error.empty()) saveFailed(error);
@@ -155,6 +167,7 @@ void Game::resumeMatch() {
     }
     services::setRandomSource(std::move(random));
     if (def_.save) def_.save->resumeWith(saved);
+    if (def_.events.matchStarted) def_.events.matchStarted(model_);
 
     // The table as the model holds it.
     hand_ = model_.handsPlayed();

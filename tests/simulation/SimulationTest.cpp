@@ -357,3 +357,31 @@ TEST_F(Simulation, AViewsMatchStoppedAndTakenUpFromItsSaveWritesTheLogOfTheUnint
         EXPECT_FALSE(std::filesystem::exists(data.path() / model::kMatchSaveName));
     }
 }
+
+TEST_F(Simulation, TheArenaThroughTheViewsGivesTheFiguresOfTheArenaOnTheRules) {
+    simulation::ArenaOptions options;
+    options.policies = {"strong", "easy", "easy", "strong"};
+    options.deals = 3;
+    options.seed = 2027;
+    const simulation::ArenaResult ruled = simulation::runArena(options);
+    ASSERT_EQ(ruled.failure, "");
+    options.playMatch = simulation::playArenaMatchWithViews;
+    const simulation::ArenaResult viewed = simulation::runArena(options);
+    ASSERT_EQ(viewed.failure, "");
+    EXPECT_EQ(viewed.matches, 12);
+    EXPECT_EQ(viewed.hands, ruled.hands);
+    ASSERT_EQ(viewed.policies.size(), ruled.policies.size());
+    for (std::size_t i = 0; i < ruled.policies.size(); ++i) {
+        const simulation::PolicyFigures& a = viewed.policies[i];
+        const simulation::PolicyFigures& b = ruled.policies[i];
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(a.ranks, b.ranks);
+        EXPECT_EQ(a.points, b.points);
+        EXPECT_EQ((std::array<int, 6>{a.hands, a.wins, a.dealIns, a.riichi, a.callHands, a.draws}),
+                  (std::array<int, 6>{b.hands, b.wins, b.dealIns, b.riichi, b.callHands, b.draws}));
+        EXPECT_EQ(a.winPoints, b.winPoints);
+        // Fewer questions: in riichi the views discard the drawn tile by themselves.
+        EXPECT_LE(a.decisions, b.decisions);
+    }
+}
+
