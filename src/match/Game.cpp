@@ -169,8 +169,9 @@ void Game::resumeMatch() {
     if (def_.save) def_.save->resumeWith(saved);
     if (def_.events.matchStarted) def_.events.matchStarted(model_);
 
-    // The table as the model holds it.
-    hand_ = model_.handsPlayed();
+    // The table as the model holds it; a hand that has ended is still the one shown.
+    const bool ended = model_.waiting() == model::Waiting::NextHand || model_.waiting() == model::Waiting::MatchOver;
+    hand_ = model_.handsPlayed() - (ended ? 1 : 0);
     setPlayerLayer();
     for (int p = 0; p < 4; ++p) {
         const auto position = static_cast<Enums::PlayerPosition>(p);

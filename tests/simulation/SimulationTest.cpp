@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <map>
@@ -291,7 +292,8 @@ namespace {
 /// `data`: from the start, or taken up from the save there (resume). Stops after `steps`
 /// steps when given, as a kill would (the save stays); returns the finished match's log,
 /// or "" when it was stopped.
-std::string playViews(engine::App& app, const std::filesystem::path& data, bool resume, std::optional<int> steps) {
+std::string playViews(engine::App& app, const std::filesystem::path& data, bool resume, std::optional<int> steps,
+                      const char* shot = nullptr) {
     auto file = std::make_shared<model::MatchSaveFile>(data);
     GameDef def;
     def.logFolder = std::nullopt;
@@ -316,6 +318,13 @@ std::string playViews(engine::App& app, const std::filesystem::path& data, bool 
         if (auto* g = dynamic_cast<Game*>(child)) game = g;
     }
     if (game == nullptr) return "";
+    // Written where MAHJONG_SHOTS points, for a person to look at: the table as it was taken up.
+    if (const char* folder = std::getenv("MAHJONG_SHOTS"); folder != nullptr && shot != nullptr) {
+        app.setDrawingEnabled(true);
+        app.step(0.0f);
+        app.saveScreenshot(std::filesystem::path(folder) / shot);
+        app.setDrawingEnabled(false);
+    }
     for (int step = 0; !left && step < 20000 && (!steps || step < *steps); ++step) {
         app.step(0.5f);
         simulation::autoplay(*game);
@@ -352,7 +361,8 @@ TEST_F(Simulation, AViewsMatchStoppedAndTakenUpFromItsSaveWritesTheLogOfTheUnint
             ASSERT_EQ(playViews(app(), data.path(), true, stops[i] - stops[i - 1]), "");
         }
         services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(99));
-        log = playViews(app(), data.path(), true, std::nullopt);
+        const std::string shot = "taken-up-after-" + std::to_string(stops.back()) + ".png";
+        log = playViews(app(), data.path(), true, std::nullopt, shot.c_str());
         EXPECT_TRUE(log == uninterrupted) << "the logs differ";
         EXPECT_FALSE(std::filesystem::exists(data.path() / model::kMatchSaveName));
     }
