@@ -310,6 +310,12 @@ void Game::arrangeSeat(Enums::PlayerPosition position, const std::function<void(
 
 void Game::arrangeHandEnd(bool keepDeal) { model_.arrangeHandEnd(keepDeal); }
 
+const Structs::SeatView& Game::viewOf(Enums::PlayerPosition position) {
+    Structs::SeatView& view = views_[static_cast<std::size_t>(position)];
+    model_.fillView(position, view);
+    return view;
+}
+
 SeatPolicy* Game::policyOf(Enums::PlayerPosition position) const {
     if (position < 0 || position > 3) return nullptr;
     return policies_[static_cast<std::size_t>(position)].get();
@@ -458,7 +464,7 @@ void Game::computerTurn(Enums::PlayerPosition position) {
         discardLater(position, std::nullopt);
         return;
     }
-    const Structs::TurnDecision decision = policy->onTurn(model_.view(position), options);
+    const Structs::TurnDecision decision = policy->onTurn(viewOf(position), options);
     const model::Action action = model::actionOf(position, decision, options);
     if (action.kind == model::ActionKind::Tsumo) {
         if (act(action)) computerWon(position, true);
@@ -486,7 +492,7 @@ void Game::throwAuto(Enums::PlayerPosition position, std::optional<Structs::Turn
         SeatPolicy* policy = policyOf(position);
         if (policy == nullptr) return;
         const Structs::TurnOptions options = model_.turnOptions();
-        if (!decision) decision = policy->onTurn(model_.view(position), options);
+        if (!decision) decision = policy->onTurn(viewOf(position), options);
         if (decision->kind != Structs::TurnDecision::Kind::Discard) decision->kind = Structs::TurnDecision::Kind::Discard;
         action = model::actionOf(position, *decision, options);
     }
@@ -583,7 +589,7 @@ void Game::computerAnswer(Enums::PlayerPosition position) {
     const Structs::CallOptions options = model_.callOptions();
     model::Action action = model::Action::pass(position);
     if (policy != nullptr && (options.canRon || def_.computerCalls)) {
-        action = model::actionOf(position, policy->onDiscard(model_.view(position), options), options);
+        action = model::actionOf(position, policy->onDiscard(viewOf(position), options), options);
     }
     const Enums::PlayerPosition discarder = model_.turn();
     if (!act(action)) return;

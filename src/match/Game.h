@@ -258,6 +258,9 @@ private:
     /// The computer seat's answer to the discard, as its policy chooses.
     void computerAnswer(Enums::PlayerPosition position);
     SeatPolicy* policyOf(Enums::PlayerPosition position) const;
+    /// The seat's view of the match for its policy, refilled in place (its lists keep
+    /// their storage from one decision to the next).
+    const Structs::SeatView& viewOf(Enums::PlayerPosition position);
     /// The computer seat's declared kan or call: its balloon, the meld, the turn after.
     void computerCalled(Enums::PlayerPosition position, const model::Action& action,
                         std::optional<Enums::PlayerPosition> discarder);
@@ -301,6 +304,7 @@ private:
 
     model::MatchModel model_;
     std::array<std::unique_ptr<SeatPolicy>, 4> policies_;  ///< by seat; the human's is null
+    std::array<Structs::SeatView, 4> views_;  ///< what each seat's policy was last shown
     engine::Node* squealLayer_ = nullptr;
 
     GameDef def_;

@@ -110,6 +110,12 @@ private:
     std::uint64_t decidedAt_ = 0;
     /// The call chosen on the call panel, for the chi chooser that may follow.
     std::optional<Structs::SquealData> call_;
+    /// The human's view of the match, refilled in place for each decision.
+    Structs::SeatView view_;
+    const Structs::SeatView& seen(const model::MatchModel& match) {
+        match.fillView(Enums::Self, view_);
+        return view_;
+    }
 };
 
 }  // namespace
@@ -128,7 +134,7 @@ bool Autoplayer::step(Game& game) {
     if (decidedAt_ != stampOf(match)) turn_.reset();
     const auto decideTurn = [&] {
         if (!turn_) {
-            turn_ = policy_->onTurn(match.view(Enums::Self), match.turnOptions());
+            turn_ = policy_->onTurn(seen(match), match.turnOptions());
             decidedAt_ = stampOf(match);
         }
         return *turn_;
@@ -158,7 +164,7 @@ bool Autoplayer::step(Game& game) {
                 win = decideTurn().kind == Structs::TurnDecision::Kind::Tsumo;
                 if (win) turn_.reset();
             } else if (answering) {
-                win = policy_->onDiscard(match.view(Enums::Self), match.callOptions()).kind == Structs::CallDecision::Kind::Ron;
+                win = policy_->onDiscard(seen(match), match.callOptions()).kind == Structs::CallDecision::Kind::Ron;
             } else {
                 return false;
             }
@@ -176,7 +182,7 @@ bool Autoplayer::step(Game& game) {
                 }
             } else if (answering) {
                 const Structs::CallOptions options = match.callOptions();
-                const Structs::CallDecision decision = policy_->onDiscard(match.view(Enums::Self), options);
+                const Structs::CallDecision decision = policy_->onDiscard(seen(match), options);
                 const auto i = static_cast<std::size_t>(decision.squealIndex);
                 if (decision.kind == Structs::CallDecision::Kind::Call && i < options.squealList.size()) {
                     call_ = options.squealList[i];
