@@ -528,7 +528,8 @@ void Game::humanDiscarded(PiLayer& view, const Structs::PiData& tile) {
         present(Enums::Self);
         return;
     }
-    present(Enums::Self);
+    // The view laid the hand out without the tile already; after a riichi, ungreyed.
+    present(Enums::Self, reach);
     askAnswers();
 }
 
