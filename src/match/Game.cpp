@@ -28,6 +28,7 @@
 namespace {
 
 constexpr float kAutoThrowSeconds = 0.5f;
+constexpr float kLeadSelectSeconds = 1.0f;  ///< as long as the centre panel's selection spins
 
 }  // namespace
 
@@ -55,8 +56,9 @@ Game::Game() : model_(*GameManager::getInstance()) {}
 bool Game::init(GameDef def) {
     def_ = std::move(def);
     for (Enums::PlayerPosition p : {Enums::Right, Enums::Front, Enums::Left}) {
-        policies_[static_cast<std::size_t>(p)] = SeatLevel::makePolicy(def_.cpuLevel);
+        policies_[static_cast<std::size_t>(p)] = def_.makePolicy ? def_.makePolicy(p) : SeatLevel::makePolicy(def_.cpuLevel);
     }
+    if (def_.deals) GameManager::getInstance()->startDeal(def_.deals(1));
     screens_ = def_.screens ? def_.screens
                             : std::shared_ptr<MatchScreens>(makeGameScreens([this] { return savedLogPath_; }));
     const engine::Size v = visible();
@@ -86,8 +88,17 @@ bool Game::init(GameDef def) {
     if (def_.resume) {
         // Once the scene holds the match, so that a panel that was up can come up again.
         run(Common::delayCallFunc([this] { resumeMatch(); }, 0));
+    } else if (def_.firstLead) {
+        run(Common::delayCallFunc(
+            [this] {
+                startMatch(*def_.firstLead);
+                gameInfoLayer->updateStage();
+            },
+            kLeadSelectSeconds));
+        screens_->savePlayCountForAnalytics();
+        GATrackingManager::sendEvent(services::format("play_start_%d", screens_->loadPlayCountForAnalytics()));
     } else {
-        gameInfoLayer->startLeadSelect([this] { startMatch(); });
+        gameInfoLayer->startLeadSelect([this](Enums::PlayerPosition dealer) { startMatch(dealer); });
         screens_->savePlayCountForAnalytics();
         GATrackingManager::sendEvent(services::format("play_start_%d", screens_->loadPlayCountForAnalytics()));
     }
@@ -103,16 +114,16 @@ bool Game::init(GameDef def) {
 
 engine::Size Game::visible() { return engine::App::shared().visibleSize(); }
 
-void Game::startMatch() {
+void Game::startMatch(Enums::PlayerPosition lead) {
     GameManager& table = *GameManager::getInstance();
     const auto now = def_.clock ? def_.clock() : std::chrono::system_clock::now();
     // The wall was shuffled before the dealer was drawn; the model deals it.
-    const Enums::PlayerPosition lead = table.lead;
     model_.startMatchOnTable(lead);
     log_ = std::make_unique<MatchLog>(lead, kMatchLogTitle, matchLogSubtitle(now, def_.logNote));
     for (Enums::PlayerPosition p : {Enums::Right, Enums::Front, Enums::Left}) log_->setName(p, SeatLevel::logName(def_.cpuLevel));
     recorder_.emplace(*log_);
     recorder_->handDealt(model_);
+    if (def_.events.matchStarted) def_.events.matchStarted(model_);
     if (def_.save) {
         const std::string error = def_.save->begin(def_.saveNote, lead, table.currentDeal());
         if (!error.empty()) saveFailed(error);
@@ -151,14 +162,16 @@ void Game::resumeMatch() {
         log_.reset();
         recorder_.reset();
         resetTable();
-        gameInfoLayer->startLeadSelect([this] { startMatch(); });
+        gameInfoLayer->startLeadSelect([this](Enums::PlayerPosition dealer) { startMatch(dealer); });
         return;
     }
     services::setRandomSource(std::move(random));
     if (def_.save) def_.save->resumeWith(saved);
+    if (def_.events.matchStarted) def_.events.matchStarted(model_);
 
-    // The table as the model holds it.
-    hand_ = model_.handsPlayed();
+    // The table as the model holds it; a hand that has ended is still the one shown.
+    const bool ended = model_.waiting() == model::Waiting::NextHand || model_.waiting() == model::Waiting::MatchOver;
+    hand_ = model_.handsPlayed() - (ended ? 1 : 0);
     setPlayerLayer();
     for (int p = 0; p < 4; ++p) {
         const auto position = static_cast<Enums::PlayerPosition>(p);
@@ -296,6 +309,12 @@ void Game::arrangeSeat(Enums::PlayerPosition position, const std::function<void(
 }
 
 void Game::arrangeHandEnd(bool keepDeal) { model_.arrangeHandEnd(keepDeal); }
+
+const Structs::SeatView& Game::viewOf(Enums::PlayerPosition position) {
+    Structs::SeatView& view = views_[static_cast<std::size_t>(position)];
+    model_.fillView(position, view);
+    return view;
+}
 
 SeatPolicy* Game::policyOf(Enums::PlayerPosition position) const {
     if (position < 0 || position > 3) return nullptr;
@@ -445,7 +464,7 @@ void Game::computerTurn(Enums::PlayerPosition position) {
         discardLater(position, std::nullopt);
         return;
     }
-    const Structs::TurnDecision decision = policy->onTurn(model_.view(position), options);
+    const Structs::TurnDecision decision = policy->onTurn(viewOf(position), options);
     const model::Action action = model::actionOf(position, decision, options);
     if (action.kind == model::ActionKind::Tsumo) {
         if (act(action)) computerWon(position, true);
@@ -473,7 +492,7 @@ void Game::throwAuto(Enums::PlayerPosition position, std::optional<Structs::Turn
         SeatPolicy* policy = policyOf(position);
         if (policy == nullptr) return;
         const Structs::TurnOptions options = model_.turnOptions();
-        if (!decision) decision = policy->onTurn(model_.view(position), options);
+        if (!decision) decision = policy->onTurn(viewOf(position), options);
         if (decision->kind != Structs::TurnDecision::Kind::Discard) decision->kind = Structs::TurnDecision::Kind::Discard;
         action = model::actionOf(position, *decision, options);
     }
@@ -509,7 +528,8 @@ void Game::humanDiscarded(PiLayer& view, const Structs::PiData& tile) {
         present(Enums::Self);
         return;
     }
-    present(Enums::Self);
+    // The view laid the hand out without the tile already; after a riichi, ungreyed.
+    present(Enums::Self, reach);
     askAnswers();
 }
 
@@ -570,7 +590,7 @@ void Game::computerAnswer(Enums::PlayerPosition position) {
     const Structs::CallOptions options = model_.callOptions();
     model::Action action = model::Action::pass(position);
     if (policy != nullptr && (options.canRon || def_.computerCalls)) {
-        action = model::actionOf(position, policy->onDiscard(model_.view(position), options), options);
+        action = model::actionOf(position, policy->onDiscard(viewOf(position), options), options);
     }
     const Enums::PlayerPosition discarder = model_.turn();
     if (!act(action)) return;

@@ -47,6 +47,8 @@ struct GameEvents {
     /// A seat's declaring discard is written to the log: its riichi stands, or that very
     /// tile was won on (then no stick is paid).
     std::function<void(Enums::PlayerPosition seat)> reachDeclared;
+    /// The match's first hand is dealt (before its first action), or a saved match taken up.
+    std::function<void(const model::MatchModel& match)> matchStarted;
     /// After every action the match model accepted, the model as it now stands.
     std::function<void(const model::MatchModel& match, const model::Action& action)> actionApplied;
     /// An action the model refused, with its reason: a fault of the scene (it is also said
@@ -79,6 +81,14 @@ struct GameDef {
     bool computerCalls = true;
     /// The level the computer seats play; the shell passes the one the settings store.
     SeatLevel::Level cpuLevel = SeatLevel::Level::Easy;
+    /// The computer seats' policies, by seat; empty: the policies of cpuLevel.
+    std::function<std::unique_ptr<SeatPolicy>(Enums::PlayerPosition seat)> makePolicy;
+    /// The first dealer, drawn by nobody: the centre panel's selection is skipped (its
+    /// second passes all the same). nullopt: the panel draws it.
+    std::optional<Enums::PlayerPosition> firstLead;
+    /// The wall of hand k (1-based) of the match; empty: the wall the table holds for the
+    /// first hand and a new shuffle for each hand after it.
+    std::function<Structs::Deal(int hand)> deals;
     /// Where the unfinished match is kept: begun as the match starts, every action the
     /// model accepts added with the random source's state after it, removed once the match
     /// is over and its log saved. Null: not kept.
@@ -222,7 +232,7 @@ private:
     /// A riichi that has stood shows: the stick on the centre panel, the seat's flags.
     void presentRiichi();
 
-    void startMatch();
+    void startMatch(Enums::PlayerPosition lead);
     /// Takes up GameDef::resume (see there).
     void resumeMatch();
     /// After the model's draw or replacement draw: the view lays out the new tile.
@@ -248,6 +258,9 @@ private:
     /// The computer seat's answer to the discard, as its policy chooses.
     void computerAnswer(Enums::PlayerPosition position);
     SeatPolicy* policyOf(Enums::PlayerPosition position) const;
+    /// The seat's view of the match for its policy, refilled in place (its lists keep
+    /// their storage from one decision to the next).
+    const Structs::SeatView& viewOf(Enums::PlayerPosition position);
     /// The computer seat's declared kan or call: its balloon, the meld, the turn after.
     void computerCalled(Enums::PlayerPosition position, const model::Action& action,
                         std::optional<Enums::PlayerPosition> discarder);
@@ -291,6 +304,7 @@ private:
 
     model::MatchModel model_;
     std::array<std::unique_ptr<SeatPolicy>, 4> policies_;  ///< by seat; the human's is null
+    std::array<Structs::SeatView, 4> views_;  ///< what each seat's policy was last shown
     engine::Node* squealLayer_ = nullptr;
 
     GameDef def_;

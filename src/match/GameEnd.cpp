@@ -87,7 +87,8 @@ void Game::nextStage() {
     GATrackingManager::sendEvent(services::format("play_start_%d", screens_->loadPlayCountForAnalytics()));
     handRecords_.reset();  // the hand's records, with the next hand's count, are on disk
     GameManager* table = GameManager::getInstance();
-    if (!act(model::Action::nextHand(GameManager::shuffleDeal()))) return;
+    const Structs::Deal deal = def_.deals ? def_.deals(model_.handsPlayed() + 1) : GameManager::shuffleDeal();
+    if (!act(model::Action::nextHand(deal))) return;
     if (model_.waiting() == model::Waiting::MatchOver) {
         // No further hand is dealt: nobody draws behind the final standings. The hands
         // counter counts the finished match as one more, as every move on does.

@@ -102,6 +102,7 @@ std::uint64_t stampOf(const model::MatchModel& match) {
 class Autoplayer {
 public:
     explicit Autoplayer(SeatLevel::Level level);
+    explicit Autoplayer(std::unique_ptr<SeatPolicy> policy) : policy_(std::move(policy)) {}
     /// One move from the table as it stands; false when there is nothing to do.
     bool step(Game& game);
 
@@ -112,6 +113,12 @@ private:
     std::uint64_t decidedAt_ = 0;
     /// The call chosen on the call panel, for the chi chooser that may follow.
     std::optional<Structs::SquealData> call_;
+    /// The human's view of the match, refilled in place for each decision.
+    Structs::SeatView view_;
+    const Structs::SeatView& seen(const model::MatchModel& match) {
+        match.fillView(Enums::Self, view_);
+        return view_;
+    }
 };
 
 }  // namespace
@@ -130,7 +137,7 @@ bool Autoplayer::step(Game& game) {
     if (decidedAt_ != stampOf(match)) turn_.reset();
     const auto decideTurn = [&] {
         if (!turn_) {
-            turn_ = policy_->onTurn(match.view(Enums::Self), match.turnOptions());
+            turn_ = policy_->onTurn(seen(match), match.turnOptions());
             decidedAt_ = stampOf(match);
         }
         return *turn_;
@@ -160,7 +167,7 @@ bool Autoplayer::step(Game& game) {
                 win = decideTurn().kind == Structs::TurnDecision::Kind::Tsumo;
                 if (win) turn_.reset();
             } else if (answering) {
-                win = policy_->onDiscard(match.view(Enums::Self), match.callOptions()).kind == Structs::CallDecision::Kind::Ron;
+                win = policy_->onDiscard(seen(match), match.callOptions()).kind == Structs::CallDecision::Kind::Ron;
             } else {
                 return false;
             }
@@ -178,7 +185,7 @@ bool Autoplayer::step(Game& game) {
                 }
             } else if (answering) {
                 const Structs::CallOptions options = match.callOptions();
-                const Structs::CallDecision decision = policy_->onDiscard(match.view(Enums::Self), options);
+                const Structs::CallDecision decision = policy_->onDiscard(seen(match), options);
                 const auto i = static_cast<std::size_t>(decision.squealIndex);
                 if (decision.kind == Structs::CallDecision::Kind::Call && i < options.squealList.size()) {
                     call_ = options.squealList[i];
@@ -384,6 +391,52 @@ Summary run(const Options& options, int firstMatch) {
     }
     summary.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return summary;
+}
+
+std::string playArenaMatchWithViews(ArenaMatch& play) {
+    engine::App& app = engine::App::shared();
+    std::string failure;
+    bool left = false;
+    GameDef def;
+    def.logFolder = std::nullopt;
+    def.firstLead = play.firstLead;
+    def.deals = play.deal;
+    def.makePolicy = [&play](Enums::PlayerPosition seat) -> std::unique_ptr<SeatPolicy> {
+        return std::make_unique<BorrowedPolicy>(*play.policies[static_cast<std::size_t>(seat)]);
+    };
+    def.leave = [&left] { left = true; };  // a standings screen left early resets the table
+    def.events.matchStarted = [&play](const model::MatchModel& match) {
+        if (play.started) play.started(match);
+    };
+    def.events.actionApplied = [&](const model::MatchModel& match, const model::Action& action) {
+        if (!failure.empty() || !play.applied) return;
+        failure = play.applied(match, action);
+    };
+    def.events.actionRefused = [&](const model::Action& action, const std::string& reason) {
+        if (failure.empty()) failure = std::string("a policy's ") + model::nameOf(action.kind) + " was refused: " + reason;
+    };
+    app.switchScene(Game::createScene(def));
+    Game* game = gameOf(app.currentScene());
+    if (game == nullptr) return "the match scene could not be made";
+    Autoplayer human(std::make_unique<BorrowedPolicy>(*play.policies[Enums::Self]));
+    Progress last = progressOf(*game);
+    float still = 0;
+    constexpr float kStep = 0.5f, kStall = 120.0f;
+    // Until the final standings show: they hold the match's points until they are left.
+    while (!left && !game->isMatchOver() && failure.empty()) {
+        if (play.stopRequested && play.stopRequested()) {
+            play.stopped = true;
+            break;
+        }
+        app.step(kStep);
+        if (failure.empty()) human.step(*game);
+        const Progress now = progressOf(*game);
+        still = now == last ? still + kStep : 0;
+        last = now;
+        if (still > kStall) failure = "the match stood still in state " + std::to_string(game->state);
+    }
+    app.switchScene(engine::Scene::create());
+    return failure;
 }
 
 }  // namespace simulation

@@ -10,6 +10,7 @@
 
 #include "records/Enums.h"
 #include "seat/SeatLevel.h"
+#include "simulation/Arena.h"
 
 class Game;
 
@@ -100,5 +101,11 @@ Summary runRulesOnly(const Options& options, int firstMatch = 1);
 /// the easy policy chooses, or discards by touch when the human may. False when there is
 /// nothing to do.
 bool autoplay(Game& game);
+
+/// One match of the arena through the match scene and its views, played as the
+/// simulation plays (the clock stepped, the human's seat by an autoplayer through the
+/// touches and buttons, with the seat's policy): "" or why it failed. The engine's app
+/// must be running.
+std::string playArenaMatchWithViews(ArenaMatch& match);
 
 }  // namespace simulation

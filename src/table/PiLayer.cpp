@@ -33,19 +33,10 @@ bool sameTiles(const std::vector<Structs::PiData>& a, const std::vector<Structs:
 bool PiLayer::init(Enums::PlayerPosition position, const Structs::PlayerData* record) {
     initColor({255, 0, 0, 0});
     setAnchorPoint({0.5f, 0.5f});
-    data = record != nullptr ? *record : PlayerManager::initData();
+    data = record != nullptr ? *record : Structs::PlayerData{};
     data.position = position;
     isReachSelect = false;
     return true;
-}
-
-void PiLayer::drawPi() {
-    GameManager* table = GameManager::getInstance();
-    if (table->stackPiList.empty()) return;
-    data.piList.push_back(table->getPiData());
-    updatePiImages();
-    data.piState = PlayerManager::getPiState(data.copyData(), true);
-    if (flow_.drawn) flow_.drawn(*this);
 }
 
 void PiLayer::showBalloon(Enums::BalloonType) {}
@@ -293,13 +284,4 @@ Structs::PiData PiLayer::throwPi(int index, bool sideways) {
     data = PlayerManager::removePiData(index, data);
     updatePiImages();
     return tile;
-}
-
-void PiLayer::declareReach(bool firstTurn) {
-    if (firstTurn) data.isDoubleReach = true;
-    isReachSelect = false;
-    data.isReach = true;
-    GameManager::getInstance()->reachChangeScore(data.position);
-    data.isIppatsu = true;
-    updatePiImages();
 }

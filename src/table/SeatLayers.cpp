@@ -77,11 +77,6 @@ bool SelfPiLayer::init(Enums::PlayerPosition position, const Structs::PlayerData
     return true;
 }
 
-void SelfPiLayer::drawPi() {
-    PiLayer::drawPi();
-    confirmedIndex.reset();
-}
-
 void SelfPiLayer::handLaidOut(bool handChanged) {
     // A remembered index names a tile of the hand it was tapped in; once the tiles change
     // (a discard, a call) it would name another tile, which one tap would then discard.

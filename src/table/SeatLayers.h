@@ -17,9 +17,6 @@ public:
     SelfPiLayer() = default;
     bool init(Enums::PlayerPosition position, const Structs::PlayerData* record = nullptr) override;
 
-    /// The base draw, then the remembered tile is forgotten.
-    void drawPi() override;
-
     /// Touch handling (a one-by-one listener that swallows what it claims). A touch is
     /// claimed only in the match state Wait, and never in riichi (the hand is locked). It takes its turn after the buttons of the
     /// table (the centre panel's, the flow's), so those keep working under the hand's

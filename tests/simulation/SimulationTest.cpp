@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <map>
@@ -291,7 +292,8 @@ namespace {
 /// `data`: from the start, or taken up from the save there (resume). Stops after `steps`
 /// steps when given, as a kill would (the save stays); returns the finished match's log,
 /// or "" when it was stopped.
-std::string playViews(engine::App& app, const std::filesystem::path& data, bool resume, std::optional<int> steps) {
+std::string playViews(engine::App& app, const std::filesystem::path& data, bool resume, std::optional<int> steps,
+                      const char* shot = nullptr) {
     auto file = std::make_shared<model::MatchSaveFile>(data);
     GameDef def;
     def.logFolder = std::nullopt;
@@ -316,6 +318,13 @@ std::string playViews(engine::App& app, const std::filesystem::path& data, bool 
         if (auto* g = dynamic_cast<Game*>(child)) game = g;
     }
     if (game == nullptr) return "";
+    // Written where MAHJONG_SHOTS points, for a person to look at: the table as it was taken up.
+    if (const char* folder = std::getenv("MAHJONG_SHOTS"); folder != nullptr && shot != nullptr) {
+        app.setDrawingEnabled(true);
+        app.step(0.0f);
+        app.saveScreenshot(std::filesystem::path(folder) / shot);
+        app.setDrawingEnabled(false);
+    }
     for (int step = 0; !left && step < 20000 && (!steps || step < *steps); ++step) {
         app.step(0.5f);
         simulation::autoplay(*game);
@@ -352,8 +361,37 @@ TEST_F(Simulation, AViewsMatchStoppedAndTakenUpFromItsSaveWritesTheLogOfTheUnint
             ASSERT_EQ(playViews(app(), data.path(), true, stops[i] - stops[i - 1]), "");
         }
         services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(99));
-        log = playViews(app(), data.path(), true, std::nullopt);
+        const std::string shot = "taken-up-after-" + std::to_string(stops.back()) + ".png";
+        log = playViews(app(), data.path(), true, std::nullopt, shot.c_str());
         EXPECT_TRUE(log == uninterrupted) << "the logs differ";
         EXPECT_FALSE(std::filesystem::exists(data.path() / model::kMatchSaveName));
     }
 }
+
+TEST_F(Simulation, TheArenaThroughTheViewsGivesTheFiguresOfTheArenaOnTheRules) {
+    simulation::ArenaOptions options;
+    options.policies = {"strong", "easy", "easy", "strong"};
+    options.deals = 3;
+    options.seed = 2027;
+    const simulation::ArenaResult ruled = simulation::runArena(options);
+    ASSERT_EQ(ruled.failure, "");
+    options.playMatch = simulation::playArenaMatchWithViews;
+    const simulation::ArenaResult viewed = simulation::runArena(options);
+    ASSERT_EQ(viewed.failure, "");
+    EXPECT_EQ(viewed.matches, 12);
+    EXPECT_EQ(viewed.hands, ruled.hands);
+    ASSERT_EQ(viewed.policies.size(), ruled.policies.size());
+    for (std::size_t i = 0; i < ruled.policies.size(); ++i) {
+        const simulation::PolicyFigures& a = viewed.policies[i];
+        const simulation::PolicyFigures& b = ruled.policies[i];
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(a.ranks, b.ranks);
+        EXPECT_EQ(a.points, b.points);
+        EXPECT_EQ((std::array<int, 6>{a.hands, a.wins, a.dealIns, a.riichi, a.callHands, a.draws}),
+                  (std::array<int, 6>{b.hands, b.wins, b.dealIns, b.riichi, b.callHands, b.draws}));
+        EXPECT_EQ(a.winPoints, b.winPoints);
+        // Fewer questions: in riichi the views discard the drawn tile by themselves.
+        EXPECT_LE(a.decisions, b.decisions);
+    }
+}
+

@@ -402,10 +402,9 @@ TEST_F(SeatLayout, GreyedTilesDuringTheRiichiChoiceCannotBeLifted) {
         EXPECT_EQ(tile->getOpacity(), keepsTenpai ? 255 : 125);
         EXPECT_EQ(tile->selectable, keepsTenpai);
     }
-    view->declareReach(true);
-    EXPECT_FALSE(view->isReachSelect);
-    EXPECT_TRUE(view->data.isReach && view->data.isDoubleReach && view->data.isIppatsu);
-    EXPECT_EQ(GameManager::getInstance()->allScore.self.score, 24000);
+    // The choice made, the flow lifts it: the hand is laid out again without greying.
+    view->isReachSelect = false;
+    view->updatePiImages();
     for (PiSprite* tile : view->piSpriteList) EXPECT_EQ(tile->getOpacity(), 255);
 }
 

@@ -5,7 +5,6 @@
 #include "engine/Sprite.h"
 #include "services/Files.h"
 #include "records/HandNotation.h"
-#include "seat/PlayerManager.h"
 #include "table/PiSprite.h"
 #include "table/SeatLayers.h"
 #include "table/TableLayout.h"
@@ -140,14 +139,15 @@ bool build(engine::Node* scene, const std::string& name, Table& table) {
     table.match->addChild(table.info);
     table.info->updateStage();
     table.info->updateRestLabel(page->restCount);
-    table.info->thousandStickIncriment();
-    table.info->hundredStickIncriment();
+    ++GameManager::getInstance()->thousandStick;
+    ++GameManager::getInstance()->hundredStick;
+    table.info->updateSticks();
     table.info->setDora();
 
     PiLayerFlow flow;
     flow.matchState = [&table] { return table.state; };
     for (Enums::PlayerPosition seat : {Enums::Front, Enums::Right, Enums::Left, Enums::Self}) {
-        Structs::PlayerData record = PlayerManager::initData();
+        Structs::PlayerData record;
         record.position = seat;
         PiLayer* view = createSeatLayer(seat, record);
         if (view == nullptr) return false;
