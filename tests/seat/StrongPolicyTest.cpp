@@ -203,6 +203,20 @@ TEST(StrongPolicy, CallsOnlyTowardAHandThatKeepsAYaku) {
         EXPECT_EQ(d.kind == CallDecision::Kind::Call, c.calls) << c.why;
     }
 
+    // An open hand of two plain melds makes no reason to stop calling.
+    {
+        SeatView v = viewOf("23m678p345s77z19s1p");
+        v.seats[Enums::Left].squealList = {meld("234p", Structs::SquealType::Ti, Enums::Front),
+                                           meld("666s", Structs::SquealType::Pon, Enums::Self)};
+        Structs::CallOptions options;
+        options.tile = HandNotation::tiles("7z").front();
+        options.from = Enums::Front;
+        Structs::PlayerData player;
+        player.piList = v.hand;
+        PlayerManager::getSquealState(options.tile, player, options.squealList, options.from);
+        EXPECT_EQ(policy.onDiscard(v, options).kind, CallDecision::Kind::Call);
+    }
+
     // Ron whenever it is offered.
     SeatView v = viewOf("123m456p789s23s11z");
     Structs::CallOptions ron;
@@ -254,6 +268,15 @@ TEST(StrongPolicy, RiichiOnAGoodWaitOrACheapHandDamaOnAMangan) {
         --after[static_cast<size_t>(v.hand[static_cast<size_t>(d.handIndex)].order)];
         EXPECT_EQ(Shanten::of(after, 0), 0) << c.why;
     }
+
+    // A closed wait does not chase a riichi, even without a yaku: it stays tenpai, dama.
+    SeatView chased = viewOf("123m456p789s13s1z55z9p");
+    giveRiver(chased, Enums::Front, "4m1s9p", 2);
+    const TurnDecision d = policy.onTurn(chased, riichiOptions(chased));
+    EXPECT_FALSE(d.declareReach);
+    PiCounts after = Common::countOrders(chased.hand);
+    --after[static_cast<size_t>(chased.hand[static_cast<size_t>(d.handIndex)].order)];
+    EXPECT_EQ(Shanten::of(after, 0), 0);
 }
 
 // --- Defence -----------------------------------------------------------------------------------
@@ -275,29 +298,42 @@ TEST(StrongPlay, DangerReadsTheRiichiRiverAndTheVisibleTiles) {
     EXPECT_GT(d("6m"), d("5m")) << "6m is dora";
     EXPECT_GT(d("5m"), d("1m")) << "middle tiles over terminals";
 
+    // An open hand showing three dora over two suits is a threat, but no flush: a tile of
+    // the third suit is not read as safe.
+    SeatView open = viewOf("1m");
+    open.seats[Enums::Left].squealList = {meld("555m", Structs::SquealType::Pon, Enums::Front),
+                                          meld("678p", Structs::SquealType::Ti, Enums::Front)};
+    open.doraIndicators = HandNotation::tiles("4m");
+    EXPECT_GT(StrongPlay::danger(open)[static_cast<size_t>(HandNotation::tiles("5s")[0].order)], 0.3f);
+
     const SeatView quiet = viewOf("1m");
     for (float f : StrongPlay::danger(quiet)) EXPECT_EQ(f, 0.0f);
 }
 
-TEST(StrongPolicy, FoldsFarOrCheapHandsPushesTenpaiOfValue) {
+// Against a riichi (its river 4m 1s 9p): fold from far, fold a cheap one-shanten hand
+// when going on would cost a dangerous tile, go on when it costs a fairly safe one; a
+// tenpai hand always goes on, cheap or not.
+TEST(StrongPolicy, FoldsFarOrCheapHandsPushesTenpai) {
     StrongPolicy policy;
     struct Case {
         const char* hand;
         const char* indicator;
-        bool folds;  ///< throws the genbutsu 4m instead of the efficient discard
+        const char* expected;  ///< 4m or 1s: the genbutsu of a fold
         const char* why;
     };
     const Case cases[] = {
-        {"4m1z2z3z5z6z258p369s17m", "", true, "far from tenpai"},
-        {"4m67m234p567s34s88s1z", "", true, "a cheap one-shanten hand"},
-        {"345m678m234p34s88s5p", "2s", false, "tenpai with dora: push"},
+        {"4m1z2z3z5z6z258p369s17m", "", "4m", "far from tenpai"},
+        {"4m67m234p567s34s88s1z", "", "4m", "a cheap one-shanten hand: the east is dangerous"},
+        {"4m67m234p567s34s88s2z", "", "2z", "a cheap one-shanten hand: the last south is fairly safe"},
+        {"345m678m234p34s88s5p", "2s", "2p", "tenpai with dora: of two tenpai discards, the safer"},
+        {"123m456p789s13s55z6m", "", "6m", "a cheap tenpai hand on a closed wait"},
     };
     for (const Case& c : cases) {
         SeatView v = viewOf(c.hand);
         giveRiver(v, Enums::Front, "4m1s9p", 2);
+        giveRiver(v, Enums::Left, "2z2z");
         if (*c.indicator) v.doraIndicators = HandNotation::tiles(c.indicator);
-        const std::string tile = thrown(v, policy.onTurn(v, {}));
-        EXPECT_EQ(tile == "4m", c.folds) << c.why << ": threw " << tile;
+        EXPECT_EQ(thrown(v, policy.onTurn(v, {})), c.expected) << c.why;
     }
 }
 
