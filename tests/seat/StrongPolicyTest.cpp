@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 
 #include "analysis/Shanten.h"
 #include "records/Common.h"
@@ -9,6 +8,7 @@
 #include "seat/PlayerManager.h"
 #include "seat/StrongPolicy.h"
 #include "table_state/GameManager.h"
+#include "support/DiscardEfficiency.h"
 #include "support/HandMaker.h"
 
 namespace {
@@ -62,40 +62,13 @@ Structs::SquealData meld(const std::string& tiles, int type, Enums::PlayerPositi
 // --- Efficiency ------------------------------------------------------------------------
 
 // On random hands the discard always keeps the lowest shanten, and nearly always the most
-// improving tiles: only reachable value (dora, yaku) may trade a tile or two away.
+// improving tiles: only reachable value (dora, yaku) may trade a tile or two away. The
+// benchmark BM_StrongEfficiency measures 10,000 such hands.
 TEST(StrongPolicy, RandomHandsKeepTheLowestShantenAndMostImprovingTiles) {
-    testing_support::HandMaker maker(20270102u);
     StrongPolicy policy;
-    constexpr int kHands = 10000;
-    int mostTiles = 0;
-    for (int i = 0; i < kHands; ++i) {
-        SeatView v = viewOf("");
-        v.hand = maker.random14().piList;
-        PiCounts c = Common::countOrders(v.hand);
-        const int indicator = (i * 7) % kPiKinds;
-        if (c[static_cast<size_t>(indicator)] < 4) v.doraIndicators.push_back(Common::makePi(indicator));
-        const PiCounts unseen = v.unseen();
-        int bestShanten = Shanten::kNoForm;
-        int bestTiles = -1;
-        for (int o = 0; o < kPiKinds; ++o) {
-            if (c[static_cast<size_t>(o)] == 0) continue;
-            --c[static_cast<size_t>(o)];
-            const Shanten::Improvement imp = Shanten::improvement(c, 0, unseen);
-            ++c[static_cast<size_t>(o)];
-            if (imp.shanten < bestShanten || (imp.shanten == bestShanten && imp.tiles > bestTiles)) {
-                bestShanten = imp.shanten;
-                bestTiles = imp.tiles;
-            }
-        }
-        const TurnDecision d = policy.onTurn(v, riichiOptions(v));
-        ASSERT_EQ(d.kind, TurnDecision::Kind::Discard);
-        --c[static_cast<size_t>(v.hand[static_cast<size_t>(d.handIndex)].order)];
-        const Shanten::Improvement chosen = Shanten::improvement(c, 0, unseen);
-        ASSERT_EQ(chosen.shanten, bestShanten) << HandNotation::names(v.hand);
-        if (chosen.tiles == bestTiles) ++mostTiles;
-    }
-    std::cout << "most improving tiles kept on " << mostTiles << " of " << kHands << " random hands\n";
-    EXPECT_GE(mostTiles, kHands * 99 / 100);
+    const testing_support::DiscardEfficiency e = testing_support::measureDiscards(policy, 20270102u, 2000);
+    EXPECT_EQ(e.lowestShanten, e.hands) << e.firstMiss;
+    EXPECT_GE(e.mostTiles * 100, e.hands * 99);
 }
 
 TEST(StrongPolicy, EqualTilesKeepDoraRedFivesAndValue) {
