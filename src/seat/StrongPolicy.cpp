@@ -26,6 +26,9 @@ constexpr float kOpenThreat2 = 0.3f;
 constexpr float kOpenThreat3 = 0.5f;
 constexpr float kSeriousThreat = 0.6f;
 
+/// Live-wall tiles left (two draws a seat) from which a quiet table is played for tenpai alone.
+constexpr int kTenpaiOnlyWall = 8;
+
 int suitOf(int order) { return order >= kEast ? kHonours : order / kSuitSize; }
 
 /// Han of a triplet of this face for the seat: the dragons, its own wind, the round wind.
@@ -253,6 +256,12 @@ bool shouldFold(const Context& ctx, int shanten, const Candidate& best, const Ca
     return pointsOf(han, dealer) < 7700 && push.danger > 0.2f;
 }
 
+/// The last draws of a hand with nobody to fear: tenpai at the exhaustive draw is paid
+/// for, so an open hand takes tenpai without a yaku and calls toward it.
+bool playsForTenpaiOnly(const Context& ctx) {
+    return ctx.view->wallRemaining <= kTenpaiOnlyWall && ctx.maxThreat < kSeriousThreat;
+}
+
 /// The riichi choice for a tenpai discard.
 bool wantsRiichi(const Context& ctx, const Candidate& c) {
     const SeatView& view = *ctx.view;
@@ -411,6 +420,16 @@ TurnDecision StrongPolicy::onTurn(const SeatView& view, const TurnOptions& optio
     // An open hand keeps its yaku where any discard can; then the lowest shanten.
     bool anyYaku = false;
     for (int i = 0; i < n; ++i) anyYaku = anyYaku || cands[at(i)].yaku;
+    if (anyYaku && playsForTenpaiOnly(ctx)) {
+        // Late, tenpai without a yaku beats a yaku still a tile away: the draw pays it.
+        int withYaku = Shanten::kNoForm;
+        int without = Shanten::kNoForm;
+        for (int i = 0; i < n; ++i) {
+            int& slot = cands[at(i)].yaku ? withYaku : without;
+            slot = std::min(slot, cands[at(i)].improvement.shanten);
+        }
+        if (without == 0 && withYaku > 0) anyYaku = false;
+    }
     int shanten = Shanten::kNoForm;
     for (int i = 0; i < n; ++i)
         if (cands[at(i)].yaku || !anyYaku) shanten = std::min(shanten, cands[at(i)].improvement.shanten);
@@ -493,6 +512,7 @@ CallDecision StrongPolicy::onDiscard(const SeatView& view, const CallOptions& op
     // A closed tenpai hand waits for its riichi; a threat on the table is no time to open up.
     if (!ctx.melds.open && now == 0) return decision;
 
+    const bool tenpaiOnly = playsForTenpaiOnly(ctx);
     int bestShanten = Shanten::kNoForm;
     int bestTiles = -1;
     int chosen = -1;
@@ -526,8 +546,8 @@ CallDecision StrongPolicy::onDiscard(const SeatView& view, const CallOptions& op
                 if (c[at(o)] == 0) continue;
                 --c[at(o)];
                 const Han han = hanOf(ctx, c, melds, reds);
-                if (keepsYaku(han, melds)) {
-                    const Shanten::Improvement after = Shanten::improvement(c, melds.count, ctx.unseen);
+                const Shanten::Improvement after = Shanten::improvement(c, melds.count, ctx.unseen);
+                if (keepsYaku(han, melds) || (after.shanten == 0 && tenpaiOnly)) {
                     if (after.shanten < shanten || (after.shanten == shanten && after.tiles > tiles)) {
                         shanten = after.shanten;
                         tiles = after.tiles;

@@ -197,6 +197,35 @@ TEST(StrongPolicy, CallsOnlyTowardAHandThatKeepsAYaku) {
     EXPECT_EQ(policy.onDiscard(v, ron).kind, CallDecision::Kind::Ron);
 }
 
+// In the last draws of a quiet hand an open hand plays for the tenpai payment: it takes a
+// tenpai without a yaku over all simples a tile away, and calls toward such a tenpai.
+TEST(StrongPolicy, TheLastDrawsPlayForTenpaiWithoutAYaku) {
+    GameManager::getInstance()->initializeStackPi();  // the call options need a dead wall
+    StrongPolicy policy;
+    const Structs::SquealData chi = meld("234m", Structs::SquealType::Ti, Enums::Left);
+    for (const int wall : {50, 6}) {
+        const bool late = wall == 6;
+        SeatView turn = viewOf("456p678s55s89m2p");
+        turn.wallRemaining = wall;
+        turn.seats[Enums::Self].squealList = {chi};
+        const std::string tile = thrown(turn, policy.onTurn(turn, {}));
+        EXPECT_EQ(tile == "2p", late) << "wall " << wall << ": threw " << tile;
+
+        SeatView call = viewOf("456p55s67s89m2p");
+        call.wallRemaining = wall;
+        call.seats[Enums::Self].squealList = {chi};
+        Structs::CallOptions options;
+        options.tile = HandNotation::tiles("8s").front();
+        options.from = Enums::Left;
+        Structs::PlayerData player;
+        player.piList = call.hand;
+        player.squealList = {chi};
+        PlayerManager::getSquealState(options.tile, player, options.squealList, options.from);
+        ASSERT_FALSE(options.squealList.empty());
+        EXPECT_EQ(policy.onDiscard(call, options).kind == CallDecision::Kind::Call, late) << "wall " << wall;
+    }
+}
+
 TEST(StrongPolicy, KansOnlyWhenTheyCostNothing) {
     StrongPolicy policy;
     Structs::TurnOptions options;
