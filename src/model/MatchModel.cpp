@@ -30,13 +30,6 @@ bool validSeat(PlayerPosition p) { return p >= 0 && p <= 3; }
 
 std::string seatName(PlayerPosition p) { return "seat " + std::to_string(static_cast<int>(p)); }
 
-std::vector<PiData> riverTiles(const Seat& s) {
-    std::vector<PiData> tiles;
-    tiles.reserve(s.river.size());
-    for (const auto& tile : s.river) tiles.push_back(tile.pi);
-    return tiles;
-}
-
 // The places of the tiles, as the checks number them: the walls, then each seat's hand,
 // melds and river (its tiles not called).
 constexpr int kLiveWallPlace = 0, kDoraPlace = 1, kUraPlace = 2, kRinshanPlace = 3, kSetAsidePlace = 4;
@@ -218,7 +211,13 @@ void MatchModel::dealHands() {
 
 void MatchModel::refreshWaits(Seat& s) {
     s.waits = MatchRules::getWaits(s.player);
-    s.furiten = s.player.isFuriten || MatchRules::isRiverFuriten(s.waits, riverTiles(s));
+    refreshFuriten(s);
+}
+
+void MatchModel::refreshFuriten(Seat& s) {
+    s.furiten = s.player.isFuriten || std::any_of(s.river.begin(), s.river.end(), [&](const Structs::RiverTile& tile) {
+                    return std::find(s.waits.begin(), s.waits.end(), tile.pi.order) != s.waits.end();
+                });
 }
 
 void MatchModel::moveTo(Waiting next) {
@@ -331,6 +330,9 @@ std::string MatchModel::applyDiscard(const Action& a, bool riichi) {
         s.player = MatchRules::passRon(std::move(s.player));
     }
     const bool tsumogiri = s.drawn && sameTile(*s.drawn, tile);
+    // The drawn tile let go from a plain draw leaves the hand as it was before the draw:
+    // the same tiles and melds, so the same waits.
+    const bool sameHand = tsumogiri && !afterKan_ && !afterCall_;
     s.river.push_back({tile, tsumogiri, riichi, false});
     if (riichi) s.reachRiverIndex = static_cast<int>(s.river.size()) - 1;
     s.player = MatchRules::afterOwnDiscard(PlayerManager::removePiData(a.handIndex, std::move(s.player)));
@@ -342,7 +344,11 @@ std::string MatchModel::applyDiscard(const Action& a, bool riichi) {
     s.drawn.reset();
     afterCall_ = afterKan_ = false;
     lastDiscard_ = tile;
-    refreshWaits(s);
+    if (sameHand) {
+        refreshFuriten(s);
+    } else {
+        refreshWaits(s);
+    }
     offerDiscard();
     return "";
 }

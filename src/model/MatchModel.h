@@ -176,6 +176,8 @@ private:
     void callEndsFirstTurns();
     void endHand(HandEnd end);
     void refreshWaits(Seat& s);
+    /// Furiten from the seat's flag, its waits and its river.
+    void refreshFuriten(Seat& s);
     /// The places of the tiles (walls, hands, melds, rivers) by number, for the checks.
     std::array<std::size_t, MatchInvariants::PlaceTally::kMaxPlaces> placeSizes() const;
     void recountPlace(int place, MatchInvariants::PlaceTally::Recount& recount) const;

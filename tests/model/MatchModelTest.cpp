@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "model/MatchModel.h"
+#include "model/MatchRules.h"
 #include "records/Common.h"
 #include "records/HandNotation.h"
 #include "seat/EasyPolicy.h"
@@ -361,6 +362,12 @@ TEST_F(MatchModelTest, RandomLegalPlayKeepsEveryTileAndPointAndRefusesTheRest) {
             ASSERT_EQ(match.check(), "") << "seed " << seed << " after a " << model::nameOf(action.kind);
             match.checkEveryTile(true);
             ASSERT_EQ(match.check(), "") << "seed " << seed << " after a " << model::nameOf(action.kind);
+            // Between turns, the waits kept are those of every hand as it stands.
+            const Waiting w = match.waiting();
+            for (int p = 0; p < 4 && (w == Waiting::Draw || w == Waiting::WinAnswer || w == Waiting::CallAnswer); ++p) {
+                const model::Seat& s = match.seat(static_cast<PlayerPosition>(p));
+                ASSERT_EQ(s.waits, MatchRules::getWaits(s.player)) << "seed " << seed << " seat " << p;
+            }
             calls += action.kind == ActionKind::Chi || action.kind == ActionKind::Pon ||
                      action.kind == ActionKind::OpenKan || action.kind == ActionKind::ConcealedKan ||
                      action.kind == ActionKind::AddedKan;
