@@ -232,7 +232,8 @@ std::string MatchModel::apply(const Action& a) {
         return "there is no seat " + std::to_string(static_cast<int>(a.seat));
     }
     const PlayerPosition before = turn_;
-    std::string refused = "an unknown action";
+    std::string refused;
+    bool known = true;
     switch (a.kind) {
         case ActionKind::Draw: refused = applyDraw(a); break;
         case ActionKind::Discard: refused = applyDiscard(a, false); break;
@@ -248,7 +249,9 @@ std::string MatchModel::apply(const Action& a) {
         case ActionKind::Pass: refused = applyPass(a); break;
         case ActionKind::ExhaustiveDraw: refused = applyExhaustiveDraw(); break;
         case ActionKind::NextHand: refused = applyNextHand(a); break;
+        default: known = false; break;
     }
+    if (!known) return "an unknown action";
     if (refused.empty()) moved_ |= placesMovedBy(a, before);
     return refused;
 }
