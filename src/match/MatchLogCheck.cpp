@@ -36,11 +36,12 @@ bool isSuit(int face) { return face < 41; }
 
 // --- Reading the win's text -------------------------------------------------------------------
 
-/// How many ASCII digits stand in text from at on.
+/// How many ASCII digits stand in text from at on; 0 for more than a number of points or
+/// han can have (nine), so that every number read fits an int.
 std::size_t digitsAt(const std::string& text, std::size_t at) {
     std::size_t n = 0;
     while (at + n < text.size() && text[at + n] >= '0' && text[at + n] <= '9') ++n;
-    return n;
+    return n > 9 ? 0 : n;
 }
 
 /// Whether text holds word at `at`; moves at past it when it does.

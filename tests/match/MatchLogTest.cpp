@@ -187,6 +187,8 @@ TEST_F(ScriptedHand, TheReaderFindsWhatWouldStopAViewer) {
         {"points the discarder did not pay", "跳満12000点", "跳満8000点", "the ron's text says 8000"},
         {"a win text without its points sign", "跳満12000点", "跳満12000", "is not fu, han and points"},
         {"a win text of no limit", "跳満12000点", "満12000点", "is not fu, han and points"},
+        {"points beyond any number", "跳満12000点", "跳満120000000000点", "is not fu, han and points"},
+        {"han beyond any number", "\"立直(1飜)\"", "\"立直(10000000000飜)\"", "is not name(han)"},
         {"a ron's text with tsumo shares", "跳満12000点", "跳満6000-12000点", "a ron's text with tsumo shares"},
         {"a yaku entry without its han", "\"立直(1飜)\"", "\"立直(1)\"", "is not name(han)"},
         {"a yaku entry without its name", "\"立直(1飜)\"", "\"(1飜)\"", "is not name(han)"},
