@@ -114,7 +114,12 @@ std::string checkDeadWall(int rinshanCount, std::size_t rinshanTiles, std::size_
 }
 
 std::string PlaceTally::settle(int place, const Recount& recount, std::size_t size) {
-    if (recount.strange_) return "a tile of order " + std::to_string(recount.strangeOrder_) + " is on the table";
+    if (recount.strange_) {
+        const Structs::PiData& pi = recount.strangeTile_;
+        return std::string(pi.isRed && static_cast<unsigned>(pi.order) < static_cast<unsigned>(kPiKinds) ? "a red tile"
+                                                                                                         : "a tile") +
+               " of order " + std::to_string(pi.order) + " is on the table";
+    }
     if (size > kMaxTiles) return "a place holds " + std::to_string(size) + " tiles";
     Counts& counts = places_[static_cast<std::size_t>(place)];
     for (std::size_t w = 0; w < kWords; ++w) net_[w] += recount.counts_[w] - counts[w];
@@ -131,7 +136,7 @@ std::string PlaceTally::verdict() {
     // from the next one of its word. No change can come near 2^15 (a place holds at most
     // 136 tiles), so the lanes read back exactly.
     int borrow = 0;
-    for (std::size_t kind = 0; kind < 2 * static_cast<std::size_t>(kPiKinds); ++kind) {
+    for (unsigned kind = 0; kind < kKinds; ++kind) {
         if (kind % 4 == 0) borrow = 0;
         int n = static_cast<int>((net_[kind / 4] >> (16 * (kind % 4))) & 0xffffu) + borrow;
         borrow = 0;
@@ -141,7 +146,10 @@ std::string PlaceTally::verdict() {
         }
         if (n == 0) continue;
         net_ = {};
-        return "tile " + nameOf({static_cast<int>(kind / 2), kind % 2 == 1}) + ": " + std::to_string(n > 0 ? n : -n) +
+        const TileKey key = kind < static_cast<unsigned>(kPiKinds)
+                                ? TileKey{static_cast<int>(kind), false}
+                                : TileKey{static_cast<int>((kind - kPiKinds) * kSuitSize + 4), true};
+        return "tile " + nameOf(key) + ": " + std::to_string(n > 0 ? n : -n) +
                (n > 0 ? " more" : " fewer") + " on the table than at the last check";
     }
     net_ = {};

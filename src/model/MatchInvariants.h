@@ -108,22 +108,31 @@ public:
     static constexpr int kMaxPlaces = 17;
     /// No place can hold more tiles than the set has.
     static constexpr std::size_t kMaxTiles = 136;
-    /// A count for every kind (the plain tile of an order, then its red one), 16 bits
-    /// each, four to a word: a recount adds one bit shift a tile, and the net change of
-    /// a set of places is a handful of word sums.
-    static constexpr std::size_t kWords = (2 * kPiKinds + 3) / 4;
+    /// A count for every kind, 16 bits each, four to a word: the 34 faces, then the red
+    /// five of each suit. A recount adds one bit shift a tile, and the net change of a set
+    /// of places is a handful of word sums.
+    static constexpr unsigned kKinds = kPiKinds + 3;
+    static constexpr std::size_t kWords = (kKinds + 3) / 4;
     using Counts = std::array<std::uint64_t, kWords>;
+    /// The kind of a tile; kKinds for one of no kind (an order outside the set, or a red
+    /// tile of a face that has no red one).
+    static unsigned kindOf(const Structs::PiData& pi) {
+        const auto order = static_cast<unsigned>(pi.order);
+        if (order >= static_cast<unsigned>(kPiKinds)) return kKinds;
+        if (!pi.isRed) return order;
+        return order < static_cast<unsigned>(kEast) && order % kSuitSize == 4 ? kPiKinds + order / kSuitSize : kKinds;
+    }
 
     /// One place's tiles, counted afresh.
     class Recount {
     public:
         void add(const Structs::PiData& pi) {
-            if (static_cast<unsigned>(pi.order) < static_cast<unsigned>(kPiKinds)) {
-                const unsigned kind = 2 * static_cast<unsigned>(pi.order) + (pi.isRed ? 1 : 0);
+            const unsigned kind = kindOf(pi);
+            if (kind < kKinds) {
                 counts_[kind / 4] += std::uint64_t{1} << (16 * (kind % 4));
             } else if (!strange_) {
                 strange_ = true;
-                strangeOrder_ = pi.order;
+                strangeTile_ = pi;
             }
         }
         void add(const std::vector<Structs::PiData>& tiles) {
@@ -134,7 +143,7 @@ public:
         friend class PlaceTally;
         Counts counts_{};
         bool strange_ = false;
-        int strangeOrder_ = 0;
+        Structs::PiData strangeTile_;
     };
 
     /// The size the place had at its last recount (for a river, its tiles called ones included).
@@ -150,8 +159,8 @@ public:
     /// A tile of a valid kind left a place that is not recounted (the live wall, whose
     /// tiles go from its ends): the net change loses it.
     void leaves(const Structs::PiData& pi) {
-        const unsigned kind = 2 * static_cast<unsigned>(pi.order) + (pi.isRed ? 1 : 0);
-        net_[kind / 4] -= std::uint64_t{1} << (16 * (kind % 4));
+        const unsigned kind = kindOf(pi);
+        if (kind < kKinds) net_[kind / 4] -= std::uint64_t{1} << (16 * (kind % 4));
     }
     /// Forgets the net change (after every place was recounted from a full check).
     void clearNet() { net_ = {}; }
