@@ -70,14 +70,8 @@ bool asInts(const value& v, size_t size, std::vector<int>* out) {
 
 // --- Calls ------------------------------------------------------------------------------------
 
-enum class CallKind { Chi, Pon, Minkan, Ankan, Chakan };
-
-struct Call {
-    CallKind kind = CallKind::Chi;
-    std::vector<int> tiles;  ///< every tile in the string, in order
-    int marked = 0;          ///< the tile after the letter: the called, added or fourth tile
-    int source = 0;          ///< the seat it came from, seen from the caller: 3 before, 2 opposite, 1 after
-};
+using CallKind = LogCallKind;
+using Call = LogCall;
 
 /// Parses a call string: two digits per tile and one letter before the marked tile.
 std::optional<Call> parseCall(const std::string& text, std::string* why) {
@@ -116,17 +110,17 @@ std::optional<Call> parseCall(const std::string& text, std::string* why) {
             break;
         case 'm':
             if (n != 4 || slot == 2) return *why = "an open kan is four tiles, the letter first, second or last", std::nullopt;
-            call.kind = CallKind::Minkan;
+            call.kind = CallKind::OpenKan;
             call.source = slot == 3 ? 1 : fromSlot(slot);
             break;
         case 'k':
             if (n != 4 || slot > 2) return *why = "an added kan is four tiles, the letter in the first three places", std::nullopt;
-            call.kind = CallKind::Chakan;
+            call.kind = CallKind::AddedKan;
             call.source = fromSlot(slot);
             break;
         case 'a':
             if (n != 4 || slot != 3) return *why = "a concealed kan is three tiles, a, one tile", std::nullopt;
-            call.kind = CallKind::Ankan;
+            call.kind = CallKind::ConcealedKan;
             break;
         default:
             return *why = std::string("unknown letter ") + letter, std::nullopt;
@@ -323,16 +317,16 @@ bool HandReplay::playDiscard(int p, bool* kanDrawNext) {
         // A concealed or an added kan in place of the discard.
         std::string why;
         const auto call = parseCall(text, &why);
-        if (!call || (call->kind != CallKind::Ankan && call->kind != CallKind::Chakan)) {
+        if (!call || (call->kind != CallKind::ConcealedKan && call->kind != CallKind::AddedKan)) {
             return problem(where + " \"" + text + "\": " + (call ? "only a concealed or added kan stands here" : why)),
                    false;
         }
         if (player.justDrawn == 0 && player.hand.size() % 3 != 2) return problem(where + ": a kan out of turn"), false;
-        if (call->kind == CallKind::Ankan) {
+        if (call->kind == CallKind::ConcealedKan) {
             for (int t : call->tiles) {
                 if (!takeFrom(player.hand, t)) return problem(where + ": concealed kan tile " + tileName(t) + " not in hand"), false;
             }
-            player.melds.push_back({CallKind::Ankan, call->tiles, 0});
+            player.melds.push_back({CallKind::ConcealedKan, call->tiles, 0});
         } else {
             const auto pon = std::find_if(player.melds.begin(), player.melds.end(), [&](const Meld& m) {
                 return m.kind == CallKind::Pon && faceOf(m.tiles[0]) == faceOf(call->marked);
@@ -346,7 +340,7 @@ bool HandReplay::playDiscard(int p, bool* kanDrawNext) {
                 return problem(where + ": the added kan \"" + text + "\" is not its pon with one tile more"), false;
             }
             if (!takeFrom(player.hand, call->marked)) return problem(where + ": added tile not in hand"), false;
-            pon->kind = CallKind::Chakan;
+            pon->kind = CallKind::AddedKan;
             pon->tiles = call->tiles;
         }
         ++read_.kans;
@@ -365,7 +359,7 @@ bool HandReplay::playDiscard(int p, bool* kanDrawNext) {
     if (!takeFrom(player.hand, code)) return problem(where + ": " + tileName(code) + " is not in the hand"), false;
     if (riichi) {
         if (player.riichi) return problem(where + ": riichi declared twice"), false;
-        if (std::any_of(player.melds.begin(), player.melds.end(), [](const Meld& m) { return m.kind != CallKind::Ankan; })) {
+        if (std::any_of(player.melds.begin(), player.melds.end(), [](const Meld& m) { return m.kind != CallKind::ConcealedKan; })) {
             return problem(where + ": riichi with an open hand"), false;
         }
         player.riichi = true;
@@ -398,7 +392,7 @@ std::vector<int> HandReplay::findCallers(int p) {
 bool HandReplay::applyCall(int q, int discarder, const Call& call) {
     Player& player = players_[q];
     const std::string where = "player " + std::to_string(q) + " call " + std::to_string(player.nextDraw + 1);
-    if (call.kind == CallKind::Ankan || call.kind == CallKind::Chakan) {
+    if (call.kind == CallKind::ConcealedKan || call.kind == CallKind::AddedKan) {
         return problem(where + ": a concealed or added kan stands in the discards, not the draws"), false;
     }
     if (player.riichi) return problem(where + ": a call in riichi"), false;
@@ -411,7 +405,7 @@ bool HandReplay::applyCall(int q, int discarder, const Call& call) {
     player.melds.push_back({call.kind, call.tiles, call.source});
     ++player.nextDraw;
     player.justDrawn = 0;
-    if (call.kind == CallKind::Minkan) {
+    if (call.kind == CallKind::OpenKan) {
         ++read_.kans;
         int zero = -1;
         if (player.nextDiscard >= player.discards->size() || !asInt((*player.discards)[player.nextDiscard], &zero) ||
@@ -459,7 +453,7 @@ bool HandReplay::replayFrom(int p, bool mustDraw, bool replacement) {
                 if (!applyCall(q, p, call)) return false;
                 lastDiscarder_ = -1;
                 lastDrawer_ = -1;
-                const bool kan = call.kind == CallKind::Minkan;
+                const bool kan = call.kind == CallKind::OpenKan;
                 return replayFrom(q, kan, kan);
             };
             const auto restore = [&] {
@@ -687,6 +681,8 @@ std::optional<ReadHand> HandReplay::run() {
 
 }  // namespace
 
+std::optional<LogCall> parseLogCall(const std::string& text, std::string* why) { return parseCall(text, why); }
+
 std::string LogCheck::report() const {
     std::string out;
     for (const auto& p : problems) out += p + "\n";
@@ -718,8 +714,10 @@ LogCheck checkMatchLog(const std::string& json) {
     if (!strings(field("title"), 2)) check.problems.push_back("\"title\" is not two strings");
     if (!strings(field("name"), 4)) check.problems.push_back("\"name\" is not four strings");
     const value* rule = field("rule");
-    if (!rule || !rule->is<object>() || !rule->get("disp").is<std::string>() || !rule->get("aka").is<double>() ||
-        rule->get("aka").get<double>() != 1) {
+    // One red five of each suit: "aka": 1, or as other writers put it, one per suit.
+    const auto isOne = [&](const char* key) { return rule->get(key).is<double>() && rule->get(key).get<double>() == 1; };
+    if (!rule || !rule->is<object>() || !rule->get("disp").is<std::string>() ||
+        !(isOne("aka") || (isOne("aka51") && isOne("aka52") && isOne("aka53")))) {
         check.problems.push_back("\"rule\" is not {\"disp\": ..., \"aka\": 1}");
     }
     const value* log = field("log");
