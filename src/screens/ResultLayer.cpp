@@ -289,7 +289,7 @@ MarkBreakdown::Breakdown ResultLayer::getMarkBreakdown(const Structs::PlayerData
 }
 
 void ResultLayer::record(const Structs::PlayerData& winner) {
-    if (recorded_) return;
+    if (recorded_ || !context_.played) return;
     recorded_ = true;
     if (winner.position == Enums::Self) {
         HistoryManager::saveRoleData(winner.piState.roleList);
@@ -583,7 +583,7 @@ void ResultLayer::showButtons(const Structs::PlayerData& winner) {
     plate_->addChild(next, kScoreZ + 1);
     nextButton_ = next;
 
-    if (winner.position != Enums::Self) return;
+    if (winner.position != Enums::Self || !context_.played) return;
     engine::Button* share = engine::Button::create("btn_tweet_off.png", "btn_tweet_on.png");
     if (share == nullptr) return;
     share->addTouchEventListener([](engine::Button*, engine::TouchPhase phase) {

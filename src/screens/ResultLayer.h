@@ -56,6 +56,9 @@ struct ResultWinContext {
     bool isTsumo = false;
     /// The seat that dealt in, on a known win on a discard.
     Enums::PlayerPosition from = Enums::Self;
+    /// false for a win shown again (a replay): nothing goes to the play records and
+    /// there is no share button.
+    bool played = true;
 };
 
 /// The hand result screen: the stage and the winner, the dora, the winning hand and its

@@ -54,10 +54,10 @@ bool ThrowPiLayer::init(Enums::PlayerPosition seat) {
     return false;
 }
 
-void ThrowPiLayer::addThrowPi(const Structs::PiData& tile, bool isReach) {
+void ThrowPiLayer::addThrowPi(const Structs::PiData& tile, bool isReach, bool sound) {
     tiles.push_back(tile);
     PiSprite* sprite = PiSprite::createSmallPi(isReach ? getReachPosition(position) : position, tile);
-    SoundManager::getInstance()->startSe(Enums::SoundEffectType::Throw);
+    if (sound) SoundManager::getInstance()->startSe(Enums::SoundEffectType::Throw);
     if (sprite == nullptr) return;
     throwSpriteList.push_back(sprite);
     const int k = static_cast<int>(throwSpriteList.size());

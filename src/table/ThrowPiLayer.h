@@ -28,8 +28,8 @@ public:
     bool init(Enums::PlayerPosition position);
 
     /// Lays a discard at the cursor, turned when it declares riichi, and plays the
-    /// discard sound.
-    void addThrowPi(const Structs::PiData& tile, bool isReach);
+    /// discard sound (unless `sound` is false: a river laid again as it stood).
+    void addThrowPi(const Structs::PiData& tile, bool isReach, bool sound = true);
     /// The latest discard blinks until squealThrowPi (while the human may ron or call it).
     void flashLastPi();
     /// Ends the blinking; the tile stays in the river, at half opacity when it was called.
