@@ -6,6 +6,7 @@
 #include "screens/ResultLayer.h"
 #include "screens/ScoreLayer.h"
 #include "screens/ScreenParts.h"
+#include "services/Files.h"
 #include "table/TableLayout.h"
 #include "table/GameInfoLayer.h"
 
@@ -41,15 +42,24 @@ ReplayLayer* ReplayLayer::create(const std::string& json, std::function<void()> 
     return layer;
 }
 
+ReplayLayer* ReplayLayer::open(const std::filesystem::path& log, std::function<void()> closeCallback) {
+    auto* layer = engine::makeNode<ReplayLayer>();
+    layer->closeCallback = std::move(closeCallback);
+    std::string error;
+    const auto text = services::readWholeFile(log, &error, {"match log", std::uintmax_t{8} << 20});
+    layer->init(text.value_or(""), text ? "" : log.filename().string() + ": " + error);
+    return layer;
+}
+
 ReplayLayer::~ReplayLayer() {
     if (!closed_) *GameManager::getInstance() = savedTable_;
 }
 
-bool ReplayLayer::init(const std::string& json) {
+bool ReplayLayer::init(const std::string& json, const std::string& unreadable) {
     ScreenParts::makeModal(this);
     initColor({0, 0, 0, 255});
     const engine::Size v = getContentSize();
-    ReadReplay read = readReplay(json);
+    ReadReplay read = unreadable.empty() ? readReplay(json) : ReadReplay{std::nullopt, unreadable};
     if (!read.log) {
         error_ = read.error;
         engine::Label* title = ScreenParts::label("この牌譜は再生できません", 30);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ class ReplayLayer : public engine::ColorLayer {
 public:
     /// The replay of a log's text. closeCallback runs once, when the screen closes.
     static ReplayLayer* create(const std::string& json, std::function<void()> closeCallback = {});
+    /// The replay of a saved log file; one that cannot be read shows why.
+    static ReplayLayer* open(const std::filesystem::path& log, std::function<void()> closeCallback = {});
     ReplayLayer() = default;
     ~ReplayLayer() override;
 
@@ -64,7 +67,7 @@ public:
     static float paceBefore(const model::Action& action);
 
 private:
-    bool init(const std::string& json);
+    bool init(const std::string& json, const std::string& unreadable = {});
     void makeButtons();
     void show();
     void showResult();
