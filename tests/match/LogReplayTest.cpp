@@ -9,6 +9,7 @@
 #include "match/MatchLog.h"
 #include "match/MatchRecorder.h"
 #include "seat/LevelPolicy.h"
+#include "services/Files.h"
 #include "services/Random.h"
 #include "simulation/RulesOnlyPlay.h"
 #include "support/TestSupport.h"
@@ -135,20 +136,8 @@ TEST(LogReplay, APlayedMatchReplaysStateForState) {
 // A log written by another program: other names, the red fives as one rule per suit, and
 // fields this game does not write. Player 2 pons the dealer's red dragon from opposite,
 // player 3 lets a tsumogiri go, and player 3 wins on player 1's 5s with all simples.
-const char* const kForeignLog = R"log({
-  "title": ["Some Club", "2026-05-01 20:00"],
-  "name": ["Aoi", "Ben", "Chika", "Dan"],
-  "rule": {"disp": "東喰赤", "aka51": 1, "aka52": 1, "aka53": 1},
-  "ratingc": "PF4", "sx": ["C", "C", "C", "C"],
-  "log": [[
-    [0, 0, 0], [25000, 25000, 25000, 25000], [41], [],
-    [47, 11, 19, 21, 29, 31, 39, 44, 45, 46, 18, 18, 33], [43, 42], [47, 60],
-    [35, 36, 37, 32, 32, 26, 27, 28, 44, 45, 46, 34, 34], [33], [35],
-    [47, 47, 11, 11, 19, 19, 21, 29, 31, 39, 41, 42, 43], ["47p4747"], [41],
-    [12, 13, 14, 15, 16, 17, 22, 23, 24, 26, 27, 28, 35], [18], [60],
-    ["和了", [0, -1300, 0, 1300], [3, 1, 3, "40符1飜1300点", "断幺九(1飜)"]]
-  ]]
-})log";
+// The log lies in foreign-log.json.
+const std::string kForeignLog = services::readWholeFile(MAHJONG_FOREIGN_LOG).value_or("");
 
 TEST(LogReplay, ALogAnotherProgramWroteReplaysTheSameWay) {
     testing_support::startTable(7);
