@@ -163,6 +163,19 @@ TEST(LogReplay, ALogAnotherProgramWroteReplaysTheSameWay) {
     EXPECT_EQ(MatchLog::tileCode(log.hands[0].deal.tiles[Structs::Deal::kLiveWall + 52]), 43);  // the dealer's first draw
 }
 
+// A call names its tile and the seat it came from, not which discard of that tile: here
+// player 2 lets the dealer's first 9m go and pons the second (the turn skipped it after a
+// pon of player 3). Taking the first is tried, does not replay, and the second is found.
+TEST(LogReplay, ACallIsTakenAtTheDiscardWhereTheLogReplays) {
+    testing_support::startTable(7);
+    const ReadReplay read = readReplay(services::readWholeFile(MAHJONG_LATER_CALL_LOG).value_or(""));
+    ASSERT_EQ(read.error, "");
+    std::string steps;
+    for (const model::Action& a : read.log->hands[0].actions) steps += std::string(model::nameOf(a.kind)) + " " + std::to_string(a.seat) + ", ";
+    EXPECT_EQ(steps,
+              "draw 0, discard 0, pass 2, draw 1, discard 1, pon 3, discard 3, draw 0, discard 0, pon 2, discard 2, ron 3, ");
+}
+
 // Damaged logs are refused with what is wrong and where; nothing of the table state changes.
 TEST(LogReplay, ADamagedLogIsRefusedWithItsReason) {
     testing_support::startTable(7);
