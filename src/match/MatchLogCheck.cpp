@@ -7,6 +7,7 @@
 #include <numeric>
 #include <optional>
 #include <regex>
+#include <set>
 #include <tuple>
 
 #include "seat/PlayerManager.h"
@@ -499,13 +500,25 @@ Structs::PlayerData HandReplay::recordOf(const Player& player, int extra) {
 
 void HandReplay::checkResult() {
     const value& result = entries_[16];
-    if (!result.is<array>() || result.get<array>().size() < 2 || !result.get<array>()[0].is<std::string>()) {
+    if (!result.is<array>() || result.get<array>().empty() || !result.get<array>()[0].is<std::string>()) {
         return problem("the result is not [\"和了\" or \"流局\", deltas, ...]");
     }
     const array& parts = result.get<array>();
-    const std::string kind = parts[0].get<std::string>();
-    std::vector<int> deltas;
-    if (!asInts(parts[1], 4, &deltas)) return problem("the result's deltas are not four numbers");
+    std::string kind = parts[0].get<std::string>();
+    static const std::set<std::string> kAbortive = {"九種九牌", "四風連打", "四家立直", "四槓散了", "三家和了"};
+    if (kAbortive.count(kind)) return problem("an abortive draw (" + kind + "), which this table does not play");
+    if (kind == "流し満貫") return problem("a 流し満貫, which this table does not pay");
+    // Other writers name an exhaustive draw that pays nothing by who is tenpai, with or
+    // without its four zeros.
+    const bool paysNothing = kind == "全員聴牌" || kind == "全員不聴";
+    if (paysNothing) kind = "流局";
+    std::vector<int> deltas(4, 0);
+    if (!(paysNothing && parts.size() == 1) && (parts.size() < 2 || !asInts(parts[1], 4, &deltas))) {
+        return problem("the result's deltas are not four numbers");
+    }
+    if (paysNothing && std::any_of(deltas.begin(), deltas.end(), [](int d) { return d != 0; })) {
+        return problem("a draw named " + parts[0].get<std::string>() + " that pays");
+    }
     std::copy(deltas.begin(), deltas.end(), read_.deltas.begin());
     const int sum = std::accumulate(deltas.begin(), deltas.end(), 0);
 
@@ -523,7 +536,7 @@ void HandReplay::checkResult() {
     if (normalDraws_ > 70) problem(std::to_string(normalDraws_) + " tiles drawn from a wall of 70");
 
     if (kind == "流局") {
-        if (parts.size() != 2) problem("an exhaustive draw with more than its deltas");
+        if (parts.size() > 2) problem("an exhaustive draw with more than its deltas");
         if (sum != 0) problem("the tenpai payments add up to " + std::to_string(sum));
         for (int d : deltas) {
             if (d != 0 && d != 1000 && d != -1000 && d != 1500 && d != -1500 && d != 3000 && d != -3000) {

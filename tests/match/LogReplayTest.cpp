@@ -12,6 +12,7 @@
 #include "services/Files.h"
 #include "services/Random.h"
 #include "simulation/RulesOnlyPlay.h"
+#include "simulation/Simulation.h"
 #include "support/TestSupport.h"
 #include "table_state/GameManager.h"
 
@@ -176,6 +177,34 @@ TEST(LogReplay, ACallIsTakenAtTheDiscardWhereTheLogReplays) {
               "draw 0, discard 0, pass 2, draw 1, discard 1, pon 3, discard 3, draw 0, discard 0, pon 2, discard 2, ron 3, ");
 }
 
+// Other writers name an exhaustive draw that pays nothing by who is tenpai; it replays as
+// the draw it is.
+TEST(LogReplay, ADrawThatPaysNothingMayBeNamedByWhoIsTenpai) {
+    testing_support::startTable(7);
+    testing_support::TempDir logs;
+    simulation::Options options;
+    options.matches = 3;
+    options.seed = 5;
+    options.logFolder = logs.path();
+    ASSERT_EQ(simulation::runRulesOnly(options).failure, "");
+    const std::string draw = "[\"流局\",[0,0,0,0]]";
+    std::string json;
+    for (const auto& [name, text] : testing_support::filesIn(logs.path())) {
+        json = text;
+        if (json.find(draw) != std::string::npos) break;
+    }
+    const auto at = json.find(draw);
+    ASSERT_NE(at, std::string::npos) << "no seed ends a hand in a draw that pays nothing";
+    const std::size_t hands = readReplay(json).log->hands.size();
+    for (const char* named : {"[\"全員不聴\"]", "[\"全員聴牌\",[0,0,0,0]]"}) {
+        const ReadReplay read = readReplay(std::string(json).replace(at, draw.size(), named));
+        ASSERT_EQ(read.error, "") << named;
+        EXPECT_EQ(read.log->hands.size(), hands);
+    }
+    EXPECT_NE(readReplay(std::string(json).replace(at, draw.size(), "[\"全員不聴\",[0,0,-1000,1000]]")).error.find("that pays"),
+              std::string::npos);
+}
+
 // Damaged logs are refused with what is wrong and where; nothing of the table state changes.
 TEST(LogReplay, ADamagedLogIsRefusedWithItsReason) {
     testing_support::startTable(7);
@@ -197,6 +226,9 @@ TEST(LogReplay, ADamagedLogIsRefusedWithItsReason) {
         {damaged("[35, 36, 37, 32", "[18, 18, 37, 32"), "hand 1: tile 18 appears 5 times, the set has 4"},
         // A riichi whose stick the result does not account for.
         {damaged("[47, 60]", "[47, \"r60\"]"), "riichi sticks on the table"},
+        // Draws this table does not play.
+        {damaged("[\"和了\", [0, -1300, 0, 1300], [3, 1, 3, \"40符1飜1300点\", \"断幺九(1飜)\"]]", "[\"九種九牌\"]"),
+         "hand 1: an abortive draw (九種九牌), which this table does not play"},
         // A hand of the south round.
         {damaged("[0, 0, 0]", "[4, 0, 0]"), "hand 1: kyoku, honba or sticks out of range"},
         // The checker reads the streams alone; the table also knows that a hand with no
