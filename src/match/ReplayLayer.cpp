@@ -233,8 +233,11 @@ void ReplayLayer::closeResult(bool goOn) {
         engine::Node* screen = result_;
         result_ = nullptr;
         if (auto* r = dynamic_cast<ResultLayer*>(screen)) {
-            r->closeCallback = nullptr;
-            r->close();
+            // From its own next button it is closing already, and takes itself away.
+            if (!goOn) {
+                r->closeCallback = nullptr;
+                r->close();
+            }
         } else {
             screen->removeFromParent();
         }

@@ -71,6 +71,7 @@ private:
     void makeButtons();
     void show();
     void showResult();
+    /// Takes the result away; goOn: its own button closed it, and the next hand follows.
     void closeResult(bool goOn);
     void scheduleNext();
     std::string describe(const model::Action& action) const;

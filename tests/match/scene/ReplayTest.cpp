@@ -76,6 +76,15 @@ protected:
                 }
             }
         }
+        // Each seat's wind and points on the centre panel.
+        static const char* const kWinds[] = {"東", "南", "西", "北"};
+        for (int p = 0; p < 4; ++p) {
+            const auto seat = static_cast<Enums::PlayerPosition>(p);
+            EXPECT_EQ(views.points[static_cast<std::size_t>(p)]->getString(),
+                      std::string(kWinds[Enums::seatsFrom(m.table().lead, seat)]) + " " +
+                          std::to_string(m.table().allScore.at(seat).score))
+                << where;
+        }
         const std::string rest = "残り" + std::to_string(m.table().stackPiList.size());
         bool found = false;
         for (engine::Node* n : views.info->background->getChildren()) {
