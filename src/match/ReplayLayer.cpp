@@ -152,11 +152,17 @@ bool ReplayLayer::goTo(int hand, int step) {
     if (!log_ || hand < 0 || static_cast<std::size_t>(hand) >= log_->hands.size()) return false;
     const ReplayHand& h = log_->hands[static_cast<std::size_t>(hand)];
     if (step < 0 || static_cast<std::size_t>(step) > h.actions.size()) return false;
-    const int from = hand == hand_ && step >= step_ ? step_ : 0;
-    if (from == 0 || !model_) {
-        if (!replayTo(*model_, *log_, hand, step).empty()) return false;
-    } else {
-        for (int k = from; k < step; ++k) model_->apply(h.actions[static_cast<std::size_t>(k)]);
+    // The sticks on the table before the hand's last action: its result shows them, as
+    // the match shows the result before it pays the win.
+    const bool atEnd = static_cast<std::size_t>(step) == h.actions.size() && step > 0;
+    int from = hand == hand_ && step >= step_ ? step_ : 0;
+    if (from == 0) {
+        if (!replayTo(*model_, *log_, hand, atEnd ? step - 1 : step).empty()) return false;
+        from = atEnd ? step - 1 : step;
+    }
+    for (int k = from; k < step; ++k) {
+        if (k == step - 1) sticksBeforeEnd_ = model_->table().thousandStick;
+        model_->apply(h.actions[static_cast<std::size_t>(k)]);
     }
     hand_ = hand;
     step_ = step;
@@ -216,7 +222,11 @@ void ReplayLayer::showResult() {
         context.isTsumo = end->tsumo;
         context.from = end->from;
         context.played = false;
+        GameManager& table = *GameManager::getInstance();
+        const int paid = table.thousandStick;
+        table.thousandStick = sticksBeforeEnd_;
         screen = ResultLayer::create(end->winner, closed, context);
+        table.thousandStick = paid;
     } else {
         screen = ScoreLayer::create(end->payments, closed);
     }

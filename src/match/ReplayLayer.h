@@ -84,6 +84,7 @@ private:
     std::string error_;
     int hand_ = 0;
     int step_ = 0;
+    int sticksBeforeEnd_ = 0;  ///< riichi sticks on the table before the hand's last action
     bool playing_ = false;
     bool closed_ = false;
     engine::Label* caption_ = nullptr;

@@ -50,6 +50,14 @@ protected:
         return files.empty() ? "" : services::readWholeFile(files.front()).value_or("");
     }
 
+    static bool holdsLabel(const engine::Node* node, const std::string& text) {
+        if (auto* label = dynamic_cast<const engine::Label*>(node); label && label->getString() == text) return true;
+        for (const engine::Node* child : node->getChildren()) {
+            if (holdsLabel(child, text)) return true;
+        }
+        return false;
+    }
+
     /// The views show the model's table: every hand (the winner's with its winning
     /// tile), every river tile, and the centre panel's wall count.
     static void expectTableOfModel(const ReplayLayer& replay) {
@@ -114,8 +122,10 @@ TEST_F(ReplayScreen, StepsThroughAMatchOnTheModelsTable) {
         ASSERT_EQ(replay->hand(), static_cast<int>(h));
         ASSERT_EQ(replay->step(), 0);
         const std::size_t steps = replay->log()->hands[h].actions.size();
+        int sticks = 0;
         while (replay->result() == nullptr) {
             const int before = replay->step();
+            sticks = 1000 * replay->model()->table().thousandStick + 300 * replay->model()->table().hundredStick;
             replay->nextAction();
             ASSERT_GT(replay->step(), before);
             expectTableOfModel(*replay);
@@ -123,6 +133,11 @@ TEST_F(ReplayScreen, StepsThroughAMatchOnTheModelsTable) {
         }
         ASSERT_EQ(static_cast<std::size_t>(replay->step()), steps);
         results.insert(dynamic_cast<ResultLayer*>(replay->result()) ? "win" : dynamic_cast<ScoreLayer*>(replay->result()) ? "draw" : "?");
+        if (dynamic_cast<ResultLayer*>(replay->result()) != nullptr) {
+            // As in the match, the win's screen shows the sticks it takes, paid or not yet.
+            EXPECT_TRUE(holdsLabel(replay->result(), "+" + std::to_string(sticks) + "点")) << "hand " << h + 1;
+            EXPECT_EQ(replay->model()->table().thousandStick, 0);
+        }
         // One back from the end: the result goes, the table is the model's as it was.
         replay->previousAction();
         EXPECT_EQ(replay->result(), nullptr);
