@@ -222,6 +222,7 @@ void ReplayLayer::showResult() {
         context.isTsumo = end->tsumo;
         context.from = end->from;
         context.played = false;
+        if (log_->names[Enums::Self] != "あなた") context.names = log_->names;
         GameManager& table = *GameManager::getInstance();
         const int paid = table.thousandStick;
         table.thousandStick = sticksBeforeEnd_;

@@ -65,6 +65,12 @@ void markTile(engine::Node* rowNode, float x, float h, bool dora, bool ura) {
     }
 }
 
+/// The seat's name as the screen shows it: the context's where it has one.
+std::string nameOf(Enums::PlayerPosition seat, const ResultWinContext& context) {
+    const auto i = static_cast<std::size_t>(seat) & 3u;
+    return context.names[i].empty() ? Common::getPlayerName(seat) : context.names[i];
+}
+
 // The fu lines of a win, when the way it was won is known.
 MarkBreakdown::Breakdown breakdownOf(const Structs::PlayerData& winner, bool isTsumo) {
     const auto reading = PlayerManager::getWinningReading(winner, isTsumo);
@@ -340,7 +346,7 @@ void ResultLayer::setLayout(const Structs::PlayerData& winner) {
         const engine::Size t = title->getContentSize();
         title->setPosition(bg.width / 2, stageBottom - t.height / 2);
         plate_->addChild(title);
-        engine::Label* name = ScreenParts::label(Common::getPlayerName(winner.position), 36);
+        engine::Label* name = ScreenParts::label(nameOf(winner.position, context_), 36);
         name->setPosition(t.width / 2, t.height / 2 - 3);
         title->addChild(name);
     }
@@ -397,7 +403,7 @@ void ResultLayer::setLayout(const Structs::PlayerData& winner) {
 
 std::string ResultLayer::wayText(const Structs::PlayerData& winner, const WinContext& context) {
     if (!context.known) return "";
-    if (!context.isTsumo) return "放銃 " + Common::getPlayerName(context.from);
+    if (!context.isTsumo) return "放銃 " + nameOf(context.from, context);
     const bool dealer = winner.position == GameManager::getInstance()->lead;
     const ScoreTable::TsumoShares shares = ScoreTable::getTsumoShares(winner.piState.score, dealer);
     if (dealer) return format("ツモ %dオール", shares.child);

@@ -191,6 +191,19 @@ TEST_F(ReplayScreen, TheResultsNextButtonGoesOnToTheNextHand) {
     EXPECT_EQ(replay->result(), nullptr);
 }
 
+// Another program's log: its players' names in the caption and on the win's screen.
+TEST_F(ReplayScreen, AnotherWritersLogShowsItsNames) {
+    ReplayLayer* replay = ReplayLayer::open(MAHJONG_FOREIGN_LOG);
+    scene->panels().push(replay, 10, engine::Veil::Clear);
+    ASSERT_EQ(replay->error(), "");
+    replay->goTo(0, 3);
+    EXPECT_NE(replay->caption()->getString().find("Chika ポン"), std::string::npos) << replay->caption()->getString();
+    replay->goTo(0, static_cast<int>(replay->log()->hands[0].actions.size()));
+    ASSERT_NE(dynamic_cast<ResultLayer*>(replay->result()), nullptr);
+    EXPECT_TRUE(holdsLabel(replay->result(), "Dan"));
+    EXPECT_TRUE(holdsLabel(replay->result(), "放銃 Ben"));
+}
+
 TEST_F(ReplayScreen, ALogThatDoesNotReplaySaysWhy) {
     const struct {
         std::string json;
