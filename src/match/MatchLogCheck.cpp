@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <tuple>
 
@@ -153,14 +154,8 @@ bool asInts(const value& v, size_t size, std::vector<int>* out) {
 
 // --- Calls ------------------------------------------------------------------------------------
 
-enum class CallKind { Chi, Pon, Minkan, Ankan, Chakan };
-
-struct Call {
-    CallKind kind = CallKind::Chi;
-    std::vector<int> tiles;  ///< every tile in the string, in order
-    int marked = 0;          ///< the tile after the letter: the called, added or fourth tile
-    int source = 0;          ///< the seat it came from, seen from the caller: 3 before, 2 opposite, 1 after
-};
+using CallKind = LogCallKind;
+using Call = LogCall;
 
 /// Parses a call string: two digits per tile and one letter before the marked tile.
 std::optional<Call> parseCall(const std::string& text, std::string* why) {
@@ -199,17 +194,17 @@ std::optional<Call> parseCall(const std::string& text, std::string* why) {
             break;
         case 'm':
             if (n != 4 || slot == 2) return *why = "an open kan is four tiles, the letter first, second or last", std::nullopt;
-            call.kind = CallKind::Minkan;
+            call.kind = CallKind::OpenKan;
             call.source = slot == 3 ? 1 : fromSlot(slot);
             break;
         case 'k':
             if (n != 4 || slot > 2) return *why = "an added kan is four tiles, the letter in the first three places", std::nullopt;
-            call.kind = CallKind::Chakan;
+            call.kind = CallKind::AddedKan;
             call.source = fromSlot(slot);
             break;
         case 'a':
             if (n != 4 || slot != 3) return *why = "a concealed kan is three tiles, a, one tile", std::nullopt;
-            call.kind = CallKind::Ankan;
+            call.kind = CallKind::ConcealedKan;
             break;
         default:
             return *why = std::string("unknown letter ") + letter, std::nullopt;
@@ -412,16 +407,16 @@ bool HandReplay::playDiscard(int p, bool* kanDrawNext) {
         // A concealed or an added kan in place of the discard.
         std::string why;
         const auto call = parseCall(text, &why);
-        if (!call || (call->kind != CallKind::Ankan && call->kind != CallKind::Chakan)) {
+        if (!call || (call->kind != CallKind::ConcealedKan && call->kind != CallKind::AddedKan)) {
             return problem(where() + " \"" + text + "\": " + (call ? "only a concealed or added kan stands here" : why)),
                    false;
         }
         if (player.justDrawn == 0 && player.hand.size() % 3 != 2) return problem(where() + ": a kan out of turn"), false;
-        if (call->kind == CallKind::Ankan) {
+        if (call->kind == CallKind::ConcealedKan) {
             for (int t : call->tiles) {
                 if (!takeFrom(player.hand, t)) return problem(where() + ": concealed kan tile " + tileName(t) + " not in hand"), false;
             }
-            player.melds.push_back({CallKind::Ankan, call->tiles, 0});
+            player.melds.push_back({CallKind::ConcealedKan, call->tiles, 0});
         } else {
             const auto pon = std::find_if(player.melds.begin(), player.melds.end(), [&](const Meld& m) {
                 return m.kind == CallKind::Pon && faceOf(m.tiles[0]) == faceOf(call->marked);
@@ -435,7 +430,7 @@ bool HandReplay::playDiscard(int p, bool* kanDrawNext) {
                 return problem(where() + ": the added kan \"" + text + "\" is not its pon with one tile more"), false;
             }
             if (!takeFrom(player.hand, call->marked)) return problem(where() + ": added tile not in hand"), false;
-            pon->kind = CallKind::Chakan;
+            pon->kind = CallKind::AddedKan;
             pon->tiles = call->tiles;
         }
         ++read_.kans;
@@ -454,7 +449,7 @@ bool HandReplay::playDiscard(int p, bool* kanDrawNext) {
     if (!takeFrom(player.hand, code)) return problem(where() + ": " + tileName(code) + " is not in the hand"), false;
     if (riichi) {
         if (player.riichi) return problem(where() + ": riichi declared twice"), false;
-        if (std::any_of(player.melds.begin(), player.melds.end(), [](const Meld& m) { return m.kind != CallKind::Ankan; })) {
+        if (std::any_of(player.melds.begin(), player.melds.end(), [](const Meld& m) { return m.kind != CallKind::ConcealedKan; })) {
             return problem(where() + ": riichi with an open hand"), false;
         }
         player.riichi = true;
@@ -488,7 +483,7 @@ bool HandReplay::applyCall(int q, int discarder, const Call& call) {
     Player& player = players_[q];
     const std::size_t number = player.nextDraw + 1;
     const auto where = [q, number] { return "player " + std::to_string(q) + " call " + std::to_string(number); };
-    if (call.kind == CallKind::Ankan || call.kind == CallKind::Chakan) {
+    if (call.kind == CallKind::ConcealedKan || call.kind == CallKind::AddedKan) {
         return problem(where() + ": a concealed or added kan stands in the discards, not the draws"), false;
     }
     if (player.riichi) return problem(where() + ": a call in riichi"), false;
@@ -501,7 +496,7 @@ bool HandReplay::applyCall(int q, int discarder, const Call& call) {
     player.melds.push_back({call.kind, call.tiles, call.source});
     ++player.nextDraw;
     player.justDrawn = 0;
-    if (call.kind == CallKind::Minkan) {
+    if (call.kind == CallKind::OpenKan) {
         ++read_.kans;
         int zero = -1;
         if (player.nextDiscard >= player.discards->size() || !asInt((*player.discards)[player.nextDiscard], &zero) ||
@@ -549,7 +544,7 @@ bool HandReplay::replayFrom(int p, bool mustDraw, bool replacement) {
                 if (!applyCall(q, p, call)) return false;
                 lastDiscarder_ = -1;
                 lastDrawer_ = -1;
-                const bool kan = call.kind == CallKind::Minkan;
+                const bool kan = call.kind == CallKind::OpenKan;
                 return replayFrom(q, kan, kan);
             };
             const auto restore = [&] {
@@ -595,13 +590,25 @@ Structs::PlayerData HandReplay::recordOf(const Player& player, int extra) {
 
 void HandReplay::checkResult() {
     const value& result = entries_[16];
-    if (!result.is<array>() || result.get<array>().size() < 2 || !result.get<array>()[0].is<std::string>()) {
+    if (!result.is<array>() || result.get<array>().empty() || !result.get<array>()[0].is<std::string>()) {
         return problem("the result is not [\"和了\" or \"流局\", deltas, ...]");
     }
     const array& parts = result.get<array>();
-    const std::string kind = parts[0].get<std::string>();
-    std::vector<int> deltas;
-    if (!asInts(parts[1], 4, &deltas)) return problem("the result's deltas are not four numbers");
+    std::string kind = parts[0].get<std::string>();
+    static const std::set<std::string> kAbortive = {"九種九牌", "四風連打", "四家立直", "四槓散了", "三家和了"};
+    if (kAbortive.count(kind)) return problem("an abortive draw (" + kind + "), which this table does not play");
+    if (kind == "流し満貫") return problem("a 流し満貫, which this table does not pay");
+    // Other writers name an exhaustive draw that pays nothing by who is tenpai, with or
+    // without its four zeros.
+    const bool paysNothing = kind == "全員聴牌" || kind == "全員不聴";
+    if (paysNothing) kind = "流局";
+    std::vector<int> deltas(4, 0);
+    if (!(paysNothing && parts.size() == 1) && (parts.size() < 2 || !asInts(parts[1], 4, &deltas))) {
+        return problem("the result's deltas are not four numbers");
+    }
+    if (paysNothing && std::any_of(deltas.begin(), deltas.end(), [](int d) { return d != 0; })) {
+        return problem("a draw named " + parts[0].get<std::string>() + " that pays");
+    }
     std::copy(deltas.begin(), deltas.end(), read_.deltas.begin());
     const int sum = std::accumulate(deltas.begin(), deltas.end(), 0);
 
@@ -619,7 +626,7 @@ void HandReplay::checkResult() {
     if (normalDraws_ > 70) problem(std::to_string(normalDraws_) + " tiles drawn from a wall of 70");
 
     if (kind == "流局") {
-        if (parts.size() != 2) problem("an exhaustive draw with more than its deltas");
+        if (parts.size() > 2) problem("an exhaustive draw with more than its deltas");
         if (sum != 0) problem("the tenpai payments add up to " + std::to_string(sum));
         for (int d : deltas) {
             if (d != 0 && d != 1000 && d != -1000 && d != 1500 && d != -1500 && d != 3000 && d != -3000) {
@@ -775,6 +782,8 @@ std::optional<ReadHand> HandReplay::run() {
 
 }  // namespace
 
+std::optional<LogCall> parseLogCall(const std::string& text, std::string* why) { return parseCall(text, why); }
+
 std::string LogCheck::report() const {
     std::string out;
     for (const auto& p : problems) out += p + "\n";
@@ -806,8 +815,10 @@ LogCheck checkMatchLog(const std::string& json) {
     if (!strings(field("title"), 2)) check.problems.push_back("\"title\" is not two strings");
     if (!strings(field("name"), 4)) check.problems.push_back("\"name\" is not four strings");
     const value* rule = field("rule");
-    if (!rule || !rule->is<object>() || !rule->get("disp").is<std::string>() || !rule->get("aka").is<double>() ||
-        rule->get("aka").get<double>() != 1) {
+    // One red five of each suit: "aka": 1, or as other writers put it, one per suit.
+    const auto isOne = [&](const char* key) { return rule->get(key).is<double>() && rule->get(key).get<double>() == 1; };
+    if (!rule || !rule->is<object>() || !rule->get("disp").is<std::string>() ||
+        !(isOne("aka") || (isOne("aka51") && isOne("aka52") && isOne("aka53")))) {
         check.problems.push_back("\"rule\" is not {\"disp\": ..., \"aka\": 1}");
     }
     const value* log = field("log");
