@@ -86,11 +86,10 @@ Views makeViews(engine::Node& parent, int level, PiLayerFlow flow) {
     flow.matchState = [layingOut, state = std::move(flow.matchState)] {
         return *layingOut >= 0 ? *layingOut : state ? state() : static_cast<int>(MatchState::Result);
     };
-    // A seat view deals itself 13 tiles as it is made: the wall is put back after.
-    GameManager& table = *GameManager::getInstance();
-    const std::vector<Structs::PiData> wall = table.stackPiList;
     for (PlayerPosition p : {Enums::Front, Enums::Right, Enums::Left, Enums::Self}) {
-        PiLayer* seat = createSeatLayer(p);
+        Structs::PlayerData empty;  // showModel lays the hand out
+        empty.position = p;
+        PiLayer* seat = createSeatLayer(p, empty);
         if (seat == nullptr) continue;
         seat->setFlow(flow);
         seat->setPosition(TableLayout::handPosition(p, seat->getContentSize(), visible, *views.info));
@@ -105,7 +104,6 @@ Views makeViews(engine::Node& parent, int level, PiLayerFlow flow) {
             seat->throwPiLayer = river;
         }
     }
-    table.stackPiList = wall;
     return views;
 }
 
