@@ -61,8 +61,8 @@ public:
 };
 
 /// The view of a seat: a SelfPiLayer, RightPiLayer, FrontPiLayer or LeftPiLayer, showing
-/// the match's record of the seat; null for a value outside 0..3.
-PiLayer* createSeatLayer(Enums::PlayerPosition position, const Structs::PlayerData& record);
+/// the match's record of the seat (by default an empty hand); null for a value outside 0..3.
+PiLayer* createSeatLayer(Enums::PlayerPosition position, const Structs::PlayerData& record = {});
 
 /// The size of a seat's view: 620 × 144, 22 × 650, 590 × 62, 22 × 650.
 engine::Size seatLayerSize(Enums::PlayerPosition position);
