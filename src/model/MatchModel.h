@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/MatchInvariants.h"
 #include "model/MatchRules.h"
 #include "records/Enums.h"
 #include "records/Structs.h"
@@ -155,7 +156,13 @@ public:
 
     /// The invariants: the 136 tiles each in one place, the points and sticks adding up to
     /// 100000, every move along the table of moves. "" when all hold, else what is wrong.
+    /// Between a hand's deal and its end the tiles are checked where the actions since the
+    /// last check moved them (what left one place arrived in another); every tile is
+    /// recounted at the deal and once the hand is over, and at every check with
+    /// checkEveryTile(true).
     std::string check() const;
+    /// Every check recounts every tile (the model's tests); off by default.
+    void checkEveryTile(bool on) { everyTile_ = on; }
 
     // --- Tables set up by hand (scripted scenes in tests): the rules never call these.
     /// Changes the seat between actions as `edit` says; its waits and furiten are worked
@@ -182,6 +189,14 @@ private:
     void callEndsFirstTurns();
     void endHand(HandEnd end);
     void refreshWaits(Seat& s);
+    /// Furiten from the seat's flag, its waits and its river.
+    void refreshFuriten(Seat& s);
+    /// The places of the tiles (walls, hands, melds, rivers) by number, for the checks.
+    std::array<std::size_t, MatchInvariants::PlaceTally::kMaxPlaces> placeSizes() const;
+    void recountPlace(int place, MatchInvariants::PlaceTally::Recount& recount) const;
+    std::string checkAllTiles() const;
+    std::string checkMovedTiles() const;
+    std::string checkWallEnds(std::size_t wallSize, std::size_t setAsideGrowth) const;
 
     std::string applyDraw(const Action& a);
     std::string applyDiscard(const Action& a, bool riichi);
@@ -213,6 +228,14 @@ private:
     MatchRules::MatchEnd matchEnd_ = MatchRules::MatchEnd::None;
     int handsPlayed_ = 0;
     std::string moveFault_;
+    /// The tiles place by place at the last check, and the places moved since (a bit each).
+    mutable MatchInvariants::PlaceTally places_;
+    mutable std::uint32_t moved_ = ~std::uint32_t{0};
+    /// The live wall at the last full check; tiles leave it only from its ends, the front
+    /// (draws) before wallFront_ and the back (set aside by kans) from wallBack_ on.
+    mutable std::vector<Structs::PiData> wallAtRecount_;
+    mutable std::size_t wallFront_ = 0, wallBack_ = 0;
+    bool everyTile_ = false;
 };
 
 /// The table's part of the seat's view: the dealer, the hand, the sticks, the wall, the

@@ -6,6 +6,7 @@
 #include "engine/Panels.h"
 #include "match/Game.h"
 #include "match/GameScreens.h"
+#include "match/ReplayLayer.h"
 #include "model/MatchModel.h"
 #include "records/Structs.h"
 #include "screens/HeaderLayer.h"
@@ -23,6 +24,8 @@ namespace Shell {
 namespace {
 
 constexpr const char* kGameNote = "game cpu ";
+/// The replay stands over the records screen, which the title shows at this level.
+constexpr int kReplayLevel = 10;
 
 engine::Scene* sceneOf(engine::Node* node) {
     for (engine::Node* n = node; n != nullptr; n = n->getParent()) {
@@ -174,7 +177,16 @@ void installGameScreens() {
     screens.match = [] { return makeMatchScene(); };
     screens.keptMatch = keptMatch;
     screens.resumedMatch = [](model::SavedMatch saved) { return makeMatchScene(std::move(saved)); };
-    screens.records = [] { return HistoryLayer::create(); };
+    screens.records = [] {
+        HistoryLayer* records = HistoryLayer::create();
+        // A saved match's replay opens over the records, which it goes back to.
+        records->openReplay = [ref = records->ref()](const std::filesystem::path& log) {
+            engine::Scene* scene = sceneOf(ref.get());
+            if (scene == nullptr) return;
+            scene->panels().push(ReplayLayer::open(log), kReplayLevel, engine::Veil::Clear);
+        };
+        return records;
+    };
     setScreens(std::move(screens));
 }
 
