@@ -257,7 +257,8 @@ bool shouldFold(const Context& ctx, int shanten, const Candidate& best, const Ca
 }
 
 /// The last draws of a hand with nobody to fear: tenpai at the exhaustive draw is paid
-/// for, so an open hand takes tenpai without a yaku and calls toward it.
+/// for, so an open hand takes tenpai without a yaku over a yaku still a tile away. It
+/// never calls toward such a tenpai: a call keeps a yaku.
 bool playsForTenpaiOnly(const Context& ctx) {
     return ctx.view->wallRemaining <= kTenpaiOnlyWall && ctx.maxThreat < kSeriousThreat;
 }
@@ -512,7 +513,6 @@ CallDecision StrongPolicy::onDiscard(const SeatView& view, const CallOptions& op
     // A closed tenpai hand waits for its riichi; a threat on the table is no time to open up.
     if (!ctx.melds.open && now == 0) return decision;
 
-    const bool tenpaiOnly = playsForTenpaiOnly(ctx);
     int bestShanten = Shanten::kNoForm;
     int bestTiles = -1;
     int chosen = -1;
@@ -547,7 +547,7 @@ CallDecision StrongPolicy::onDiscard(const SeatView& view, const CallOptions& op
                 --c[at(o)];
                 const Han han = hanOf(ctx, c, melds, reds);
                 const Shanten::Improvement after = Shanten::improvement(c, melds.count, ctx.unseen);
-                if (keepsYaku(han, melds) || (after.shanten == 0 && tenpaiOnly)) {
+                if (keepsYaku(han, melds)) {
                     if (after.shanten < shanten || (after.shanten == shanten && after.tiles > tiles)) {
                         shanten = after.shanten;
                         tiles = after.tiles;

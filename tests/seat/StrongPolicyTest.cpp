@@ -198,7 +198,8 @@ TEST(StrongPolicy, CallsOnlyTowardAHandThatKeepsAYaku) {
 }
 
 // In the last draws of a quiet hand an open hand plays for the tenpai payment: it takes a
-// tenpai without a yaku over all simples a tile away, and calls toward such a tenpai.
+// tenpai without a yaku over all simples a tile away; but it never calls toward such a
+// tenpai, late or early, as a call keeps a yaku.
 TEST(StrongPolicy, TheLastDrawsPlayForTenpaiWithoutAYaku) {
     GameManager::getInstance()->initializeStackPi();  // the call options need a dead wall
     StrongPolicy policy;
@@ -222,7 +223,7 @@ TEST(StrongPolicy, TheLastDrawsPlayForTenpaiWithoutAYaku) {
         player.squealList = {chi};
         PlayerManager::getSquealState(options.tile, player, options.squealList, options.from);
         ASSERT_FALSE(options.squealList.empty());
-        EXPECT_EQ(policy.onDiscard(call, options).kind == CallDecision::Kind::Call, late) << "wall " << wall;
+        EXPECT_EQ(policy.onDiscard(call, options).kind, CallDecision::Kind::Pass) << "wall " << wall;
     }
 }
 
