@@ -23,7 +23,6 @@ namespace {
 using Structs::SquealData;
 
 /// The human's presses of chi, pon and kan on the call panel, kept by the settings store.
-constexpr const char* kCallCountKey = "total_Naki";
 constexpr float kPanelGap = 5;
 constexpr float kReachButtonMargin = 20;
 constexpr float kReachButtonAbove = 200;
@@ -37,10 +36,9 @@ std::vector<SquealData> ofKind(const std::vector<SquealData>& options, int kind)
     return out;
 }
 
-void countCall() {
-    services::SettingsStore& store = HistoryManager::store();
-    store.setInteger(kCallCountKey, store.getInteger(kCallCountKey, 0) + 1);
-}
+/// A press of a call button counts once, also when a match taken up again shows the same
+/// call panel once more.
+void countCall() { HistoryManager::saveCallPress(); }
 
 
 bool isKan(model::ActionKind kind) {

@@ -88,9 +88,9 @@ TEST_F(ContinuedMatch, KilledAtAnyMomentAndContinuedItCountsEveryRecordOnce) {
         while (game() != nullptr && steps < 20000) {
             play(1);
             ++steps;
-            // A win's result screen up: it comes up again, and writes its records again,
-            // when the match is taken up.
-            if (Game* match = game(); match != nullptr && match->resultLayer != nullptr) {
+            // A win's result screen or the call panel up: it comes up again when the match
+            // is taken up, and must not write its records again.
+            if (Game* match = game(); match != nullptr && (match->resultLayer != nullptr || match->squealPanel() != nullptr)) {
                 killedAfter.push_back(steps);
             }
         }
