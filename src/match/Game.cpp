@@ -120,7 +120,12 @@ void Game::setBackground() {
 void Game::setState(int next) {
     const int previous = state;
     state = next;
+    showTable();
     if (def_.events.stateChanged) def_.events.stateChanged(previous, next);
+}
+
+void Game::showTable() {
+    if (selfPiLayer != nullptr) selfPiLayer->tableChanged();
 }
 
 void Game::afterTurn(float seconds, std::function<void()> step) {
@@ -161,6 +166,7 @@ void Game::setPlayerLayer() {
     flow.isActive = [this](const PiLayer& seat) { return &seat == activePiLayer; };
     flow.drawn = [this](PiLayer& seat) { seatDrawn(seat, false); };
     flow.discarded = [this](PiLayer& seat, const Structs::PiData& tile) { humanDiscarded(seat, tile); };
+    flow.view = [this](const PiLayer& seat) { return seatView(seat.data.position); };
 
     // Each seat deals its own 13 tiles as it is made, in this order.
     for (Enums::PlayerPosition position : {Enums::Front, Enums::Right, Enums::Left, Enums::Self}) {

@@ -73,7 +73,7 @@ void PiLayer::updatePiImages() {
     {
         const std::vector<engine::Node*> children = getChildren();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            if (std::find(kept.begin(), kept.end(), *it) == kept.end()) removeChild(*it);
+            if (*it != overlay_ && std::find(kept.begin(), kept.end(), *it) == kept.end()) removeChild(*it);
         }
     }
     std::vector<bool> flags;
@@ -199,7 +199,13 @@ void PiLayer::layOutMelds(bool revealed) {
 }
 
 void PiLayer::openPi() {
-    removeAllChildren();
+    {
+        const std::vector<engine::Node*> children = getChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (*it != overlay_) removeChild(*it);
+        }
+    }
+    if (overlay_ != nullptr) overlay_->setVisible(false);  // the hand is over
     piSpriteList.clear();
     const Enums::PlayerPosition seat = data.position;
     const int n = static_cast<int>(data.piList.size());

@@ -8,6 +8,7 @@
 #include "engine/Node.h"
 #include "records/Enums.h"
 #include "records/Structs.h"
+#include "seat/SeatPolicy.h"
 
 namespace engine {
 struct SpriteFrame;
@@ -35,6 +36,9 @@ struct PiLayerFlow {
     /// laid out again, `isReachSelect` still tells whether it declared riichi): the flow's
     /// part follows (the riichi buttons, the declaration, ron and call checks, the next seat).
     std::function<void(PiLayer&, const Structs::PiData&)> discarded;
+    /// The table as the seat sees it now (its policy's view): the aids by the human's hand
+    /// read it. Empty: they show nothing.
+    std::function<Structs::SeatView(const PiLayer&)> view;
 };
 
 /// One seat's view: its hand record, its concealed tiles and melds, and its river (set
@@ -103,6 +107,10 @@ public:
     std::optional<Structs::SquealData> kan(const std::vector<Structs::SquealData>& candidates,
                                            Enums::PlayerPosition source, const Structs::SquealState& state);
 
+    /// The table has changed (the flow tells it after every step of the match): the
+    /// human's seat shows its aids anew, from the flow's view.
+    virtual void tableChanged() {}
+
     /// "balloon_back_ron.png": the seat part ("", "right_", "back_", "left_") and the word.
     static std::string getBalloonImageName(Enums::PlayerPosition position, Enums::BalloonType type);
 
@@ -128,6 +136,9 @@ protected:
     engine::Node* addToScene(const std::string& file, engine::Vec2 at, engine::Vec2 anchor);
 
     PiLayerFlow flow_;
+    /// A child of the view's own that its layouts keep (every other child is rebuilt);
+    /// hidden once the hand is revealed.
+    engine::Node* overlay_ = nullptr;
 
 private:
     void layOutMelds(bool revealed);

@@ -25,6 +25,17 @@ engine::Label* text(const std::string& s, float size, engine::Color4B colour) {
 
 }  // namespace
 
+engine::Node* WaitsPlate::createFuritenMark(float fontSize) {
+    engine::Label* word = text("フリテン", fontSize, {255, 235, 230, 255});
+    const engine::Size w = word->getContentSize();
+    auto* mark = engine::ColorLayer::create({150, 30, 35, 220}, w.width + 2 * kPad, w.height + kPad);
+    mark->setAnchorPoint({0, 0});
+    word->setPosition(w.width / 2 + kPad, (w.height + kPad) / 2);
+    mark->addChild(word);
+    mark->setName("furiten_mark");
+    return mark;
+}
+
 std::vector<std::string> WaitsPlate::notesOf(const WaitReading::Reading& reading) {
     std::vector<std::string> notes;
     if (reading.waits.empty()) return notes;
