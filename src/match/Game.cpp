@@ -125,7 +125,18 @@ void Game::setState(int next) {
 }
 
 void Game::showTable() {
-    if (selfPiLayer != nullptr) selfPiLayer->tableChanged();
+    if (selfPiLayer == nullptr || gameInfoLayer == nullptr) return;
+    const GameManager& table = *GameManager::getInstance();
+    std::array<GameInfoLayer::SeatFacts, 4> seats;
+    for (int p = 0; p < 4; ++p) {
+        const auto position = static_cast<Enums::PlayerPosition>(p);
+        seats[static_cast<std::size_t>(p)].points = table.allScore.at(position).score;
+        if (const PiLayer* s = seat(position)) seats[static_cast<std::size_t>(p)].riichi = s->data.isReach;
+    }
+    std::optional<Enums::PlayerPosition> turn;
+    if (activePiLayer != nullptr && state != MatchRules::Result) turn = activePiLayer->data.position;
+    gameInfoLayer->showSeats(table.lead, seats, turn);
+    selfPiLayer->tableChanged();
 }
 
 void Game::afterTurn(float seconds, std::function<void()> step) {

@@ -217,8 +217,8 @@ public:
 private:
     static engine::Size visible();
     void setState(int next);
-    /// What the table shows of the match beyond the seats' own views (the aids by the
-    /// human's hand) follows the table: after every change of state.
+    /// What the table shows of the match beyond the seats' own views (the seat plates,
+    /// the aids by the human's hand) follows the table: after every change of state.
     void showTable();
     /// A step of the current turn, `seconds` from now: dropped when the hand has ended or
     /// a win is pending by then.

@@ -9,7 +9,7 @@ namespace {
 
 constexpr float kAbove = 6;            // the band's bottom above the hand's top edge
 constexpr float kGap = 8;              // between the mark and the waiting plate, and beside a lifted tile
-constexpr float kWaitingTileWidth = 22;  // the waiting plate fits between the hand and a second river row
+constexpr float kWaitingTileWidth = 26;  // the waiting plate about fits between the hand and a second river row
 constexpr float kLiftedTileWidth = 30;
 
 std::vector<Structs::PiData> ownRiver(const Structs::SeatView& view) {
@@ -120,7 +120,9 @@ void HandAids::place() {
     float x = 0;
     if (mark_ != nullptr) {
         mark_->setVisible(!aside);
-        mark_->setPosition(x, top_ + kAbove);
+        // Level with the middle of the waiting plate beside it.
+        const float beside = waiting_ != nullptr ? (waiting_->getContentSize().height - mark_->getContentSize().height) / 2 : 0;
+        mark_->setPosition(x, top_ + kAbove + std::max(0.0f, beside));
         x += mark_->getContentSize().width + kGap;
     }
     if (waiting_ != nullptr) {

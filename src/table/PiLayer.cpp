@@ -43,6 +43,7 @@ void PiLayer::drawPi() {
     GameManager* table = GameManager::getInstance();
     if (table->stackPiList.empty()) return;
     data.piList.push_back(table->getPiData());
+    drawn_ = data.piList.back();
     updatePiImages();
     data.piState = PlayerManager::getPiState(data.copyData(), true);
     if (flow_.drawn) flow_.drawn(*this);
@@ -295,7 +296,10 @@ void PiLayer::showState(bool tenpai) {
 Structs::PiData PiLayer::throwPi(int index, bool sideways) {
     if (index < 0 || index >= static_cast<int>(data.piList.size())) return {};
     const Structs::PiData tile = data.piList[static_cast<std::size_t>(index)];
-    if (throwPiLayer != nullptr) throwPiLayer->addThrowPi(tile, sideways);
+    // The drawn tile's face (a like tile from the hand counts the same).
+    const bool tsumogiri = drawn_ && drawn_->order == tile.order && drawn_->isRed == tile.isRed;
+    drawn_.reset();
+    if (throwPiLayer != nullptr) throwPiLayer->addThrowPi(tile, sideways, tsumogiri);
     data = PlayerManager::removePiData(index, data);
     updatePiImages();
     return tile;

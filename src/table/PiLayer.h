@@ -76,8 +76,9 @@ public:
     /// tile and meld drawn inside it.
     engine::Rect shownBox() const;
 
-    /// Discards hand tile `index`: it goes to the river (turned when `sideways`), leaves
-    /// the hand, and the hand is laid out again. Returns the tile. An index outside the
+    /// Discards hand tile `index`: it goes to the river (turned when `sideways`; a little
+    /// darker when it is the tile the seat drew), leaves the hand, and the hand is laid out
+    /// again. Returns the tile. An index outside the
     /// hand changes nothing and returns a default tile.
     Structs::PiData throwPi(int index, bool sideways);
     /// Declares riichi with the discard just made: double riichi when that discard was the
@@ -150,4 +151,5 @@ private:
     /// After a call: the hand laid out and analysed as after a draw.
     void handCalled();
     std::vector<Structs::PiData> laidOut_;
+    std::optional<Structs::PiData> drawn_;  ///< drawn since the seat's last discard (or call)
 };

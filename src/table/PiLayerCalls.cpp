@@ -21,6 +21,7 @@ const SquealData* firstOfKind(const std::vector<SquealData>& candidates, std::in
 }  // namespace
 
 void PiLayer::handCalled() {
+    drawn_.reset();  // a chi or pon draws nothing; a kan's replacement tile is set after
     updatePiImages();
     data.piState = PlayerManager::getPiState(data.copyData(), true);
 }
@@ -60,6 +61,7 @@ std::optional<SquealData> PiLayer::kan(const std::vector<SquealData>& candidates
     if (!made) return std::nullopt;
     data.piList.push_back(table->getRinshanHai());
     handCalled();
+    drawn_ = data.piList.back();
     // The meld as it stands after the replacement draw (an added kan is its pon, grown).
     return made;
 }

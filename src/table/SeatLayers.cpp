@@ -95,6 +95,12 @@ void SelfPiLayer::handLaidOut(bool handChanged) {
     if (aids_ != nullptr) showLiftedWaits();
 }
 
+void SelfPiLayer::lift(int index) {
+    for (PiSprite* tile : piSpriteList) tile->setSelected(tile->handIndex == index);
+    confirmedIndex = index;
+    showLiftedWaits();
+}
+
 void SelfPiLayer::tableChanged() {
     if (aids_ == nullptr) return;
     std::function<Structs::SeatView()> view;

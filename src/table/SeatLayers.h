@@ -35,6 +35,8 @@ public:
 
     /// The hand index of the tile tapped once, which a second tap discards.
     std::optional<int> confirmedIndex;
+    /// Lifts hand tile `index` and remembers it, as a first tap on it does.
+    void lift(int index);
 
     /// The waits of the hand as it waits, and the furiten mark, read from the flow's view.
     void tableChanged() override;

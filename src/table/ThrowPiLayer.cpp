@@ -10,6 +10,8 @@ constexpr int kRowLength = 12;
 constexpr float kRowStep = 49;     // rows of upright tiles: a 62-unit tile less its 13-unit edge
 constexpr float kColumnStep = 50;  // columns of side tiles: one tile width
 constexpr float kFlashSeconds = 0.25f;
+constexpr float kMarkSize = 12;
+constexpr float kMarkGap = 7;
 
 }  // namespace
 
@@ -54,11 +56,18 @@ bool ThrowPiLayer::init(Enums::PlayerPosition seat) {
     return false;
 }
 
-void ThrowPiLayer::addThrowPi(const Structs::PiData& tile, bool isReach) {
+void ThrowPiLayer::addThrowPi(const Structs::PiData& tile, bool isReach, bool tsumogiri) {
     tiles.push_back(tile);
     PiSprite* sprite = PiSprite::createSmallPi(isReach ? getReachPosition(position) : position, tile);
     SoundManager::getInstance()->startSe(Enums::SoundEffectType::Throw);
+    if (engine::Node* parent = getParent()) {
+        for (engine::Node* sibling : parent->getChildren()) {
+            if (auto* river = dynamic_cast<ThrowPiLayer*>(sibling)) river->removeNewestMark();
+        }
+    }
+    removeNewestMark();
     if (sprite == nullptr) return;
+    if (tsumogiri) sprite->setColor(kTsumogiriColor);
     throwSpriteList.push_back(sprite);
     const int k = static_cast<int>(throwSpriteList.size());
     const int row = k / kRowLength;  // the row the cursor moves to after this tile
@@ -101,6 +110,30 @@ void ThrowPiLayer::addThrowPi(const Structs::PiData& tile, bool isReach) {
             break;
     }
     addChild(sprite, z);
+
+    // The mark: a small diamond just past the tile on the seat's side, where no later
+    // tile of this river lies yet.
+    const engine::Vec2 at = sprite->getPosition();
+    engine::Vec2 mark = at;
+    switch (position) {
+        case Enums::Self: mark.y -= h / 2 + kMarkGap; break;
+        case Enums::Right: mark.x += w / 2 + kMarkGap; break;
+        case Enums::Front: mark.y += h / 2 + kMarkGap; break;
+        case Enums::Left: mark.x -= w / 2 + kMarkGap; break;
+    }
+    auto* diamond = engine::ColorLayer::create({255, 150, 30, 255}, kMarkSize, kMarkSize);
+    diamond->setAnchorPoint({0.5f, 0.5f});
+    diamond->setRotation(45);
+    diamond->setPosition(mark.x, mark.y);
+    diamond->setName("newest_discard");
+    addChild(diamond, 100);
+    newest_ = diamond;
+}
+
+void ThrowPiLayer::removeNewestMark() {
+    if (newest_ == nullptr) return;
+    newest_->removeFromParent();
+    newest_ = nullptr;
 }
 
 void ThrowPiLayer::flashLastPi() {
@@ -112,6 +145,7 @@ void ThrowPiLayer::flashLastPi() {
 }
 
 void ThrowPiLayer::squealThrowPi(bool called) {
+    if (called) removeNewestMark();  // the tile is in the caller's meld now
     if (throwSpriteList.empty()) return;
     PiSprite* last = throwSpriteList.back();
     last->stopAllActions();

@@ -27,9 +27,14 @@ public:
     ThrowPiLayer() = default;
     bool init(Enums::PlayerPosition position);
 
-    /// Lays a discard at the cursor, turned when it declares riichi, and plays the
-    /// discard sound.
-    void addThrowPi(const Structs::PiData& tile, bool isReach);
+    /// Lays a discard at the cursor, turned when it declares riichi and a little darker
+    /// when it was discarded straight after its draw (tsumogiri), and plays the discard
+    /// sound. It is marked as the table's newest discard: the mark leaves every other river
+    /// of the same parent.
+    void addThrowPi(const Structs::PiData& tile, bool isReach, bool tsumogiri = false);
+    /// The mark by the newest discard; null when this river has not the newest.
+    engine::Node* newestMark() const { return newest_; }
+    void removeNewestMark();
     /// The latest discard blinks until squealThrowPi (while the human may ron or call it).
     void flashLastPi();
     /// Ends the blinking; the tile stays in the river, at half opacity when it was called.
@@ -45,4 +50,9 @@ public:
 
     /// Opacity of a discard taken by a call, and the low point of the blinking.
     static constexpr int kDimmedOpacity = 127;
+    /// The colour a tsumogiri discard is drawn in.
+    static constexpr engine::Color3B kTsumogiriColor{200, 200, 200};
+
+private:
+    engine::Node* newest_ = nullptr;
 };

@@ -2,7 +2,9 @@
 // drawn tile discarded until something is offered, the faster pace, the waits shown and
 // the furiten mark.
 #include "SceneFixture.h"
+#include "table/GameInfoLayer.h"
 #include "table/HandAids.h"
+#include "table/SeatPlate.h"
 #include "table/WaitsPlate.h"
 
 namespace {
@@ -128,6 +130,7 @@ TEST_F(TableAids, WaitsShowForALiftedTileAndWhileTheHandWaits) {
     ASSERT_NE(self, nullptr);
     HandAids* aids = self->aids();
     EXPECT_EQ(aids->waitingPlate(), nullptr) << "on its turn the hand waits on nothing yet";
+    EXPECT_TRUE(game->gameInfoLayer->seatPlate(Enums::Self)->facts().turn);
 
     tapTile(indexOf("2z"));
     const WaitsPlate* lifted = aids->liftedPlate();
@@ -145,6 +148,10 @@ TEST_F(TableAids, WaitsShowForALiftedTileAndWhileTheHandWaits) {
     ASSERT_NE(waiting, nullptr);
     EXPECT_EQ(counts(waiting), (std::vector<std::string>{"残1", "残2"}));
     EXPECT_EQ(aids->furitenMark(), nullptr);
+    EXPECT_TRUE(game->gameInfoLayer->seatPlate(Enums::Right)->facts().turn) << "the light moves on";
+    EXPECT_FALSE(game->gameInfoLayer->seatPlate(Enums::Self)->facts().turn);
+    EXPECT_EQ(seat(Enums::Self).throwPiLayer->throwSpriteList.back()->getColor(), ThrowPiLayer::kTsumogiriColor)
+        << "the drawn tile went out";
 
     // Switched off, nothing shows.
     GameManager::getInstance()->setAid(Aid::Waits, false);
