@@ -27,7 +27,9 @@ using Structs::SquealState;
 constexpr const char* kCallCountKey = "total_Naki";
 /// A computer seat calls another seat's discard one time in this many.
 constexpr std::uint32_t kCpuCallOdds = 10;
-constexpr float kPanelGap = 5;
+constexpr float kPanelGap = 2;
+/// The call panel's scale: it fits between the hand and the human river's second row.
+constexpr float kPanelScale = 0.75f;
 constexpr float kReachButtonMargin = 20;
 constexpr float kReachButtonAbove = 200;
 
@@ -145,8 +147,9 @@ void Game::showSqueal(SquealState can, std::vector<SquealData> options, bool sel
         passSqueal(discarder);
         return;
     }
-    const float y = selfPiLayer->getPositionY() + selfPiLayer->getContentSize().height / 2 + SquealLayer::kHeight / 2 +
-                    kPanelGap;
+    const float y = selfPiLayer->getPositionY() + selfPiLayer->getContentSize().height / 2 +
+                    SquealLayer::kHeight * kPanelScale / 2 + kPanelGap;
+    panel->setScale(kPanelScale);
 
     panel->tiCallback = [this, panel, options, discarder, active] {
         playSe(Enums::SoundEffectType::BtnTap);
@@ -163,6 +166,7 @@ void Game::showSqueal(SquealState can, std::vector<SquealData> options, bool sel
         chooser->selectCallback = [this, discarder, active](SquealData chosen) {
             if (selfPiLayer != nullptr) humanCalled(selfPiLayer->ti(chosen, active), discarder, false);
         };
+        chooser->setScale(kPanelScale);
         showOverlay(chooser, {visible().width / 2, panel->getPositionY()});
     };
     panel->ponCallback = [this, options, discarder, active] {
