@@ -208,3 +208,35 @@ TEST_F(TableAids, TheFuritenMarkStaysWhileTheHandMayNotWinOnADiscard) {
 }
 
 }  // namespace
+
+namespace {
+
+// Written where MAHJONG_SHOTS points, for a person to look at; nothing is compared.
+TEST_F(TableAids, TheAidsLookAsTheyShouldOnTheTable) {
+    const char* folder = std::getenv("MAHJONG_SHOTS");
+    if (folder == nullptr) GTEST_SKIP() << "MAHJONG_SHOTS names no folder";
+    const std::filesystem::path shots(folder);
+    // The human lifts the tile whose discard leaves a wait, with riichi on offer.
+    stackWall("", "", "", kWaitsOnRedDragon, "2z", "6s");
+    start(0);
+    app().setDrawingEnabled(true);
+    tapTile(indexOf("2z"));
+    run(0.3f);
+    EXPECT_TRUE(app().saveScreenshot(shots / "aids-lifted.png"));
+    app().setDrawingEnabled(false);
+    // A passed win: the mark and the waiting plate while the others play on.
+    stackWall("", "", "", "", "1p2z2z2z");
+    start(dealerDrawFor(Enums::Right));
+    setHand(Enums::Right, "111m222m333m44p55p7z");
+    setHand(Enums::Self, kWaitsOnRedDragon);
+    for (auto p : {Enums::Front, Enums::Left}) setHand(p, kNoWait);
+    run(0.55f);
+    ASSERT_TRUE(press("pass"));
+    run(0.3f);
+    app().setDrawingEnabled(true);
+    frame();
+    EXPECT_TRUE(app().saveScreenshot(shots / "aids-furiten.png"));
+    app().setDrawingEnabled(false);
+}
+
+}  // namespace
