@@ -523,7 +523,7 @@ FolderScan scan(const fs::path& path, const std::string& now) {
         } else if (std::regex_match(name, match, tempNamePattern())) {
             // A save killed before it finished; one still running is left alone.
             const bool old = entry.last_write_time(ec) < hourAgo && !ec;
-            if (services::processHasEnded(std::stoll(match[1].str())) || old) found.staleTemps.push_back(name);
+            if (services::saveTempIsLeftOver(std::stoll(match[1].str())) || old) found.staleTemps.push_back(name);
         }
     }
     return found;

@@ -260,7 +260,7 @@ void removeStaleTemps(int folderFd, const fs::path& folder, const std::string& n
             pid.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        if (processHasEnded(std::stoll(pid))) ::unlinkat(folderFd, file.c_str(), 0);
+        if (saveTempIsLeftOver(std::stoll(pid))) ::unlinkat(folderFd, file.c_str(), 0);
     }
 }
 

@@ -13,4 +13,13 @@ bool processHasEnded(long long pid) {
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
+bool saveTempIsLeftOver(long long pid) {
+#ifdef __EMSCRIPTEN__
+    static_cast<void>(pid);
+    return true;
+#else
+    return processHasEnded(pid);
+#endif
+}
+
 }  // namespace services

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "engine/App.h"
+#include "engine/Label.h"
 #include "engine/Panels.h"
 #include "engine/Widgets.h"
 #include "host/HostBackend.h"
+#include "host/NativeManager.h"
 #include "match/Game.h"
 #include "match/SquealLayer.h"
 #include "screens/HeaderLayer.h"
@@ -60,6 +62,29 @@ std::string switchJson(const engine::ToggleButton* button) {
     return button->isOn() ? "true" : "false";
 }
 
+std::string textJson(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+    return out + "\"";
+}
+
+/// The records screen's lines that hold a value, as it shows them: [["対局回数","1回"], ...].
+std::string recordLinesJson(const HistoryLayer& records) {
+    std::string lines = "[";
+    if (const engine::ScrollView* list = records.getList()) {
+        for (const engine::Node* child : list->getInnerContainer()->getChildren()) {
+            const auto* cell = dynamic_cast<const HistoryCell*>(child);
+            if (cell == nullptr || cell->getValueLabel() == nullptr) continue;
+            lines += (lines.size() > 1 ? "," : "") + std::string("[") + textJson(cell->getNameLabel()->getString()) + "," +
+                     textJson(cell->getValueLabel()->getString()) + "]";
+        }
+    }
+    return lines + "]";
+}
+
 }  // namespace
 
 namespace Web {
@@ -76,6 +101,8 @@ EMSCRIPTEN_KEEPALIVE void mahjong_page_hidden() { engine::App::shared().enterBac
 
 EMSCRIPTEN_KEEPALIVE void mahjong_page_shown() { engine::App::shared().enterForeground(); }
 
+EMSCRIPTEN_KEEPALIVE void mahjong_share() { NativeManager::shareTwitter(nullptr); }
+
 EMSCRIPTEN_KEEPALIVE void mahjong_share_copied(int copied) {
     if (copied == 0) {
         services::debugLog("the browser did not let the share text be copied");
@@ -90,7 +117,7 @@ EMSCRIPTEN_KEEPALIVE const char* mahjong_probe() {
     engine::Scene* scene = app.currentScene();
     engine::Node* root = scene != nullptr && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
     engine::Node* top = scene != nullptr ? scene->panels().top() : nullptr;
-    std::string screen = "other", panel = "null", points, hand = "[]";
+    std::string screen = "other", panel = "null", points, hand = "[]", records = "null", notice = "null";
     int discards = -1;
     if (auto* title = dynamic_cast<Title*>(root)) {
         screen = "title";
@@ -111,18 +138,27 @@ EMSCRIPTEN_KEEPALIVE const char* mahjong_probe() {
             if (self->throwPiLayer != nullptr) discards = static_cast<int>(self->throwPiLayer->throwSpriteList.size());
         }
     }
+    if (scene != nullptr) {
+        if (const engine::Node* shown = scene->getChildByName(Desktop::kNoticeName)) {
+            for (const engine::Node* child : shown->getChildren()) {
+                if (const auto* label = dynamic_cast<const engine::Label*>(child)) notice = textJson(label->getString());
+            }
+        }
+    }
     if (auto* settings = dynamic_cast<SettingLayer*>(top)) {
         panel = "\"settings\"";
         points += std::string(points.empty() ? "" : ",") + "\"close\":" + pointJson(settings->closeButton());
-    } else if (dynamic_cast<HistoryLayer*>(top) != nullptr) {
+    } else if (auto* history = dynamic_cast<HistoryLayer*>(top)) {
         panel = "\"records\"";
+        points += std::string(points.empty() ? "" : ",") + "\"close\":" + pointJson(history->getCloseButton());
+        records = recordLinesJson(*history);
     } else if (top != nullptr) {
         panel = "\"other\"";
     }
     json = "{\"screen\":\"" + screen + "\",\"panel\":" + panel + ",\"points\":{" + points + "},\"hand\":" + hand +
            ",\"discards\":" + std::to_string(discards) +
            ",\"playCount\":" + std::to_string(HistoryManager::loadHistoryData(Enums::HistoryType::PlayCount)) +
-           ",\"frames\":" + std::to_string(app.frameCount()) + "}";
+           ",\"records\":" + records + ",\"notice\":" + notice + ",\"frames\":" + std::to_string(app.frameCount()) + "}";
     return json.c_str();
 }
 

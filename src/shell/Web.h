@@ -15,11 +15,14 @@ extern "C" {
 /// the browser stops the frames of a hidden page, so its own events would come too late.
 void mahjong_page_hidden();
 void mahjong_page_shown();
+/// What the share button of a won hand's result does: the share text to the clipboard.
+void mahjong_share();
 /// The clipboard's answer to a copy of the share text (1: copied).
 void mahjong_share_copied(int copied);
 /// What the page's tests read of the running game, as JSON: the screen, the top panel,
 /// the points of the buttons they tap (design units, y up), the human's concealed tiles
-/// and discards, the two sound switches and the records screen's play count.
+/// and discards, the two sound switches, the stored play count, the records screen's
+/// lines as it shows them (when it is open) and the notice shown (null when none).
 /// The text stays valid until the next call.
 const char* mahjong_probe();
 }

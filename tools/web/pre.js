@@ -9,7 +9,11 @@ Module['preRun'] = (Module['preRun'] || []).concat([function () {
   FS.mkdir(dataFolder);
   FS.mount(IDBFS, {}, dataFolder);
   addRunDependency('data-folder');
+  // The files read back are written into the data folder too: they are no change to save
+  // (a save meanwhile would compare IndexedDB with a folder only partly read back).
+  let readingBack = true;
   FS.syncfs(true, function (error) {
+    readingBack = false;
     if (error) console.warn('the saved data could not be read back: ' + error);
     removeRunDependency('data-folder');
   });
@@ -36,7 +40,7 @@ Module['preRun'] = (Module['preRun'] || []).concat([function () {
     const plain = FS[name];
     FS[name] = function (first) {
       const result = plain.apply(this, arguments);
-      if (inData(first && first.path !== undefined ? first.path : first) || name === 'ftruncate') saveSoon();
+      if (!readingBack && (inData(first && first.path !== undefined ? first.path : first) || name === 'ftruncate')) saveSoon();
       return result;
     };
   }
@@ -52,6 +56,17 @@ Module['preRun'] = (Module['preRun'] || []).concat([function () {
     }
   });
   window.addEventListener('pagehide', save);
+
+  // A new device pixel ratio (a zoom, a move to another screen) may come without a resize
+  // of the page; SDL sizes the canvas to the ratio again on a resize.
+  (function watchPixelRatio() {
+    if (!window.matchMedia) return;
+    const query = matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');
+    query.addEventListener('change', function () {
+      window.dispatchEvent(new Event('resize'));
+      watchPixelRatio();
+    }, { once: true });
+  })();
 }]);
 
 // What the page's tests read of the running game.
