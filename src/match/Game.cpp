@@ -134,7 +134,9 @@ void Game::showTable() {
         if (const PiLayer* s = seat(position)) seats[static_cast<std::size_t>(p)].riichi = s->data.isReach;
     }
     std::optional<Enums::PlayerPosition> turn;
-    if (activePiLayer != nullptr && state != MatchRules::Result) turn = activePiLayer->data.position;
+    if (activePiLayer != nullptr && state != MatchRules::Result && state != MatchRules::RyuKyoku) {
+        turn = activePiLayer->data.position;  // nobody is to move once the hand has ended
+    }
     gameInfoLayer->showSeats(table.lead, seats, turn);
     selfPiLayer->tableChanged();
 }
