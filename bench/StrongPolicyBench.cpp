@@ -1,6 +1,8 @@
 // The strong level's decisions and the shanten under them, over fixed, seeded sets of views.
 // BM_StrongDecisionSpread times each decision on its own and reports the median and the
 // slowest one (counters median_us and max_us), the figures a phone's frame budget cares for.
+// BM_StrongEfficiency plays 10,000 random hands and reports in how many of each hundred the
+// discard kept the lowest shanten and the most improving tiles.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "records/Common.h"
 #include "records/HandNotation.h"
 #include "seat/StrongPolicy.h"
+#include "support/DiscardEfficiency.h"
 #include "support/HandMaker.h"
 
 namespace {
@@ -80,6 +83,16 @@ void BM_StrongDecisionSpread(benchmark::State& state, Kind kind) {
 }
 BENCHMARK_CAPTURE(BM_StrongDecisionSpread, quiet, Kind::Quiet)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StrongDecisionSpread, riichi, Kind::Riichi)->Unit(benchmark::kMillisecond);
+
+void BM_StrongEfficiency(benchmark::State& state) {
+    StrongPolicy policy;
+    testing_support::DiscardEfficiency e;
+    for (auto _ : state) e = testing_support::measureDiscards(policy, 20270102u, 10000);
+    state.counters["hands"] = e.hands;
+    state.counters["lowest_shanten_pct"] = 100.0 * e.lowestShanten / e.hands;
+    state.counters["most_tiles_pct"] = 100.0 * e.mostTiles / e.hands;
+}
+BENCHMARK(BM_StrongEfficiency)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_StrongCall(benchmark::State& state) {
     // A value-honour pon and two chis offered to a two-shanten hand.

@@ -3,7 +3,7 @@
 //   mahjong --simulate N --seed S [--rules-only] [--log DIR] [--data DIR [--resume]]
 //           [--cpu-level easy|strong] [--human-policy easy|strong]
 //                                             N matches, offscreen, as fast as possible
-//   mahjong --arena --policies A,B,C,D --deals N --seed S --rules-only
+//   mahjong --arena --policies A,B,C,D --deals N --seed S [--rules-only]
 //                                             N deals, each played four times, the
 //                                             policies moved one seat each time
 #include <array>
@@ -36,7 +36,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: mahjong [--simulate N --seed S [--rules-only] [--log DIR] [--data DIR [--resume]]\n"
     "               [--cpu-level easy|strong] [--human-policy easy|strong]]\n"
-    "       mahjong --arena --policies A,B,C,D --deals N --seed S --rules-only\n";
+    "       mahjong --arena --policies A,B,C,D --deals N --seed S [--rules-only]\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -130,6 +130,21 @@ int flushed(int code, const char* what) {
     return code;
 }
 
+/// The engine's app running headless (no window, no sound, nothing drawn) around run;
+/// false when it cannot start.
+bool headless(const std::function<void()>& run) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::DisplayDef display;
+    display.headless = true;
+    engine::App& app = engine::App::shared();
+    if (!app.init(display)) return false;
+    StartUp::applyStartUpSettings(app);
+    app.setDrawingEnabled(false);
+    run();
+    app.shutdown();
+    return true;
+}
+
 /// dataFolder: the folder the caller named (kept after the run, the saved match in it),
 /// or nullopt for one of the run's own, removed at its end.
 int simulate(simulation::Options options, bool rulesOnly, const std::optional<std::filesystem::path>& dataFolder) {
@@ -140,16 +155,7 @@ int simulate(simulation::Options options, bool rulesOnly, const std::optional<st
         if (rulesOnly) {
             summary = simulation::runRulesOnly(options);
         } else {
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            engine::DisplayDef display;
-            display.headless = true;
-            engine::App& app = engine::App::shared();
-            if (app.init(display)) {
-                StartUp::applyStartUpSettings(app);
-                app.setDrawingEnabled(false);
-                summary = simulation::run(options);
-                app.shutdown();
-            }
+            headless([&] { summary = simulation::run(options); });
         }
         if (!summary) return 1;
         std::fputs(simulation::format(*summary).c_str(), stdout);
@@ -166,12 +172,19 @@ int simulate(simulation::Options options, bool rulesOnly, const std::optional<st
     }, dataFolder);
 }
 
-int arena(simulation::ArenaOptions options) {
+int arena(simulation::ArenaOptions options, bool rulesOnly) {
     return inOwnDataFolder([&] {
         options.stopRequested = [] { return stopSignal != 0; };
-        const simulation::ArenaResult result = simulation::runArena(options);
-        std::fputs(simulation::format(result).c_str(), stdout);
-        return flushed(result.failure.empty() ? 0 : 1, "arena's figures");
+        std::optional<simulation::ArenaResult> result;
+        if (rulesOnly) {
+            result = simulation::runArena(options);
+        } else {
+            // Through the match scene and its views, the human's seat by its autoplayer.
+            options.playMatch = simulation::playArenaMatchWithViews;
+            if (!headless([&] { result = simulation::runArena(options); })) return 1;
+        }
+        std::fputs(simulation::format(*result).c_str(), stdout);
+        return flushed(result->failure.empty() ? 0 : 1, "arena's figures");
     });
 }
 
@@ -217,17 +230,17 @@ int main(int argc, char** argv) {
                         "  --simulate N --seed S: N whole matches played headless, the invariants checked\n"
                         "  --rules-only: the simulated matches played on the rules alone, with no views\n"
                         "  --log DIR: one tenhou.net/6 log per simulated match in DIR\n"
-                        "  --cpu-level easy|strong: the computer seats' level (easy unless given; strong\n"
-                        "      only with --rules-only)\n"
+                        "  --cpu-level easy|strong: the computer seats' level (easy unless given)\n"
                         "  --human-policy easy|strong: the level of the human seat's autoplayer (the\n"
-                        "      computer seats' level unless given; strong only with --rules-only)\n"
+                        "      computer seats' level unless given)\n"
                         "  --data DIR: the simulation's records in DIR, kept after the run; with --rules-only\n"
                         "    the unfinished match is saved there after every action\n"
                         "  --resume: with --rules-only and --data, continue the match a stopped or killed run\n"
                         "    of the same matches left in DIR, then play the rest\n"
-                        "  --arena --policies A,B,C,D --deals N --seed S --rules-only: the levels A..D (easy,\n"
-                        "    strong) measured against each other: each of N deals played as a whole match four\n"
-                        "    times, the policies moved one seat each time\n",
+                        "  --arena --policies A,B,C,D --deals N --seed S: the levels A..D (easy, strong)\n"
+                        "    measured against each other: each of N deals played as a whole match four times,\n"
+                        "    the policies moved one seat each time; through the match scene and its views, or\n"
+                        "    with --rules-only on the rules alone\n",
                         kUsage);
             return 0;
         }
@@ -294,17 +307,9 @@ int main(int argc, char** argv) {
     }
     if (arenaGiven) {
         if (simulateGiven || options.logFolder || dataFolder || options.resume || !policiesGiven || !dealsGiven || !seedGiven) return usage();
-        if (!rulesOnly) {
-            std::fprintf(stderr, "mahjong: the arena plays on the rules alone for now: add --rules-only\n");
-            return 2;
-        }
-        return arena(arenaOptions);
+        return arena(arenaOptions, rulesOnly);
     }
     if (!simulateGiven || !seedGiven || policiesGiven || dealsGiven) return usage();
-    if (!rulesOnly && (options.cpuLevel != SeatLevel::Level::Easy || options.humanLevel.value_or(options.cpuLevel) != SeatLevel::Level::Easy)) {
-        std::fprintf(stderr, "mahjong: the strong level plays on the rules alone for now: add --rules-only\n");
-        return 2;
-    }
     if (options.resume && (!rulesOnly || !dataFolder)) {
         // The views' matches are not saved yet.
         std::fprintf(stderr, "mahjong: --resume needs --rules-only and --data DIR, the data folder of the run it continues\n");

@@ -15,11 +15,9 @@
 #include "match/GameScreens.h"
 #include "model/MatchModel.h"
 #include "screens/HistoryManager.h"
-#include "seat/AIManager.h"
 #include "seat/LevelPolicy.h"
-#include "scoring/ScoreTable.h"
-#include "seat/PlayerManager.h"
 #include "services/Log.h"
+#include "services/Random.h"
 #include "sound/SoundManager.h"
 #include "table/GameInfoLayer.h"
 #include "table/SeatLayers.h"
@@ -30,6 +28,7 @@
 namespace {
 
 constexpr float kAutoThrowSeconds = 0.5f;
+constexpr float kLeadSelectSeconds = 1.0f;  ///< as long as the centre panel's selection spins
 
 }  // namespace
 
@@ -52,13 +51,14 @@ Game* Game::create(GameDef def) {
     return game->init(std::move(def)) ? game : nullptr;
 }
 
+Game::Game() : model_(*GameManager::getInstance()) {}
+
 bool Game::init(GameDef def) {
     def_ = std::move(def);
-    if (def_.cpuLevel == SeatLevel::Level::Strong) {
-        for (Enums::PlayerPosition p : {Enums::Right, Enums::Front, Enums::Left}) {
-            policies_[static_cast<std::size_t>(p)] = SeatLevel::makePolicy(def_.cpuLevel);
-        }
+    for (Enums::PlayerPosition p : {Enums::Right, Enums::Front, Enums::Left}) {
+        policies_[static_cast<std::size_t>(p)] = def_.makePolicy ? def_.makePolicy(p) : SeatLevel::makePolicy(def_.cpuLevel);
     }
+    if (def_.deals) GameManager::getInstance()->startDeal(def_.deals(1));
     screens_ = def_.screens ? def_.screens
                             : std::shared_ptr<MatchScreens>(makeGameScreens([this] { return savedLogPath_; }));
     const engine::Size v = visible();
@@ -84,11 +84,24 @@ bool Game::init(GameDef def) {
         addChild(headerLayer, kHeaderLevel);
     }
 
-    gameInfoLayer->startLeadSelect([this] { startMatch(); });
-
     handRecords_.emplace(HistoryManager::store());
-    screens_->savePlayCountForAnalytics();
-    GATrackingManager::sendEvent(services::format("play_start_%d", screens_->loadPlayCountForAnalytics()));
+    if (def_.resume) {
+        // Once the scene holds the match, so that a panel that was up can come up again.
+        run(Common::delayCallFunc([this] { resumeMatch(); }, 0));
+    } else if (def_.firstLead) {
+        run(Common::delayCallFunc(
+            [this] {
+                startMatch(*def_.firstLead);
+                gameInfoLayer->updateStage();
+            },
+            kLeadSelectSeconds));
+        screens_->savePlayCountForAnalytics();
+        GATrackingManager::sendEvent(services::format("play_start_%d", screens_->loadPlayCountForAnalytics()));
+    } else {
+        gameInfoLayer->startLeadSelect([this](Enums::PlayerPosition dealer) { startMatch(dealer); });
+        screens_->savePlayCountForAnalytics();
+        GATrackingManager::sendEvent(services::format("play_start_%d", screens_->loadPlayCountForAnalytics()));
+    }
 
     setState(MatchRules::LeadSelect);
     enableUpdate();
@@ -101,12 +114,122 @@ bool Game::init(GameDef def) {
 
 engine::Size Game::visible() { return engine::App::shared().visibleSize(); }
 
-void Game::startMatch() {
+void Game::startMatch(Enums::PlayerPosition lead) {
+    GameManager& table = *GameManager::getInstance();
     const auto now = def_.clock ? def_.clock() : std::chrono::system_clock::now();
-    log_ = std::make_unique<MatchLog>(GameManager::getInstance()->lead, kMatchLogTitle, matchLogSubtitle(now, def_.logNote));
+    // The wall was shuffled before the dealer was drawn; the model deals it.
+    model_.startMatchOnTable(lead);
+    log_ = std::make_unique<MatchLog>(lead, kMatchLogTitle, matchLogSubtitle(now, def_.logNote));
     for (Enums::PlayerPosition p : {Enums::Right, Enums::Front, Enums::Left}) log_->setName(p, SeatLevel::logName(def_.cpuLevel));
+    recorder_.emplace(*log_);
+    recorder_->handDealt(model_);
+    if (def_.events.matchStarted) def_.events.matchStarted(model_);
+    if (def_.save) {
+        const std::string error = def_.save->begin(def_.saveNote, lead, table.currentDeal());
+        if (!error.empty()) saveFailed(error);
+    }
     setPlayerLayer();
     setState(MatchRules::Draw);
+}
+
+void Game::resumeMatch() {
+    const model::SavedMatch saved = *def_.resume;
+    GameManager& table = *GameManager::getInstance();
+    const auto now = def_.clock ? def_.clock() : std::chrono::system_clock::now();
+    log_ = std::make_unique<MatchLog>(saved.firstLead, kMatchLogTitle, matchLogSubtitle(now, def_.logNote));
+    for (Enums::PlayerPosition p : {Enums::Right, Enums::Front, Enums::Left}) log_->setName(p, SeatLevel::logName(def_.cpuLevel));
+    recorder_.emplace(*log_);
+    std::unique_ptr<services::RandomSource> random = services::sourceFromState(saved.randomState);
+    std::string broken = random ? "" : "its random state is not one this game writes";
+    if (broken.empty()) {
+        broken = model::replay(
+            saved, model_,
+            [this](const model::Action& action) {
+                std::string refused = model_.apply(action);
+                if (refused.empty()) recorder_->applied(model_, action);
+                return refused;
+            },
+            [this] { recorder_->handDealt(model_); });
+    }
+    if (!broken.empty()) {
+        // Said once and kept aside; a new match begins in its place.
+        if (def_.save) {
+            def_.save->setAside(broken);
+        } else {
+            services::debugLog("the saved match cannot be taken up: %s", broken.c_str());
+        }
+        def_.resume.reset();
+        log_.reset();
+        recorder_.reset();
+        resetTable();
+        gameInfoLayer->startLeadSelect([this](Enums::PlayerPosition dealer) { startMatch(dealer); });
+        return;
+    }
+    services::setRandomSource(std::move(random));
+    if (def_.save) def_.save->resumeWith(saved);
+    if (def_.events.matchStarted) def_.events.matchStarted(model_);
+
+    // The table as the model holds it; a hand that has ended is still the one shown.
+    const bool ended = model_.waiting() == model::Waiting::NextHand || model_.waiting() == model::Waiting::MatchOver;
+    hand_ = model_.handsPlayed() - (ended ? 1 : 0);
+    setPlayerLayer();
+    for (int p = 0; p < 4; ++p) {
+        const auto position = static_cast<Enums::PlayerPosition>(p);
+        PiLayer* view = seat(position);
+        if (view == nullptr || view->throwPiLayer == nullptr) continue;
+        for (const Structs::RiverTile& tile : model_.seat(position).river) {
+            view->throwPiLayer->addThrowPi(tile, false);
+            if (tile.isCalled) view->throwPiLayer->squealThrowPi(true);
+        }
+    }
+    // The newest discard is marked while the table answers it or waits for the next draw
+    // (then it is the seat before's).
+    if (const model::Waiting w = model_.waiting();
+        w == model::Waiting::WinAnswer || w == model::Waiting::CallAnswer || w == model::Waiting::Draw) {
+        const auto discarder = w == model::Waiting::Draw ? static_cast<Enums::PlayerPosition>((model_.turn() + 3) % 4)
+                                                         : model_.turn();
+        const auto& river = model_.seat(discarder).river;
+        PiLayer* view = seat(discarder);
+        if (view != nullptr && view->throwPiLayer != nullptr && !river.empty() && !river.back().isCalled) {
+            view->throwPiLayer->markNewest();
+        }
+    }
+    gameInfoLayer->updateStage();
+    gameInfoLayer->updateSticks();
+    shownSticks_ = table.thousandStick;
+    updateStackLabel();
+
+    // And on from what it waits for: a panel that was up comes up again.
+    setState(MatchRules::Draw);
+    const Enums::PlayerPosition turn = model_.turn();
+    activePiLayer = seat(turn);
+    switch (model_.waiting()) {
+        case model::Waiting::Draw: break;  // the next frame draws
+        case model::Waiting::Turn:
+            present(turn);
+            beginTurn();
+            if (state == MatchRules::Draw) setState(MatchRules::Wait);
+            break;
+        case model::Waiting::WinAnswer:
+        case model::Waiting::CallAnswer:
+            setState(MatchRules::Wait);
+            askAnswers();
+            break;
+        case model::Waiting::Replacement:
+            replacementDraw(turn);
+            if (state == MatchRules::Draw) setState(MatchRules::Wait);
+            break;
+        case model::Waiting::NextHand:
+            if (model_.handEnd() && model_.handEnd()->win) {
+                declareWin();
+                if (PiLayer* winner = seat(model_.handEnd()->winner.position)) winner->openPi();
+                showResult();
+            } else {
+                setState(MatchRules::RyuKyoku);
+            }
+            break;
+        case model::Waiting::MatchOver: showLastResult(); break;
+    }
 }
 
 void Game::setBackground() {
@@ -131,7 +254,7 @@ void Game::showTable() {
     for (int p = 0; p < 4; ++p) {
         const auto position = static_cast<Enums::PlayerPosition>(p);
         seats[static_cast<std::size_t>(p)].points = table.allScore.at(position).score;
-        if (const PiLayer* s = seat(position)) seats[static_cast<std::size_t>(p)].riichi = s->data.isReach;
+        seats[static_cast<std::size_t>(p)].riichi = model_.seat(position).player.isReach;
     }
     std::optional<Enums::PlayerPosition> turn;
     if (activePiLayer != nullptr && state != MatchRules::Result && state != MatchRules::RyuKyoku) {
@@ -160,6 +283,75 @@ void Game::afterHand(float seconds, std::function<void()> step) {
         seconds));
 }
 
+// --- The model ------------------------------------------------------------------------------
+
+bool Game::act(const model::Action& action) {
+    const std::string refused = model_.apply(action);
+    if (!refused.empty()) {
+        services::debugLog("the match refused a %s of seat %d: %s", model::nameOf(action.kind),
+                           static_cast<int>(action.seat), refused.c_str());
+        if (def_.events.actionRefused) def_.events.actionRefused(action, refused);
+        return false;
+    }
+    if (recorder_) recorder_->applied(model_, action);
+    if (def_.save) {
+        const std::string error = def_.save->add(action, services::randomState());
+        if (!error.empty()) saveFailed(error);
+    }
+    if (action.kind == model::ActionKind::Riichi && def_.events.reachDeclared) def_.events.reachDeclared(action.seat);
+    if (def_.events.actionApplied) def_.events.actionApplied(model_, action);
+    return true;
+}
+
+void Game::saveFailed(const std::string& error) {
+    if (def_.events.saveFailed) {
+        def_.events.saveFailed(error);
+    } else if (!saveFailed_) {
+        services::debugLog("the match could not be saved: %s", error.c_str());
+    }
+    saveFailed_ = true;
+}
+
+void Game::present(Enums::PlayerPosition position, bool layout) {
+    PiLayer* view = seat(position);
+    if (view == nullptr) return;
+    view->data = model_.seat(position).player;
+    view->drawn = model_.seat(position).drawn;
+    if (layout) view->updatePiImages();
+}
+
+void Game::presentSticks() {
+    const int sticks = GameManager::getInstance()->thousandStick;
+    if (sticks == shownSticks_ || gameInfoLayer == nullptr) return;
+    shownSticks_ = sticks;
+    gameInfoLayer->updateSticks();
+}
+
+void Game::arrangeSeat(Enums::PlayerPosition position, const std::function<void(model::Seat&)>& edit) {
+    model_.arrangeSeat(position, edit);
+    present(position);
+    if (PiLayer* view = seat(position); view != nullptr && view->throwPiLayer != nullptr) {
+        // A river set up by hand is laid out as it now stands.
+        const auto& river = model_.seat(position).river;
+        for (std::size_t i = view->throwPiLayer->tiles.size(); i < river.size(); ++i) {
+            view->throwPiLayer->addThrowPi(river[i]);
+        }
+    }
+}
+
+void Game::arrangeHandEnd(bool keepDeal) { model_.arrangeHandEnd(keepDeal); }
+
+const Structs::SeatView& Game::viewOf(Enums::PlayerPosition position) {
+    Structs::SeatView& view = views_[static_cast<std::size_t>(position)];
+    model_.fillView(position, view);
+    return view;
+}
+
+SeatPolicy* Game::policyOf(Enums::PlayerPosition position) const {
+    if (position < 0 || position > 3) return nullptr;
+    return policies_[static_cast<std::size_t>(position)].get();
+}
+
 // --- The seats of a hand -----------------------------------------------------------------
 
 void Game::setPlayerLayer() {
@@ -167,23 +359,17 @@ void Game::setPlayerLayer() {
     resultPending_ = false;
     declarationPanel_ = nullptr;
     setTableButtonsEnabled(true);
-    rivers_ = {};
-    reachRiverIndex_ = {-1, -1, -1, -1};
-    waits_ = {};
-    lastDrawn_ = {};
     GameManager* table = GameManager::getInstance();
     const engine::Size v = visible();
 
     PiLayerFlow flow;
     flow.matchState = [this] { return state; };
     flow.isActive = [this](const PiLayer& seat) { return &seat == activePiLayer; };
-    flow.drawn = [this](PiLayer& seat) { seatDrawn(seat, false); };
     flow.discarded = [this](PiLayer& seat, const Structs::PiData& tile) { humanDiscarded(seat, tile); };
     flow.view = [this](const PiLayer& seat) { return seatView(seat.data.position); };
 
-    // Each seat deals its own 13 tiles as it is made, in this order.
     for (Enums::PlayerPosition position : {Enums::Front, Enums::Right, Enums::Left, Enums::Self}) {
-        PiLayer* layer = createSeatLayer(position);
+        PiLayer* layer = createSeatLayer(position, model_.seat(position).player);
         if (layer == nullptr) continue;
         layer->setFlow(flow);
         layer->setPosition(TableLayout::handPosition(position, layer->getContentSize(), v, *gameInfoLayer));
@@ -202,14 +388,8 @@ void Game::setPlayerLayer() {
         }
         if (position == table->lead) activePiLayer = layer;
     }
-
-    if (log_) {
-        std::array<std::vector<Structs::PiData>, 4> dealt;
-        for (int p = 0; p < 4; ++p) {
-            if (PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p))) dealt[static_cast<std::size_t>(p)] = s->data.piList;
-        }
-        log_->startHand(handStartOf(*table, dealt));
-    }
+    shownSticks_ = -1;
+    presentSticks();
 }
 
 void Game::removeAllPlayerLayer() {
@@ -232,39 +412,11 @@ PiLayer* Game::seat(Enums::PlayerPosition position) const {
     return nullptr;
 }
 
-PiLayer* Game::seatAfter(const PiLayer& seat) const { return this->seat(Enums::nextPosition(seat.data.position)); }
-
-std::array<MatchInvariants::SeatTiles, 4> Game::seatTiles() const {
-    std::array<MatchInvariants::SeatTiles, 4> tiles;
-    for (int p = 0; p < 4; ++p) {
-        const auto i = static_cast<std::size_t>(p);
-        if (PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p))) {
-            tiles[i].hand = s->data.piList;
-            tiles[i].melds = s->data.squealList;
-        }
-        tiles[i].river = rivers_[i];
-    }
-    return tiles;
-}
-
-std::string Game::checkTiles() const {
-    MatchInvariants::TileTally tally;
-    const GameManager& table = *GameManager::getInstance();
-    tally.addTable(table);
-    for (int p = 0; p < 4; ++p) {
-        if (PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p))) tally.addSeat(s->data.piList, s->data.squealList);
-        for (const auto& tile : rivers_[static_cast<std::size_t>(p)]) {
-            if (!tile.called) tally.add(tile.pi);  // a called tile lies in the caller's meld
-        }
-    }
-    return tally.verdict(table);
-}
-
 std::size_t Game::tilesHeldAndDiscarded() const {
     std::size_t n = 0;
     for (int p = 0; p < 4; ++p) {
-        if (PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p))) n += s->data.piList.size();
-        n += rivers_[static_cast<std::size_t>(p)].size();
+        const model::Seat& s = model_.seat(static_cast<Enums::PlayerPosition>(p));
+        n += s.player.piList.size() + s.river.size();
     }
     return n;
 }
@@ -274,22 +426,22 @@ void Game::updateStackLabel() {
     gameInfoLayer->setDora();
 }
 
-void Game::switchActivePlayer() {
-    if (activePiLayer != nullptr) activePiLayer = seatAfter(*activePiLayer);
-}
-
 // --- The per-frame driver ---------------------------------------------------------------------
 
 void Game::update(float) {
     if (state == MatchRules::RyuKyoku) {
         ryuKyoku();
     } else if (state == MatchRules::Draw) {
+        if (model_.waiting() != model::Waiting::Draw) return;
         if (GameManager::getInstance()->stackPiList.empty()) {
-            setState(MatchRules::RyuKyoku);
+            exhaustiveDraw();
             return;
         }
-        if (activePiLayer == nullptr) return;
-        activePiLayer->drawPi();
+        const Enums::PlayerPosition p = model_.turn();
+        if (!act(model::Action::draw(p))) return;
+        activePiLayer = seat(p);
+        drawn(p);
+        beginTurn();
         // A panel (Select) or a computer's win (Result) keeps its state.
         if (state == MatchRules::Draw) setState(MatchRules::Wait);
     }
@@ -297,201 +449,195 @@ void Game::update(float) {
 
 // --- The draw and the discards ------------------------------------------------------------------
 
-void Game::seatDrawn(PiLayer& seat, bool replacement) {
+void Game::drawn(Enums::PlayerPosition position) {
     updateStackLabel();
-    const auto p = static_cast<std::size_t>(seat.data.position);
-    const Structs::PiData drawn = seat.data.piList.back();
-    lastDrawn_[p] = drawn;
-    if (log_) log_->draw(seat.data.position, drawn);
+    present(position);
+    if (position == Enums::Self) {
+        if (auto* self = dynamic_cast<SelfPiLayer*>(selfPiLayer)) self->confirmedIndex.reset();
+    }
+}
 
-    if (MatchRules::isWin(seat.data.piState)) {
-        Structs::PlayerData winner = seat.data.copyData();
-        if (&seat == selfPiLayer) {
-            showTsumo(std::move(winner));
-            return;
-        }
-        declareWin();
-        setState(MatchRules::Result);
-        seat.showBalloon(Enums::BalloonType::Tumo);
-        seat.openPi();
-        winFrom_ = seat.data.position;
-        winTsumo_ = true;
-        afterHand(GameManager::getInstance()->paced(2.0f),
-                  [this, winner] { showResult(winner, ScoreTable::getInstance()->getFructurationTsumo(winner)); });
+void Game::beginTurn() {
+    if (model_.waiting() != model::Waiting::Turn) return;
+    const Enums::PlayerPosition p = model_.turn();
+    activePiLayer = seat(p);
+    if (p != Enums::Self) {
+        computerTurn(p);
+        return;
+    }
+    const Structs::TurnOptions options = model_.turnOptions();
+    const model::Seat& self = model_.seat(Enums::Self);
+    if (options.canTsumo) {
+        showTsumo();
         return;
     }
     // The riichi offer, also on a kan's replacement tile; after a kan no second kan is
     // offered: the seat goes on to its discard.
-    const bool reachOffered = &seat == selfPiLayer && seat.data.piState.handState == 1 && mayDeclareReach(seat);
+    const bool reachOffered = !options.reachThrowIndices.empty() && !self.player.isReach;
     if (reachOffered) showReach();
-    if (!replacement && checkSqueal(drawn, true)) return;
-    if (&seat != selfPiLayer || seat.data.isReach) {
-        autoThrowPi(seat);
-    } else if (!reachOffered && GameManager::getInstance()->getAid(GameManager::Aid::Tsumogiri)) {
+    if (!options.kanList.empty() && GameManager::getInstance()->squealEnable) {
+        setState(MatchRules::Select);
+        showSqueal(options.kanList, true);
+        return;
+    }
+    if (self.player.isReach) {
+        discardLater(Enums::Self, std::nullopt);
+    } else if (!reachOffered && !options.afterCall && GameManager::getInstance()->getAid(GameManager::Aid::Tsumogiri)) {
         throwDrawnTile();
     }
+}
+
+void Game::computerTurn(Enums::PlayerPosition position) {
+    SeatPolicy* policy = policyOf(position);
+    Structs::TurnOptions options = model_.turnOptions();
+    if (!def_.computerCalls) options.kanList.clear();
+    // A win or a kan is declared at once; a discard follows the seat's pause.
+    if (policy == nullptr || (!options.canTsumo && options.kanList.empty())) {
+        discardLater(position, std::nullopt);
+        return;
+    }
+    const Structs::TurnDecision decision = policy->onTurn(viewOf(position), options);
+    const model::Action action = model::actionOf(position, decision, options);
+    if (action.kind == model::ActionKind::Tsumo) {
+        if (act(action)) computerWon(position, true);
+        return;
+    }
+    if (decision.kind == Structs::TurnDecision::Kind::Kan) {
+        if (act(action)) computerCalled(position, action, std::nullopt);
+        return;
+    }
+    discardLater(position, decision);
+}
+
+void Game::discardLater(Enums::PlayerPosition position, std::optional<Structs::TurnDecision> decision) {
+    afterTurn(GameManager::getInstance()->paced(kAutoThrowSeconds),
+              [this, position, decision] { throwAuto(position, decision); });
+}
+
+void Game::throwAuto(Enums::PlayerPosition position, std::optional<Structs::TurnDecision> decision) {
+    if (model_.waiting() != model::Waiting::Turn || model_.turn() != position) return;
+    const model::Seat& s = model_.seat(position);
+    if (s.player.piList.empty()) return;
+    model::Action action = model::Action::discard(position, static_cast<int>(s.player.piList.size()) - 1);
+    // In riichi the tile just drawn goes; else the seat's policy chooses.
+    if (!(s.player.isReach && s.drawn)) {
+        SeatPolicy* policy = policyOf(position);
+        if (policy == nullptr) return;
+        const Structs::TurnOptions options = model_.turnOptions();
+        if (!decision) decision = policy->onTurn(viewOf(position), options);
+        if (decision->kind != Structs::TurnDecision::Kind::Discard) decision->kind = Structs::TurnDecision::Kind::Discard;
+        action = model::actionOf(position, *decision, options);
+    }
+    if (!act(action)) return;
+    discardShown(position, action.handIndex, action.kind == model::ActionKind::Riichi);
 }
 
 void Game::throwDrawnTile() {
     afterTurn(GameManager::getInstance()->paced(kAutoThrowSeconds), [this] {
         // Unless the human has discarded by touch meanwhile.
-        PiLayer* self = selfPiLayer;
-        if (self == nullptr || activePiLayer != self || state != MatchRules::Wait || !lastDrawn_[0]) return;
-        if (self->data.piList.size() % 3 != 2) return;
-        const Structs::PiData tile = self->throwPi(static_cast<int>(self->data.piList.size()) - 1, false);
-        ownDiscardMade(*self, tile, false);
-        discarded(tile, true);
+        if (selfPiLayer == nullptr || activePiLayer != selfPiLayer || state != MatchRules::Wait) return;
+        if (model_.waiting() != model::Waiting::Turn || model_.turn() != Enums::Self || !model_.seat(Enums::Self).drawn) return;
+        const int last = static_cast<int>(model_.seat(Enums::Self).player.piList.size()) - 1;
+        if (!act(model::Action::discard(Enums::Self, last))) return;
+        discardShown(Enums::Self, last, false);
     });
 }
 
-void Game::drawReplacementPi(PiLayer& seat) {
-    GameManager* table = GameManager::getInstance();
-    if (!table->canDrawRinshan()) return;
-    seat.data.piList.push_back(table->getRinshanHai());
-    seat.updatePiImages();
-    seat.data.piState = PlayerManager::getPiState(seat.data.copyData(), true);
-    replacementDrawn(seat);
-}
-
-void Game::replacementDrawn(PiLayer& seat) {
-    GameManager* table = GameManager::getInstance();
-    if (log_ && table->rinshanCount >= 0 && static_cast<std::size_t>(table->rinshanCount) < table->doraList.size()) {
-        log_->newDora(table->doraList[static_cast<std::size_t>(table->rinshanCount)]);
-    }
-    seatDrawn(seat, true);
-}
-
-void Game::autoThrowPi(PiLayer& seat) {
-    PiLayer* target = &seat;
-    afterTurn(GameManager::getInstance()->paced(kAutoThrowSeconds), [this, target] { throwAuto(*target); });
-}
-
-void Game::throwAuto(PiLayer& seat) {
-    Structs::PlayerData& data = seat.data;
-    if (data.piList.empty()) return;
-    int index = 0;
-    bool reach = false;
-    if (data.isReach) {
-        index = static_cast<int>(data.piList.size()) - 1;  // the tile just drawn
-        data.isIppatsu = false;
-    } else if (SeatPolicy* policy = policies_[static_cast<std::size_t>(data.position)].get()) {
-        const Structs::TurnOptions options = discardOptions(seat);
-        const Structs::TurnDecision decision = policy->onTurn(seatView(data.position), options);
-        index = std::clamp(decision.handIndex, 0, static_cast<int>(data.piList.size()) - 1);
-        const std::vector<int>& allowed = options.reachThrowIndices;
-        reach = decision.declareReach && std::find(allowed.begin(), allowed.end(), index) != allowed.end();
-    } else if (data.piState.handState == 1) {
-        // A tenpai seat keeps its widest wait to the last tile of the wall; it declares
-        // riichi whenever it may (an open hand, or a wall too short, discards the same tile).
-        index = AIManager::getReachThrowPiIndex(data);
-        reach = mayDeclareReach(seat);
-    } else {
-        index = AIManager::getThrowPiIndex(data);
-    }
-    if (reach) {
-        holdReach(seat);
-        seat.showBalloon(Enums::BalloonType::Reach);
-    }
-    const Structs::PiData tile = seat.throwPi(index, reach);
-    ownDiscardMade(seat, tile, reach);
-    // The human in riichi discards by itself too; only the computer seats may ron it.
-    discarded(tile, &seat == selfPiLayer);
-}
-
-void Game::humanDiscarded(PiLayer& seat, const Structs::PiData& tile) {
+void Game::humanDiscarded(PiLayer& view, const Structs::PiData& tile) {
     // The view has laid the tile in the river and taken it out of the hand.
     removeReach();
-    const bool reach = seat.isReachSelect;
-    if (reach) holdReach(seat);
-    ownDiscardMade(seat, tile, reach);
-    discarded(tile, true);
-}
-
-void Game::ownDiscardMade(PiLayer& seat, const Structs::PiData& tile, bool riichi) {
-    // A passed win no longer binds (but in riichi), and the first turn ends, called or not.
-    seat.data = MatchRules::afterOwnDiscard(seat.data);
-    seat.data.isFirstTurn = false;
-    logDiscard(seat, tile, riichi);
-}
-
-void Game::logDiscard(PiLayer& seat, const Structs::PiData& tile, bool riichi) {
-    const auto p = static_cast<std::size_t>(seat.data.position);
-    rivers_[p].push_back({tile, false});
-    if (riichi) reachRiverIndex_[p] = static_cast<int>(rivers_[p].size()) - 1;
-    // After a chi or pon the seat has drawn nothing since its last discard.
-    const std::optional<Structs::PiData>& drawn = lastDrawn_[p];
-    const bool tsumogiri = drawn && drawn->order == tile.order && drawn->isRed == tile.isRed;
-    lastDrawn_[p].reset();
-    if (riichi && pendingReach_ && pendingReach_->seat == &seat) {
-        // Written once the declaration stands, or falls to a ron.
-        pendingReach_->tile = tile;
-        pendingReach_->tsumogiri = tsumogiri;
+    const bool reach = view.isReachSelect;
+    if (reach) view.isReachSelect = false;
+    int index = -1;
+    const auto& hand = model_.seat(Enums::Self).player.piList;
+    for (std::size_t i = 0; i < hand.size(); ++i) {
+        if (hand[i].order == tile.order && hand[i].isRed == tile.isRed) {
+            index = static_cast<int>(i);
+            break;
+        }
+    }
+    if (!act(reach ? model::Action::riichi(Enums::Self, index) : model::Action::discard(Enums::Self, index))) {
+        present(Enums::Self);
         return;
     }
-    if (log_) log_->discard(seat.data.position, tile, tsumogiri, riichi);
+    // The view laid the hand out without the tile already; after a riichi, ungreyed.
+    present(Enums::Self, reach);
+    askAnswers();
 }
 
-void Game::discarded(const Structs::PiData& tile, bool human) {
-    if (human ? checkSelfThrowRon(tile) : checkRon(tile)) return;
-    reachStands();
-    if (checkSqueal(tile, false)) return;
-    if (activePiLayer != nullptr) nobodyTookTheDiscard(*activePiLayer);
+void Game::discardShown(Enums::PlayerPosition position, int index, bool riichi) {
+    PiLayer* view = seat(position);
+    if (view != nullptr) {
+        if (riichi) {
+            view->isReachSelect = false;
+            if (position != Enums::Self) view->showBalloon(Enums::BalloonType::Reach);
+        }
+        // The view's record is the model's before the discard: the same tile at that index.
+        view->throwPi(index, riichi);
+    }
+    present(position, position == Enums::Self && riichi);
+    askAnswers();
 }
 
-void Game::nobodyTookTheDiscard(const PiLayer& discarder) {
+void Game::presentRiichi() {
+    // A riichi declared with the discard stands once nobody has won on it.
+    presentSticks();
+    for (int p = 0; p < 4; ++p) {
+        const auto position = static_cast<Enums::PlayerPosition>(p);
+        PiLayer* view = seat(position);
+        if (view != nullptr && view->data.isReach != model_.seat(position).player.isReach) present(position);
+    }
+}
+
+void Game::askAnswers() {
+    presentRiichi();
+    const model::Waiting waiting = model_.waiting();
+    if (waiting == model::Waiting::Draw) {
+        nextDraw();
+        return;
+    }
+    if (waiting != model::Waiting::WinAnswer && waiting != model::Waiting::CallAnswer) return;
+    const Enums::PlayerPosition p = model_.answering();
+    if (p != Enums::Self) {
+        computerAnswer(p);
+        return;
+    }
+    PiLayer* discarder = seat(model_.turn());
+    if (waiting == model::Waiting::WinAnswer) {
+        if (discarder != nullptr && discarder->throwPiLayer != nullptr) discarder->throwPiLayer->flashLastPi();
+        showRon();
+        return;
+    }
+    // The human's claim comes first; declined by the switch, nobody calls the tile.
+    if (!GameManager::getInstance()->squealEnable) {
+        if (act(model::Action::pass(Enums::Self))) askAnswers();
+        return;
+    }
+    setState(MatchRules::Select);
+    showSqueal(model_.callOptions().squealList, false);
+}
+
+void Game::computerAnswer(Enums::PlayerPosition position) {
+    SeatPolicy* policy = policyOf(position);
+    const Structs::CallOptions options = model_.callOptions();
+    model::Action action = model::Action::pass(position);
+    if (policy != nullptr && (options.canRon || def_.computerCalls)) {
+        action = model::actionOf(position, policy->onDiscard(viewOf(position), options), options);
+    }
+    const Enums::PlayerPosition discarder = model_.turn();
+    if (!act(action)) return;
+    switch (action.kind) {
+        case model::ActionKind::Ron: computerWon(position, false); return;
+        case model::ActionKind::Pass: askAnswers(); return;
+        default: computerCalled(position, action, discarder); return;
+    }
+}
+
+void Game::nextDraw() {
     if (GameManager::getInstance()->stackPiList.empty()) {
-        setState(MatchRules::RyuKyoku);
+        exhaustiveDraw();
     } else {
-        activePiLayer = seatAfter(discarder);
+        activePiLayer = seat(model_.turn());
         setState(MatchRules::Draw);
     }
-}
-
-void Game::callMade() {
-    for (int p = 0; p < 4; ++p) {
-        PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p));
-        if (s == nullptr) continue;
-        s->data.isFirstTurn = false;
-        s->data.isIppatsu = false;
-    }
-    if (auto* self = dynamic_cast<SelfPiLayer*>(selfPiLayer)) self->confirmedIndex.reset();
-}
-
-Structs::SeatView Game::seatView(Enums::PlayerPosition position) const {
-    Structs::SeatView v;
-    model::fillTableView(*GameManager::getInstance(), position, v);
-    if (const PiLayer* own = seat(position)) {
-        v.hand = own->data.piList;
-        v.isFuriten = own->data.isFuriten;
-        v.analysis = own->data.piState;
-    }
-    for (std::size_t i = 0; i < 4; ++i) {
-        Structs::OpenSeat& open = v.seats[i];
-        for (const auto& tile : rivers_[i]) open.river.push_back({tile.pi, false, false, tile.called});
-        open.reachRiverIndex = reachRiverIndex_[i];
-        if (open.reachRiverIndex >= 0 && static_cast<std::size_t>(open.reachRiverIndex) < open.river.size()) {
-            open.river[static_cast<std::size_t>(open.reachRiverIndex)].isReach = true;
-        }
-        if (const PiLayer* s = seat(static_cast<Enums::PlayerPosition>(i))) {
-            open.squealList = s->data.squealList;
-            open.concealedCount = static_cast<int>(s->data.piList.size());
-            open.isReach = s->data.isReach;
-            open.isDoubleReach = s->data.isDoubleReach;
-            open.isIppatsu = s->data.isIppatsu;
-        }
-    }
-    return v;
-}
-
-Structs::TurnOptions Game::discardOptions(const PiLayer& seat) const {
-    Structs::TurnOptions options;
-    options.afterCall = !lastDrawn_[static_cast<std::size_t>(seat.data.position)].has_value();
-    options.onlyDrawnTile = seat.data.isReach;
-    if (!seat.data.isReach && seat.data.piState.handState == 1 && mayDeclareReach(seat)) {
-        const std::vector<bool> flags = Common::getThrowPossibleFlags(seat.data);
-        for (std::size_t i = 0; i < flags.size(); ++i) {
-            if (flags[i]) options.reachThrowIndices.push_back(static_cast<int>(i));
-        }
-    }
-    return options;
 }

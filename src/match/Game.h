@@ -12,7 +12,10 @@
 #include "model/MatchInvariants.h"
 #include "match/MatchLog.h"
 #include "model/MatchRules.h"
+#include "match/MatchRecorder.h"
 #include "match/MatchScreens.h"
+#include "model/MatchModel.h"
+#include "model/MatchSave.h"
 #include "records/Enums.h"
 #include "records/Structs.h"
 #include "seat/SeatLevel.h"
@@ -44,6 +47,16 @@ struct GameEvents {
     /// A seat's declaring discard is written to the log: its riichi stands, or that very
     /// tile was won on (then no stick is paid).
     std::function<void(Enums::PlayerPosition seat)> reachDeclared;
+    /// The match's first hand is dealt (before its first action), or a saved match taken up.
+    std::function<void(const model::MatchModel& match)> matchStarted;
+    /// After every action the match model accepted, the model as it now stands.
+    std::function<void(const model::MatchModel& match, const model::Action& action)> actionApplied;
+    /// An action the model refused, with its reason: a fault of the scene (it is also said
+    /// on standard error).
+    std::function<void(const model::Action& action, const std::string& reason)> actionRefused;
+    /// The save could not be written (GameDef::save): why. Said once on standard error
+    /// when empty.
+    std::function<void(const std::string& error)> saveFailed;
 };
 
 /// How a match is set up. The defaults are the played game's.
@@ -61,20 +74,44 @@ struct GameDef {
     /// Runs when the player leaves the final standings: the shell moves on (a new match,
     /// the title). Runs from a touch; replacing the scene from it is safe.
     std::function<void()> leave;
-    /// The computer seats call: another seat's discard one time in ten, their own kans
-    /// always. Scripted scenes that test something else turn it off (their random source
-    /// opens the one-in-ten gate every time, and an unshuffled wall deals quads).
+    /// The computer seats call and declare kans as their level chooses. Scripted scenes
+    /// that test something else turn it off (their random source opens the easy level's
+    /// one-in-ten gate every time, and an unshuffled wall deals quads): the seats then
+    /// pass every call and declare no kan.
     bool computerCalls = true;
     /// The level the computer seats play; the shell passes the one the settings store.
     SeatLevel::Level cpuLevel = SeatLevel::Level::Easy;
+    /// The computer seats' policies, by seat; empty: the policies of cpuLevel.
+    std::function<std::unique_ptr<SeatPolicy>(Enums::PlayerPosition seat)> makePolicy;
+    /// The first dealer, drawn by nobody: the centre panel's selection is skipped (its
+    /// second passes all the same). nullopt: the panel draws it.
+    std::optional<Enums::PlayerPosition> firstLead;
+    /// The wall of hand k (1-based) of the match; empty: the wall the table holds for the
+    /// first hand and a new shuffle for each hand after it.
+    std::function<Structs::Deal(int hand)> deals;
+    /// Where the unfinished match is kept: begun as the match starts, every action the
+    /// model accepts added with the random source's state after it, removed once the match
+    /// is over and its log saved. Null: not kept.
+    std::shared_ptr<model::MatchSaveFile> save;
+    /// The note the save carries (its owner's, "simulation seed 7 match 3"); may be empty.
+    std::string saveNote;
+    /// A saved match to take up instead of a new one: its actions replayed into the model,
+    /// the table built from the model, the random source set to the saved state, and on
+    /// from what the match waits for (a panel that was up comes up again). One that does
+    /// not replay is set aside (through save, when given) and a new match starts.
+    std::optional<model::SavedMatch> resume;
     GameEvents events;
 };
 
-/// The match scene: the table with its four seats and the centre panel, and the match
-/// that runs on it, from the choice of the first dealer to the final standings. It holds
+/// The match scene: the table with its four seats and the centre panel, driving the
+/// match model from the choice of the first dealer to the final standings. Every step of
+/// the match is an action applied to the model (a draw, a discard, a call, a win, a pass,
+/// the next hand); the seats' views, the rivers and the centre panel present what the
+/// model holds and animate what changed, and never change the rules state. The computer
+/// seats decide through their policies, the human through touches and buttons. It holds
 /// one integer `state` (the values of MatchRules::MatchState) that the per-frame update
-/// reads; every other step runs from a timed action on this node or from a touch, so
-/// leaving the match (replacing its scene) cancels whatever is pending.
+/// and the views read; every other step runs from a timed action on this node or from a
+/// touch, so leaving the match (replacing its scene) cancels whatever is pending.
 ///
 /// Drawing levels: the table (panel, seats, rivers) at kTableLevel, the header above it,
 /// every overlay (results, banner, panels) above the header.
@@ -88,7 +125,7 @@ public:
     static engine::Scene* createScene(GameDef def = {});
     /// The match layer alone; add it to a scene, where it starts.
     static Game* create(GameDef def = {});
-    Game() = default;
+    Game();
     bool init(GameDef def);
 
     static constexpr int kTableLevel = 0;
@@ -109,10 +146,13 @@ public:
     /// The hand result while it is shown; the win and pass buttons ignore presses then.
     engine::Node* resultLayer = nullptr;
 
+    /// The match as the rules hold it.
+    const model::MatchModel& model() const { return model_; }
+
     // --- The table and the turn ------------------------------------------------------
     void setBackground();
-    /// New seats for a hand, dealt Front, Right, Left, Self (13 tiles each from the live
-    /// wall), with their rivers; the dealer becomes active.
+    /// New seat views for the hand the model has dealt, with their rivers; the dealer
+    /// becomes active.
     void setPlayerLayer();
     /// Removes the four seats and their rivers.
     void removeAllPlayerLayer();
@@ -121,81 +161,33 @@ public:
     /// The per-frame driver: the draw in Draw (the exhaustive draw on an empty wall),
     /// the exhaustive-draw sequence in RyuKyoku.
     void update(float dt) override;
-    /// The next seat in turn order becomes active.
-    void switchActivePlayer();
-    /// The seat discards by itself 0.5 s from now: a computer seat, or the human in riichi.
-    void autoThrowPi(PiLayer& seat);
-    /// The human's drawn tile discarded after the computer seats' pause (ツモ切り), unless
-    /// the human has discarded meanwhile.
-    void throwDrawnTile();
-    /// After a kan: the seat takes its replacement tile, which may win (RinshanKaihou);
-    /// otherwise it goes on to its discard.
-    void drawReplacementPi(PiLayer& seat);
-    /// Every call, and every kan of any kind by any seat, ends the first turn of all four
-    /// seats (no tenho, chiho or double riichi after it) and every ippatsu, and forgets the
-    /// tile the human tapped once.
-    void callMade();
+    /// The turn of the seat the model waits on: a win, a kan or riichi offered to the
+    /// human, a computer seat's decision, the discard that follows.
+    void beginTurn();
 
     // --- Wins ------------------------------------------------------------------------
-    /// After a computer seat's discard: the human may ron first, then the other computer
-    /// seats in the order right, opposite, left; one seat at most takes the tile.
-    bool checkRon(const Structs::PiData& tile);
-    /// After the human's discard: the computer seats right, opposite, left.
-    bool checkSelfThrowRon(const Structs::PiData& tile);
-    /// The seat may not ron: it passed a win and has not discarded since (in riichi, for
-    /// the rest of the hand), or a tile that would complete its hand lies in its river.
-    bool checkFuriten(PiLayer& seat, const Structs::PiData& tile);
-    /// The human's tsumo and pass buttons; `player` holds the drawn tile and its analysis.
-    void showTsumo(Structs::PlayerData player);
-    /// The human's ron and pass buttons; `player` holds the discard and its analysis.
-    void showRon(Structs::PlayerData player);
     /// The glow of a pressed button, 1.5 s; then the button goes.
     void playBtnEffect(engine::Button* button, const std::string& image);
-    /// Hands the win on: the result screen, then the score change, then the next hand.
-    void showResult(Structs::PlayerData winner, Structs::ScoreFluctuation change);
 
     // --- Calls and riichi ---------------------------------------------------------------
-    /// Offers the tile for calls: after a draw (self) the kans of the seat that drew, after
-    /// a discard the calls of the other seats. The human's options come first: the call
-    /// panel opens (Select), unless the human is in riichi or has calls switched off, and
-    /// then nobody calls the tile. Without a human option a computer seat may call: on its
-    /// own turn always, on a discard one time in ten, asking right, opposite, left. True
-    /// when a call was made or the panel opened; the caller of checkSqueal then stops.
-    bool checkSqueal(const Structs::PiData& tile, bool self);
-    /// A computer seat's call: chi, else a kan, else pon, whenever it has one; never in
-    /// riichi. The seat becomes active and its discard follows. True when it called.
-    bool checkCpuSqueal(const Structs::PiData& tile, PiLayer* seat, bool self);
-    /// The human's call panel for these options (Select until answered).
-    void showSqueal(Structs::SquealState can, std::vector<Structs::SquealData> options, bool self);
     /// The riichi button, and the hidden cancel button in its place.
     void showReach();
     /// Both riichi buttons go.
     void removeReach();
-    /// MatchRules::mayDeclareReach for the seat.
-    bool mayDeclareReach(const PiLayer& seat) const;
     /// The call panel while it is up; null otherwise.
     engine::Node* squealPanel() const { return squealLayer_; }
 
     // --- The end of a hand -------------------------------------------------------------
     /// Starts the exhaustive-draw sequence, once per hand (called every frame in RyuKyoku).
     void ryuKyoku();
-    /// The tenpai display seat by seat, then the tenpai payments.
-    void showState();
-    /// The tenpai payments of the four hands as they stand.
-    Structs::ScoreFluctuation getRykyokuFluctuation();
-    /// The next hand, or the end of the match. keepDeal: the dealer won or was tenpai.
-    void nextStage(bool keepDeal);
+    /// The next hand, or the end of the match, once the hand's screens are closed.
+    void nextStage();
     /// The final standings.
     void showLastResult();
 
     // --- For the shell, the simulation and tests ----------------------------------------
     /// The seat's view (0..3); null between hands.
     PiLayer* seat(Enums::PlayerPosition position) const;
-    /// Every tile the seats hold, have melded and have discarded in this hand.
-    std::array<MatchInvariants::SeatTiles, 4> seatTiles() const;
-    /// Every tile in exactly one place (MatchInvariants::checkTiles), counted where the
-    /// tiles are, with no copy: "" when all is well.
-    std::string checkTiles() const;
     /// Tiles in the seats' hands and rivers, a progress count.
     std::size_t tilesHeldAndDiscarded() const;
     /// The current hand, 1 for the first (counting dealer repeats).
@@ -207,12 +199,16 @@ public:
     engine::Node* declarationPanel() const { return declarationPanel_; }
     const MatchLog* log() const { return log_.get(); }
     /// The table as the seat sees it now (its policy's view).
-    Structs::SeatView seatView(Enums::PlayerPosition position) const;
-    /// What the seat may do with its discard now: riichi with which tiles, or only the drawn one.
-    Structs::TurnOptions discardOptions(const PiLayer& seat) const;
+    Structs::SeatView seatView(Enums::PlayerPosition position) const { return model_.view(position); }
     bool isMatchOver() const { return matchOver_; }
     /// Where the finished match's log was saved; empty before that, or when none was.
     const std::filesystem::path& savedLogPath() const { return savedLogPath_; }
+
+    /// A table set up by hand (scripted scenes in tests): the seat changes in the model as
+    /// `edit` says, and its view shows it.
+    void arrangeSeat(Enums::PlayerPosition position, const std::function<void(model::Seat&)>& edit);
+    /// The same, the hand ending here as if the dealer kept the deal or not, paying nothing.
+    void arrangeHandEnd(bool keepDeal);
 
 private:
     static engine::Size visible();
@@ -227,57 +223,91 @@ private:
     /// hand has been replaced by then.
     void afterHand(float seconds, std::function<void()> step);
 
-    void startMatch();
-    void seatDrawn(PiLayer& seat, bool replacement);
-    void throwAuto(PiLayer& seat);
+    /// Applies the action to the model: written to the log, told to the watchers. A
+    /// refused action is a fault: said on standard error and to actionRefused; false.
+    bool act(const model::Action& action);
+    /// The seat's view takes the model's record of the seat (laid out again when `layout`).
+    void present(Enums::PlayerPosition position, bool layout = true);
+    /// The save could not be written: said to saveFailed, or once on standard error.
+    void saveFailed(const std::string& error);
+    /// The riichi sticks on the centre panel, as the table holds them.
+    void presentSticks();
+    /// A riichi that has stood shows: the stick on the centre panel, the seat's flags.
+    void presentRiichi();
+
+    void startMatch(Enums::PlayerPosition lead);
+    /// Takes up GameDef::resume (see there).
+    void resumeMatch();
+    /// After the model's draw or replacement draw: the view lays out the new tile.
+    void drawn(Enums::PlayerPosition position);
+    /// The computer seat's turn, as its policy chooses (options as the seat may use them).
+    void computerTurn(Enums::PlayerPosition position);
+    /// The discard `decision` 0.5 s from now (a computer seat, or the human in riichi).
+    void discardLater(Enums::PlayerPosition position, std::optional<Structs::TurnDecision> decision);
+    void throwAuto(Enums::PlayerPosition position, std::optional<Structs::TurnDecision> decision);
+    /// The human's drawn tile discarded after the computer seats' pause (ツモ切り), unless
+    /// the human has discarded meanwhile.
+    void throwDrawnTile();
     void humanDiscarded(PiLayer& seat, const Structs::PiData& tile);
-    void discarded(const Structs::PiData& tile, bool human);
-    /// Nobody won on or called the discarder's tile: the seat after it draws, or on an
-    /// empty wall the hand ends in an exhaustive draw.
-    void nobodyTookTheDiscard(const PiLayer& discarder);
-    /// What every discard of the seat's own does to it: furiten of a passed win ends (but
-    /// in riichi), its first turn ends, and the log hears it.
-    void ownDiscardMade(PiLayer& seat, const Structs::PiData& tile, bool riichi);
-    void logDiscard(PiLayer& seat, const Structs::PiData& tile, bool riichi);
-    bool tryRon(PiLayer& seat, const Structs::PiData& tile, Structs::PlayerData* winner);
-    /// The tile orders that complete the seat's hand as it stands, worked out again only
-    /// when its tiles have changed since they were last asked for.
-    const std::vector<int>& waitsOf(const PiLayer& seat);
-    void cpuRon(PiLayer& winner, Structs::PlayerData record, PiLayer& discarder);
+    /// The model took the seat's discard of hand tile `index`: the river lays it, the hand
+    /// shows the rest; then the answers to it.
+    void discardShown(Enums::PlayerPosition position, int index, bool riichi);
+    /// What the model waits for after a discard or a pass: a win answer, a call answer,
+    /// the next draw.
+    void askAnswers();
+    /// The seat after the discarder draws, or on an empty wall the hand ends in an
+    /// exhaustive draw.
+    void nextDraw();
+    /// The computer seat's answer to the discard, as its policy chooses.
+    void computerAnswer(Enums::PlayerPosition position);
+    SeatPolicy* policyOf(Enums::PlayerPosition position) const;
+    /// The seat's view of the match for its policy, refilled in place (its lists keep
+    /// their storage from one decision to the next).
+    const Structs::SeatView& viewOf(Enums::PlayerPosition position);
+    /// The computer seat's declared kan or call: its balloon, the meld, the turn after.
+    void computerCalled(Enums::PlayerPosition position, const model::Action& action,
+                        std::optional<Enums::PlayerPosition> discarder);
+
+    // Wins (GameWins.cpp).
+    /// The human's tsumo and pass buttons.
+    void showTsumo();
+    /// The human's ron and pass buttons.
+    void showRon();
+    /// A computer seat's win, accepted by the model: its balloon, its hand shown, the result.
+    void computerWon(Enums::PlayerPosition winner, bool tsumo);
+    /// Hands the win on: the result screen, then the score change, then the next hand.
+    void showResult();
     void declareWin();
     void setTableButtonsEnabled(bool enabled);
     engine::Node* showDeclarationPanel(const std::string& word, std::function<void()> declare,
                                        std::function<void()> pass);
     void closeRoleList();
     void showOverlay(engine::Node* overlay, engine::Vec2 at);
-    std::array<bool, 4> tenpaiSeats() const;
-    PiLayer* seatAfter(const PiLayer& seat) const;
 
     // Calls and riichi (GameCalls.cpp).
-    /// A call is made: the called discard dims in its river, the log hears it, every first
-    /// turn and every ippatsu ends, the caller is active in Wait.
-    void callTaken(PiLayer& caller, PiLayer* discarder, const Structs::SquealData& meld);
-    /// After a kan's replacement tile: the log's new dora, then the draw's checks.
-    void replacementDrawn(PiLayer& seat);
+    /// A call or kan the model accepted: the called discard dims in its river, every
+    /// seat's flags show the call's end of ippatsu, the caller is active in Wait.
+    void callShown(Enums::PlayerPosition caller, const model::Action& action,
+                   std::optional<Enums::PlayerPosition> discarder);
+    /// After a kan: the replacement tile, then the caller's turn.
+    void replacementDraw(Enums::PlayerPosition position);
+    /// The human's call panel for these options (Select until answered): a discard's
+    /// calls, or the own kans of the human's turn (onTurn).
+    void showSqueal(std::vector<Structs::SquealData> options, bool onTurn);
     /// The human's answer on the call panel.
-    void humanCalled(const std::optional<Structs::SquealData>& made, PiLayer* discarder, bool kan);
-    void passSqueal(PiLayer* discarder);
+    void humanCalled(const Structs::SquealData& candidate);
+    void passSqueal(bool onTurn);
     void closeSquealPanel();
-    /// The seat's discard declares riichi; it stands once no seat has won on it.
-    void holdReach(PiLayer& seat);
-    /// The declaring discard passed the ron check: flags, the stick, the log's "r" discard.
-    void reachStands();
-    /// The declaring discard was won on: no stick, no riichi; the log writes the declaring
-    /// discard, and takes no stick for it.
-    void dropPendingReach();
 
-    struct PendingReach {
-        PiLayer* seat = nullptr;
-        bool firstTurn = false;
-        Structs::PiData tile;
-        bool tsumogiri = false;
-    };
-    std::optional<PendingReach> pendingReach_;
+    // The end of a hand (GameEnd.cpp).
+    /// The exhaustive draw: the model ends the hand, the sequence shows it.
+    void exhaustiveDraw();
+    /// The tenpai display seat by seat, then the tenpai payments.
+    void showState();
+
+    model::MatchModel model_;
+    std::array<std::unique_ptr<SeatPolicy>, 4> policies_;  ///< by seat; the human's is null
+    std::array<Structs::SeatView, 4> views_;  ///< what each seat's policy was last shown
     engine::Node* squealLayer_ = nullptr;
 
     GameDef def_;
@@ -287,28 +317,14 @@ private:
     /// final standings, or when the match scene goes.
     std::optional<services::SettingsStore::Batch> handRecords_;
     std::unique_ptr<MatchLog> log_;
+    std::optional<MatchRecorder> recorder_;
     std::filesystem::path savedLogPath_;  ///< where the finished match's log went; empty for none
-    std::array<std::vector<MatchInvariants::RiverTile>, 4> rivers_;
-    std::array<int, 4> reachRiverIndex_{-1, -1, -1, -1};  ///< by seat: the river index of its riichi tile
-    /// By seat: the strong level's policy of a computer seat; null where the seat plays
-    /// the easy level's choices (AIManager's discards) or is the human's.
-    std::array<std::unique_ptr<SeatPolicy>, 4> policies_;
-    struct KnownWaits {
-        std::vector<Structs::PiData> hand;  ///< the concealed tiles they were worked out for
-        std::size_t melds = 0;
-        std::vector<int> waits;
-        bool known = false;
-    };
-    std::array<KnownWaits, 4> waits_;
-    std::array<std::optional<Structs::PiData>, 4> lastDrawn_{};  ///< since the seat's last discard
-    std::array<bool, 4> tenpaiAtDraw_{};
+    int shownSticks_ = 0;  ///< the riichi sticks the centre panel shows
+    bool saveFailed_ = false;  ///< the save's failure has been said
     int hand_ = 0;
     int drawSequenceHand_ = 0;
     bool resultPending_ = false;
     bool matchOver_ = false;
     engine::Node* declarationPanel_ = nullptr;
     engine::Node* roleList_ = nullptr;
-    /// The win being handed on: who paid it.
-    Enums::PlayerPosition winFrom_ = Enums::Self;
-    bool winTsumo_ = false;
 };

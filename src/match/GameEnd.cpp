@@ -22,17 +22,10 @@ constexpr float kPaymentsSeconds = 6.0f;
 
 }  // namespace
 
-std::array<bool, 4> Game::tenpaiSeats() const {
-    // From each hand as it stands after its last discard, not from an analysis of the
-    // fourteen tiles before it.
-    std::array<bool, 4> tenpai{};
-    for (int p = 0; p < 4; ++p) {
-        if (PiLayer* s = seat(static_cast<Enums::PlayerPosition>(p))) tenpai[static_cast<std::size_t>(p)] = MatchRules::isTenpai(s->data);
-    }
-    return tenpai;
+void Game::exhaustiveDraw() {
+    if (!act(model::Action::exhaustiveDraw())) return;
+    setState(MatchRules::RyuKyoku);
 }
-
-Structs::ScoreFluctuation Game::getRykyokuFluctuation() { return MatchRules::getRykyokuFluctuation(tenpaiSeats()); }
 
 void Game::ryuKyoku() {
     closeRoleList();
@@ -57,33 +50,30 @@ void Game::ryuKyoku() {
 }
 
 void Game::showState() {
-    tenpaiAtDraw_ = tenpaiSeats();
+    if (!model_.handEnd()) return;
+    const model::HandEnd end = *model_.handEnd();
     const std::array<PiLayer*, 4> order = {selfPiLayer, rightPiLayer, frontPiLayer, leftPiLayer};
     for (std::size_t i = 0; i < order.size(); ++i) {
         PiLayer* s = order[i];
         if (s == nullptr) continue;
-        const bool tenpai = tenpaiAtDraw_[static_cast<std::size_t>(s->data.position)];
+        const bool tenpai = end.tenpai[static_cast<std::size_t>(s->data.position)];
         if (i == 0) {
             s->showState(tenpai);
         } else {
             afterHand(kRevealStepSeconds * static_cast<float>(i), [s, tenpai] { s->showState(tenpai); });
         }
     }
-    afterHand(kPaymentsSeconds, [this] {
-        const Structs::ScoreFluctuation payments = MatchRules::getRykyokuFluctuation(tenpaiAtDraw_);
-        // Paid here, whether or not a screen shows it.
-        MatchRules::applyPayments(*GameManager::getInstance(), payments);
-        if (log_) log_->exhaustiveDraw(payments);
+    afterHand(kPaymentsSeconds, [this, payments = end.payments] {
+        // The model paid them as the hand ended; the score screen shows them.
         if (def_.events.drawnOut) def_.events.drawnOut(payments);
-        const bool dealerTenpai = tenpaiAtDraw_[static_cast<std::size_t>(GameManager::getInstance()->lead)];
         auto scoreRef = std::make_shared<engine::NodeRef>();
-        engine::Node* score = screens_->createScoreChange(payments, [this, scoreRef, dealerTenpai] {
-            nextStage(dealerTenpai);
+        engine::Node* score = screens_->createScoreChange(payments, [this, scoreRef] {
+            nextStage();
             if (engine::Node* s = scoreRef->get()) s->removeFromParent();
         });
         setState(MatchRules::Wait);
         if (score == nullptr) {
-            nextStage(dealerTenpai);
+            nextStage();
             return;
         }
         *scoreRef = score->ref();
@@ -91,16 +81,18 @@ void Game::showState() {
     });
 }
 
-void Game::nextStage(bool keepDeal) {
+void Game::nextStage() {
+    if (model_.waiting() != model::Waiting::NextHand) return;
     screens_->savePlayCountForAnalytics();
     GATrackingManager::sendEvent(services::format("play_start_%d", screens_->loadPlayCountForAnalytics()));
     handRecords_.reset();  // the hand's records, with the next hand's count, are on disk
     GameManager* table = GameManager::getInstance();
-    const MatchRules::NextStageDecision decision =
-        MatchRules::decideNextStage(keepDeal, table->allScore, table->lead, table->stageNumber);
-    MatchRules::applyNextStage(*table, decision.next);
-    if (decision.next == MatchRules::NextStage::EndMatch) {
-        // No further hand is prepared: nobody draws behind the final standings.
+    const Structs::Deal deal = def_.deals ? def_.deals(model_.handsPlayed() + 1) : GameManager::shuffleDeal();
+    if (!act(model::Action::nextHand(deal))) return;
+    if (model_.waiting() == model::Waiting::MatchOver) {
+        // No further hand is dealt: nobody draws behind the final standings. The hands
+        // counter counts the finished match as one more, as every move on does.
+        ++table->playCount;
         showLastResult();
         return;
     }
@@ -121,9 +113,7 @@ void Game::showLastResult() {
     matchOver_ = true;
     resultPending_ = true;
     setTableButtonsEnabled(false);
-    GameManager* table = GameManager::getInstance();
     if (log_) {
-        log_->endMatch(table->allScore);
         if (def_.logFolder) {
             const auto now = def_.clock ? def_.clock() : std::chrono::system_clock::now();
             const SavedLog saved = saveMatchLog(*log_, *def_.logFolder, now, def_.keepLogs);
@@ -136,6 +126,8 @@ void Game::showLastResult() {
         }
         if (def_.events.matchEnded) def_.events.matchEnded(*log_);
     }
+    // The match is over and its log kept: nothing is left to take up.
+    if (def_.save) def_.save->remove();
     engine::Node* standings = screens_->createFinalStandings([this] {
         Common::showInterStitial();
         NativeManager::sendRanking();

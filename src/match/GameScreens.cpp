@@ -15,8 +15,8 @@ public:
         return ResultLayer::create(winner, std::move(closed));
     }
     engine::Node* createWinResult(const Structs::PlayerData& winner, bool tsumo, Enums::PlayerPosition from,
-                                  std::function<void()> closed) override {
-        return ResultLayer::create(winner, std::move(closed), {true, tsumo, from});
+                                  int reachSticks, std::function<void()> closed) override {
+        return ResultLayer::create(winner, std::move(closed), {true, tsumo, from, reachSticks});
     }
     engine::Node* createScoreChange(const Structs::ScoreFluctuation& change, std::function<void()> closed) override {
         return ScoreLayer::create(change, std::move(closed));

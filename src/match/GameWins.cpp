@@ -9,7 +9,6 @@
 #include "engine/Sprite.h"
 #include "engine/Widgets.h"
 #include "match/Game.h"
-#include "scoring/ScoreTable.h"
 #include "sound/SoundManager.h"
 #include "table/GameInfoLayer.h"
 #include "table/PiLayer.h"
@@ -25,81 +24,7 @@ void playSe(Enums::SoundEffectType type) { SoundManager::getInstance()->startSe(
 
 }  // namespace
 
-const std::vector<int>& Game::waitsOf(const PiLayer& seat) {
-    KnownWaits& known = waits_[static_cast<std::size_t>(seat.data.position)];
-    const auto same = [](const Structs::PiData& a, const Structs::PiData& b) {
-        return a.order == b.order && a.isRed == b.isRed;
-    };
-    const std::vector<Structs::PiData>& hand = seat.data.piList;
-    if (!known.known || known.melds != seat.data.squealList.size() ||
-        !std::equal(hand.begin(), hand.end(), known.hand.begin(), known.hand.end(), same)) {
-        known.hand = hand;
-        known.melds = seat.data.squealList.size();
-        known.waits = MatchRules::getWaits(seat.data);
-        known.known = true;
-    }
-    return known.waits;
-}
-
-bool Game::checkFuriten(PiLayer& seat, const Structs::PiData&) {
-    // The tile offered plays no part: only the waits of the hand as it stands, against
-    // every tile of the seat's river (called ones stay there), and a passed ron. Read
-    // from the river's tiles, never from its pictures.
-    if (seat.data.isFuriten) return true;
-    if (seat.throwPiLayer == nullptr) return false;
-    return MatchRules::isRiverFuriten(waitsOf(seat), seat.throwPiLayer->tiles);
-}
-
-bool Game::tryRon(PiLayer& seat, const Structs::PiData& tile, Structs::PlayerData* winner) {
-    // Only a seat waiting on the face can win on it; the others need no analysis.
-    const std::vector<int>& waits = waitsOf(seat);
-    if (std::find(waits.begin(), waits.end(), tile.order) == waits.end()) return false;
-    // Paid from the analysis of the hand with the discard, never from a stored one.
-    Structs::PlayerData record = MatchRules::withWinningTile(seat.data, tile, false);
-    if (!MatchRules::isWin(record.piState) || checkFuriten(seat, tile)) return false;
-    *winner = std::move(record);
-    return true;
-}
-
-bool Game::checkRon(const Structs::PiData& tile) {
-    PiLayer* discarder = activePiLayer;
-    if (discarder == nullptr) return false;
-    Structs::PlayerData winner;
-    // The human has the first claim on a computer seat's discard.
-    if (selfPiLayer != nullptr && selfPiLayer != discarder && tryRon(*selfPiLayer, tile, &winner)) {
-        if (discarder->throwPiLayer != nullptr) discarder->throwPiLayer->flashLastPi();
-        winFrom_ = discarder->data.position;
-        winTsumo_ = false;
-        showRon(std::move(winner));
-        return true;
-    }
-    // Then by seat, not by turn: right, opposite, left.
-    for (PiLayer* other : {rightPiLayer, frontPiLayer, leftPiLayer}) {
-        if (other == nullptr || other == discarder) continue;
-        if (tryRon(*other, tile, &winner)) {
-            cpuRon(*other, std::move(winner), *discarder);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool Game::checkSelfThrowRon(const Structs::PiData& tile) {
-    PiLayer* discarder = selfPiLayer;
-    if (discarder == nullptr) return false;
-    Structs::PlayerData winner;
-    for (PiLayer* other : {rightPiLayer, frontPiLayer, leftPiLayer}) {
-        if (other == nullptr) continue;
-        if (tryRon(*other, tile, &winner)) {
-            cpuRon(*other, std::move(winner), *discarder);
-            return true;
-        }
-    }
-    return false;
-}
-
 void Game::declareWin() {
-    dropPendingReach();
     resultPending_ = true;
     setTableButtonsEnabled(false);
     removeReach();
@@ -111,18 +36,15 @@ void Game::setTableButtonsEnabled(bool enabled) {
     if (engine::Button* b = gameInfoLayer->listButton()) b->setEnabled(enabled);
 }
 
-void Game::cpuRon(PiLayer& winner, Structs::PlayerData record, PiLayer& discarder) {
+void Game::computerWon(Enums::PlayerPosition winner, bool tsumo) {
     declareWin();
     // Nothing moves while the win is shown: no tap reaches the hand, no step of the turn runs.
     setState(MatchRules::Result);
-    winner.showBalloon(Enums::BalloonType::Ron);
-    winner.openPi();
-    const Enums::PlayerPosition from = discarder.data.position;
-    winFrom_ = from;
-    winTsumo_ = false;
-    afterHand(GameManager::getInstance()->paced(kDeclarationSeconds), [this, record, from] {
-        showResult(record, ScoreTable::getInstance()->getFructurationRon(record, from));
-    });
+    if (PiLayer* view = seat(winner)) {
+        view->showBalloon(tsumo ? Enums::BalloonType::Tumo : Enums::BalloonType::Ron);
+        view->openPi();
+    }
+    afterHand(GameManager::getInstance()->paced(kDeclarationSeconds), [this] { showResult(); });
 }
 
 engine::Node* Game::showDeclarationPanel(const std::string& word, std::function<void()> declare,
@@ -181,16 +103,13 @@ void Game::showOverlay(engine::Node* overlay, engine::Vec2 at) {
     }
 }
 
-void Game::showTsumo(Structs::PlayerData player) {
+void Game::showTsumo() {
     setState(MatchRules::Select);
-    auto declare = [this, player] {
+    auto declare = [this] {
+        if (!act(model::Action::tsumo(Enums::Self))) return;
         declareWin();
         if (selfPiLayer != nullptr) selfPiLayer->openPi();
-        winFrom_ = Enums::Self;
-        winTsumo_ = true;
-        afterHand(GameManager::getInstance()->paced(kDeclarationSeconds), [this, player] {
-            showResult(player, ScoreTable::getInstance()->getFructurationTsumo(player));
-        });
+        afterHand(GameManager::getInstance()->paced(kDeclarationSeconds), [this] { showResult(); });
     };
     if (GameManager::getInstance()->getAid(GameManager::Aid::AutoWin)) {
         declare();
@@ -203,39 +122,31 @@ void Game::showTsumo(Structs::PlayerData player) {
         // pass binds the seat for the rest of the hand.
         [this] {
             setState(MatchRules::Wait);
-            if (selfPiLayer == nullptr || !selfPiLayer->data.isReach) return;
-            selfPiLayer->data = MatchRules::passRon(selfPiLayer->data);
-            autoThrowPi(*selfPiLayer);
+            if (model_.seat(Enums::Self).player.isReach) discardLater(Enums::Self, std::nullopt);
         });
 }
 
-void Game::showRon(Structs::PlayerData player) {
+void Game::showRon() {
     setState(MatchRules::Select);
-    const Enums::PlayerPosition from = activePiLayer != nullptr ? activePiLayer->data.position : Enums::Self;
-    auto declare = [this, player, from] {
+    auto declare = [this] {
+        if (!act(model::Action::ron(Enums::Self))) return;
         declareWin();
         if (selfPiLayer != nullptr) selfPiLayer->openPi();
-        winFrom_ = from;
-        winTsumo_ = false;
-        afterHand(GameManager::getInstance()->paced(kDeclarationSeconds), [this, player, from] {
-            showResult(player, ScoreTable::getInstance()->getFructurationRon(player, from));
-        });
+        afterHand(GameManager::getInstance()->paced(kDeclarationSeconds), [this] { showResult(); });
     };
     if (GameManager::getInstance()->getAid(GameManager::Aid::AutoWin)) {
         declare();
         return;
     }
-    showDeclarationPanel(
-        "ron", declare,
-        [this, from] {
-            // A riichi declared with the tile stands: nobody has won on it.
-            reachStands();
-            if (selfPiLayer != nullptr) selfPiLayer->data = MatchRules::passRon(selfPiLayer->data);
-            PiLayer* thrower = seat(from);
-            if (thrower != nullptr && thrower->throwPiLayer != nullptr) thrower->throwPiLayer->squealThrowPi(false);
-            // Nobody else is asked for this tile, and it is offered for no call.
-            if (thrower != nullptr) nobodyTookTheDiscard(*thrower);
-        });
+    showDeclarationPanel("ron", declare, [this] {
+        PiLayer* thrower = seat(model_.turn());
+        if (thrower != nullptr && thrower->throwPiLayer != nullptr) thrower->throwPiLayer->squealThrowPi(false);
+        // Nobody else is asked for this tile, and it is offered for no call; a riichi
+        // declared with it stands.
+        if (!act(model::Action::pass(Enums::Self))) return;
+        present(Enums::Self, false);
+        askAnswers();
+    });
 }
 
 void Game::playBtnEffect(engine::Button* button, const std::string& image) {
@@ -268,40 +179,38 @@ void Game::playBtnEffect(engine::Button* button, const std::string& image) {
         })));
 }
 
-void Game::showResult(Structs::PlayerData winner, Structs::ScoreFluctuation change) {
+void Game::showResult() {
     resultPending_ = true;
     setState(MatchRules::Result);
     closeRoleList();
-    GameManager* table = GameManager::getInstance();
+    if (!model_.handEnd() || !model_.handEnd()->win) return;
+    const model::HandEnd end = *model_.handEnd();
 
     LogWin win;
-    win.winner = winner;
-    win.from = winTsumo_ ? winner.position : winFrom_;
-    win.tsumo = winTsumo_;
-    win.payments = change;
-    if (winner.isReach) win.uraIndicators = countedUraIndicators(*table);
-    if (log_) log_->win(win);
+    win.winner = end.winner;
+    win.from = end.from;
+    win.tsumo = end.tsumo;
+    win.payments = end.payments;
+    if (end.winner.isReach) win.uraIndicators = countedUraIndicators(*GameManager::getInstance());
     if (def_.events.won) def_.events.won(win);
 
-    const bool keepDeal = MatchRules::keepsDealAfterWin(winner.position, table->lead);
-    std::function<void()> closed = [this, change, keepDeal] {
-        // Paid here, whether or not a screen shows it; the winner took the sticks.
-        MatchRules::applyPayments(*GameManager::getInstance(), change);
-        gameInfoLayer->clearThousandStick();
+    std::function<void()> closed = [this, payments = end.payments] {
+        // The model paid the win when it was declared; the winner took the sticks.
+        presentSticks();
         resultLayer = nullptr;
         auto scoreRef = std::make_shared<engine::NodeRef>();
-        engine::Node* score = screens_->createScoreChange(change, [this, scoreRef, keepDeal] {
-            nextStage(keepDeal);
+        engine::Node* score = screens_->createScoreChange(payments, [this, scoreRef] {
+            nextStage();
             if (engine::Node* s = scoreRef->get()) s->removeFromParent();
         });
         if (score == nullptr) {
-            nextStage(keepDeal);
+            nextStage();
             return;
         }
         *scoreRef = score->ref();
         showOverlay(score, {visible().width / 2, visible().height / 2});
     };
-    resultLayer = screens_->createWinResult(winner, win.tsumo, win.from, closed);
+    resultLayer = screens_->createWinResult(end.winner, end.tsumo, end.from, end.reachSticks, closed);
     if (resultLayer == nullptr) {
         closed();
         return;

@@ -3,10 +3,10 @@
 #include <picojson.h>
 
 #include <algorithm>
-#include <map>
 #include <numeric>
 #include <optional>
-#include <regex>
+#include <set>
+#include <string_view>
 #include <tuple>
 
 #include "seat/PlayerManager.h"
@@ -34,6 +34,90 @@ int copiesOf(int code) {
 }
 
 bool isSuit(int face) { return face < 41; }
+
+// --- Reading the win's text -------------------------------------------------------------------
+
+/// How many ASCII digits stand in text from at on; 0 for more than a number of points or
+/// han can have (nine), so that every number read fits an int.
+std::size_t digitsAt(const std::string& text, std::size_t at) {
+    std::size_t n = 0;
+    while (at + n < text.size() && text[at + n] >= '0' && text[at + n] <= '9') ++n;
+    return n > 9 ? 0 : n;
+}
+
+/// Whether text holds word at `at`; moves at past it when it does.
+bool take(const std::string& text, std::size_t& at, std::string_view word) {
+    if (text.compare(at, word.size(), word) != 0) return false;
+    at += word.size();
+    return true;
+}
+
+/// The win's text: fu and han ("30符2飜") or a limit (満貫, 跳満, 倍満, 三倍満, 役満), then
+/// the points: one sum ("3900点"), a non-dealer's tsumo shares ("1000-2000点") or the
+/// dealer's tsumo share with ∀ ("2000点∀").
+struct WinText {
+    std::string han;     ///< empty for a limit
+    std::string first;   ///< the sum, or the share of each non-dealer (every seat for the dealer's tsumo)
+    std::string second;  ///< the dealer's share of a non-dealer's tsumo; empty for none
+    bool everySeat = false;  ///< ∀
+};
+
+std::optional<WinText> readWinText(const std::string& text) {
+    WinText read;
+    std::size_t at = 0;
+    if (const std::size_t fu = digitsAt(text, 0); fu > 0) {
+        at = fu;
+        if (!take(text, at, "符")) return std::nullopt;
+        const std::size_t han = digitsAt(text, at);
+        if (han == 0) return std::nullopt;
+        read.han = text.substr(at, han);
+        at += han;
+        if (!take(text, at, "飜")) return std::nullopt;
+    } else if (!take(text, at, "満貫") && !take(text, at, "跳満") && !take(text, at, "倍満") &&
+               !take(text, at, "三倍満") && !take(text, at, "役満")) {
+        return std::nullopt;
+    }
+    const std::size_t first = digitsAt(text, at);
+    if (first == 0) return std::nullopt;
+    read.first = text.substr(at, first);
+    at += first;
+    if (take(text, at, "-")) {
+        const std::size_t second = digitsAt(text, at);
+        if (second == 0) return std::nullopt;
+        read.second = text.substr(at, second);
+        at += second;
+    }
+    if (!take(text, at, "点")) return std::nullopt;
+    read.everySeat = take(text, at, "∀");
+    if (at != text.size()) return std::nullopt;
+    return read;
+}
+
+/// A yaku entry: its name, then its han in brackets ("立直(1飜)") or 役満 ("国士無双(役満)").
+struct YakuEntry {
+    std::string name;
+    std::string han;  ///< empty for a yakuman
+};
+
+std::optional<YakuEntry> readYakuEntry(const std::string& entry) {
+    // The han part holds no bracket, so the name ends at the last opening bracket; a
+    // name is one line of at least one character.
+    const std::size_t open = entry.rfind('(');
+    if (open == std::string::npos || open == 0) return std::nullopt;
+    if (entry.find_first_of("\n\r") < open) return std::nullopt;
+    YakuEntry read;
+    read.name = entry.substr(0, open);
+    std::size_t at = open + 1;
+    if (const std::size_t han = digitsAt(entry, at); han > 0) {
+        read.han = entry.substr(at, han);
+        at += han;
+        if (!take(entry, at, "飜")) return std::nullopt;
+    } else if (!take(entry, at, "役満")) {
+        return std::nullopt;
+    }
+    if (!take(entry, at, ")") || at != entry.size()) return std::nullopt;
+    return read;
+}
 
 // --- Reading JSON ----------------------------------------------------------------------------
 
@@ -70,14 +154,8 @@ bool asInts(const value& v, size_t size, std::vector<int>* out) {
 
 // --- Calls ------------------------------------------------------------------------------------
 
-enum class CallKind { Chi, Pon, Minkan, Ankan, Chakan };
-
-struct Call {
-    CallKind kind = CallKind::Chi;
-    std::vector<int> tiles;  ///< every tile in the string, in order
-    int marked = 0;          ///< the tile after the letter: the called, added or fourth tile
-    int source = 0;          ///< the seat it came from, seen from the caller: 3 before, 2 opposite, 1 after
-};
+using CallKind = LogCallKind;
+using Call = LogCall;
 
 /// Parses a call string: two digits per tile and one letter before the marked tile.
 std::optional<Call> parseCall(const std::string& text, std::string* why) {
@@ -116,17 +194,17 @@ std::optional<Call> parseCall(const std::string& text, std::string* why) {
             break;
         case 'm':
             if (n != 4 || slot == 2) return *why = "an open kan is four tiles, the letter first, second or last", std::nullopt;
-            call.kind = CallKind::Minkan;
+            call.kind = CallKind::OpenKan;
             call.source = slot == 3 ? 1 : fromSlot(slot);
             break;
         case 'k':
             if (n != 4 || slot > 2) return *why = "an added kan is four tiles, the letter in the first three places", std::nullopt;
-            call.kind = CallKind::Chakan;
+            call.kind = CallKind::AddedKan;
             call.source = fromSlot(slot);
             break;
         case 'a':
             if (n != 4 || slot != 3) return *why = "a concealed kan is three tiles, a, one tile", std::nullopt;
-            call.kind = CallKind::Ankan;
+            call.kind = CallKind::ConcealedKan;
             break;
         default:
             return *why = std::string("unknown letter ") + letter, std::nullopt;
@@ -216,7 +294,7 @@ private:
     ReadHand read_;
     std::vector<int> dora_, ura_;
     std::array<Player, 4> players_;
-    std::map<int, int> seen_;
+    std::array<int, 54> seen_{};  ///< by tile code (every code is below 54)
     int normalDraws_ = 0;
     int lastDiscarder_ = -1;   ///< the player whose discard was the last action, else -1
     bool lastDiscardDeclares_ = false;  ///< that discard declared riichi
@@ -226,8 +304,12 @@ private:
 };
 
 bool HandReplay::countPhysical(int code) {
-    if (++seen_[code] > copiesOf(code)) {
-        problem("tile " + tileName(code) + " appears " + std::to_string(seen_[code]) + " times, the set has " +
+    if (static_cast<std::size_t>(code) >= seen_.size()) {
+        problem("tile " + tileName(code) + " is no tile");
+        return false;
+    }
+    if (++seen_[static_cast<std::size_t>(code)] > copiesOf(code)) {
+        problem("tile " + tileName(code) + " appears " + std::to_string(seen_[static_cast<std::size_t>(code)]) + " times, the set has " +
                 std::to_string(copiesOf(code)));
         return false;
     }
@@ -300,7 +382,9 @@ bool HandReplay::drawTile(int p) {
 bool HandReplay::playDiscard(int p, bool* kanDrawNext) {
     Player& player = players_[p];
     const value& item = (*player.discards)[player.nextDiscard++];
-    const std::string where = "player " + std::to_string(p) + " discard " + std::to_string(player.nextDiscard);
+    // Named only when a problem is reported.
+    const std::size_t number = player.nextDiscard;
+    const auto where = [p, number] { return "player " + std::to_string(p) + " discard " + std::to_string(number); };
     *kanDrawNext = false;
     std::string text;
     int code = 0;
@@ -311,42 +395,42 @@ bool HandReplay::playDiscard(int p, bool* kanDrawNext) {
             riichi = true;
             const std::string rest = text.substr(1);
             if (rest.size() != 2 || !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-                return problem(where + " \"" + text + "\" is no riichi discard"), false;
+                return problem(where() + " \"" + text + "\" is no riichi discard"), false;
             }
             code = std::stoi(rest);
             text.clear();
         }
     } else if (!asInt(item, &code)) {
-        return problem(where + " is neither a tile nor a string"), false;
+        return problem(where() + " is neither a tile nor a string"), false;
     }
     if (!text.empty()) {
         // A concealed or an added kan in place of the discard.
         std::string why;
         const auto call = parseCall(text, &why);
-        if (!call || (call->kind != CallKind::Ankan && call->kind != CallKind::Chakan)) {
-            return problem(where + " \"" + text + "\": " + (call ? "only a concealed or added kan stands here" : why)),
+        if (!call || (call->kind != CallKind::ConcealedKan && call->kind != CallKind::AddedKan)) {
+            return problem(where() + " \"" + text + "\": " + (call ? "only a concealed or added kan stands here" : why)),
                    false;
         }
-        if (player.justDrawn == 0 && player.hand.size() % 3 != 2) return problem(where + ": a kan out of turn"), false;
-        if (call->kind == CallKind::Ankan) {
+        if (player.justDrawn == 0 && player.hand.size() % 3 != 2) return problem(where() + ": a kan out of turn"), false;
+        if (call->kind == CallKind::ConcealedKan) {
             for (int t : call->tiles) {
-                if (!takeFrom(player.hand, t)) return problem(where + ": concealed kan tile " + tileName(t) + " not in hand"), false;
+                if (!takeFrom(player.hand, t)) return problem(where() + ": concealed kan tile " + tileName(t) + " not in hand"), false;
             }
-            player.melds.push_back({CallKind::Ankan, call->tiles, 0});
+            player.melds.push_back({CallKind::ConcealedKan, call->tiles, 0});
         } else {
             const auto pon = std::find_if(player.melds.begin(), player.melds.end(), [&](const Meld& m) {
                 return m.kind == CallKind::Pon && faceOf(m.tiles[0]) == faceOf(call->marked);
             });
-            if (pon == player.melds.end()) return problem(where + ": an added kan without a pon"), false;
+            if (pon == player.melds.end()) return problem(where() + ": an added kan without a pon"), false;
             std::vector<int> rest = call->tiles, ponTiles = pon->tiles;
             rest.erase(std::find(rest.begin(), rest.end(), call->marked));
             std::sort(rest.begin(), rest.end());
             std::sort(ponTiles.begin(), ponTiles.end());
             if (rest != ponTiles || pon->source != call->source) {
-                return problem(where + ": the added kan \"" + text + "\" is not its pon with one tile more"), false;
+                return problem(where() + ": the added kan \"" + text + "\" is not its pon with one tile more"), false;
             }
-            if (!takeFrom(player.hand, call->marked)) return problem(where + ": added tile not in hand"), false;
-            pon->kind = CallKind::Chakan;
+            if (!takeFrom(player.hand, call->marked)) return problem(where() + ": added tile not in hand"), false;
+            pon->kind = CallKind::AddedKan;
             pon->tiles = call->tiles;
         }
         ++read_.kans;
@@ -356,17 +440,17 @@ bool HandReplay::playDiscard(int p, bool* kanDrawNext) {
         return true;
     }
     if (code == 60) {
-        if (player.justDrawn == 0) return problem(where + ": 60 with no tile just drawn"), false;
+        if (player.justDrawn == 0) return problem(where() + ": 60 with no tile just drawn"), false;
         code = player.justDrawn;
     } else if (!MatchLog::isTileCode(code)) {
-        return problem(where + " is " + std::to_string(code) + ", no tile"), false;
+        return problem(where() + " is " + std::to_string(code) + ", no tile"), false;
     }
-    if (player.hand.size() % 3 != 2) return problem(where + ": a discard out of turn"), false;
-    if (!takeFrom(player.hand, code)) return problem(where + ": " + tileName(code) + " is not in the hand"), false;
+    if (player.hand.size() % 3 != 2) return problem(where() + ": a discard out of turn"), false;
+    if (!takeFrom(player.hand, code)) return problem(where() + ": " + tileName(code) + " is not in the hand"), false;
     if (riichi) {
-        if (player.riichi) return problem(where + ": riichi declared twice"), false;
-        if (std::any_of(player.melds.begin(), player.melds.end(), [](const Meld& m) { return m.kind != CallKind::Ankan; })) {
-            return problem(where + ": riichi with an open hand"), false;
+        if (player.riichi) return problem(where() + ": riichi declared twice"), false;
+        if (std::any_of(player.melds.begin(), player.melds.end(), [](const Meld& m) { return m.kind != CallKind::ConcealedKan; })) {
+            return problem(where() + ": riichi with an open hand"), false;
         }
         player.riichi = true;
         read_.riichiBy[p] = true;
@@ -397,26 +481,27 @@ std::vector<int> HandReplay::findCallers(int p) {
 
 bool HandReplay::applyCall(int q, int discarder, const Call& call) {
     Player& player = players_[q];
-    const std::string where = "player " + std::to_string(q) + " call " + std::to_string(player.nextDraw + 1);
-    if (call.kind == CallKind::Ankan || call.kind == CallKind::Chakan) {
-        return problem(where + ": a concealed or added kan stands in the discards, not the draws"), false;
+    const std::size_t number = player.nextDraw + 1;
+    const auto where = [q, number] { return "player " + std::to_string(q) + " call " + std::to_string(number); };
+    if (call.kind == CallKind::ConcealedKan || call.kind == CallKind::AddedKan) {
+        return problem(where() + ": a concealed or added kan stands in the discards, not the draws"), false;
     }
-    if (player.riichi) return problem(where + ": a call in riichi"), false;
+    if (player.riichi) return problem(where() + ": a call in riichi"), false;
     std::vector<int> own = call.tiles;
     own.erase(std::find(own.begin(), own.end(), call.marked));
     for (int t : own) {
-        if (!takeFrom(player.hand, t)) return problem(where + ": tile " + tileName(t) + " is not in the hand"), false;
+        if (!takeFrom(player.hand, t)) return problem(where() + ": tile " + tileName(t) + " is not in the hand"), false;
     }
     (void)discarder;
     player.melds.push_back({call.kind, call.tiles, call.source});
     ++player.nextDraw;
     player.justDrawn = 0;
-    if (call.kind == CallKind::Minkan) {
+    if (call.kind == CallKind::OpenKan) {
         ++read_.kans;
         int zero = -1;
         if (player.nextDiscard >= player.discards->size() || !asInt((*player.discards)[player.nextDiscard], &zero) ||
             zero != 0) {
-            return problem(where + ": an open kan is not followed by a 0 discard"), false;
+            return problem(where() + ": an open kan is not followed by a 0 discard"), false;
         }
         ++player.nextDiscard;
     }
@@ -459,7 +544,7 @@ bool HandReplay::replayFrom(int p, bool mustDraw, bool replacement) {
                 if (!applyCall(q, p, call)) return false;
                 lastDiscarder_ = -1;
                 lastDrawer_ = -1;
-                const bool kan = call.kind == CallKind::Minkan;
+                const bool kan = call.kind == CallKind::OpenKan;
                 return replayFrom(q, kan, kan);
             };
             const auto restore = [&] {
@@ -505,13 +590,25 @@ Structs::PlayerData HandReplay::recordOf(const Player& player, int extra) {
 
 void HandReplay::checkResult() {
     const value& result = entries_[16];
-    if (!result.is<array>() || result.get<array>().size() < 2 || !result.get<array>()[0].is<std::string>()) {
+    if (!result.is<array>() || result.get<array>().empty() || !result.get<array>()[0].is<std::string>()) {
         return problem("the result is not [\"和了\" or \"流局\", deltas, ...]");
     }
     const array& parts = result.get<array>();
-    const std::string kind = parts[0].get<std::string>();
-    std::vector<int> deltas;
-    if (!asInts(parts[1], 4, &deltas)) return problem("the result's deltas are not four numbers");
+    std::string kind = parts[0].get<std::string>();
+    static const std::set<std::string> kAbortive = {"九種九牌", "四風連打", "四家立直", "四槓散了", "三家和了"};
+    if (kAbortive.count(kind)) return problem("an abortive draw (" + kind + "), which this table does not play");
+    if (kind == "流し満貫") return problem("a 流し満貫, which this table does not pay");
+    // Other writers name an exhaustive draw that pays nothing by who is tenpai, with or
+    // without its four zeros.
+    const bool paysNothing = kind == "全員聴牌" || kind == "全員不聴";
+    if (paysNothing) kind = "流局";
+    std::vector<int> deltas(4, 0);
+    if (!(paysNothing && parts.size() == 1) && (parts.size() < 2 || !asInts(parts[1], 4, &deltas))) {
+        return problem("the result's deltas are not four numbers");
+    }
+    if (paysNothing && std::any_of(deltas.begin(), deltas.end(), [](int d) { return d != 0; })) {
+        return problem("a draw named " + parts[0].get<std::string>() + " that pays");
+    }
     std::copy(deltas.begin(), deltas.end(), read_.deltas.begin());
     const int sum = std::accumulate(deltas.begin(), deltas.end(), 0);
 
@@ -529,7 +626,7 @@ void HandReplay::checkResult() {
     if (normalDraws_ > 70) problem(std::to_string(normalDraws_) + " tiles drawn from a wall of 70");
 
     if (kind == "流局") {
-        if (parts.size() != 2) problem("an exhaustive draw with more than its deltas");
+        if (parts.size() > 2) problem("an exhaustive draw with more than its deltas");
         if (sum != 0) problem("the tenpai payments add up to " + std::to_string(sum));
         for (int d : deltas) {
             if (d != 0 && d != 1000 && d != -1000 && d != 1500 && d != -1500 && d != 3000 && d != -3000) {
@@ -599,47 +696,45 @@ void HandReplay::checkResult() {
     // shares of a non-dealer's tsumo, or the dealer's share with ∀.
     if (!info[3].is<std::string>()) return problem("the win's text is not a string");
     const std::string text = info[3].get<std::string>();
-    static const std::regex textPattern(R"(^(?:(\d+)符(\d+)飜|満貫|跳満|倍満|三倍満|役満)(\d+)(?:-(\d+))?点(∀)?$)");
-    std::smatch m;
-    if (!std::regex_match(text, m, textPattern)) return problem("the win's text \"" + text + "\" is not fu, han and points");
+    const std::optional<WinText> m = readWinText(text);
+    if (!m) return problem("the win's text \"" + text + "\" is not fu, han and points");
     const int h = read_.honba;
-    const int first = std::stoi(m[3].str());
+    const int first = std::stoi(m->first);
     const bool dealerWin = winner == read_.kyoku;
+    const bool shares = !m->second.empty();
     if (!tsumo) {
-        if (m[4].matched || m[5].matched) problem("a ron's text with tsumo shares");
+        if (shares || m->everySeat) problem("a ron's text with tsumo shares");
         if (-deltas[from] != first + 300 * h) problem("the ron's text says " + std::to_string(first) + " but the discarder pays " + std::to_string(-deltas[from]));
     } else if (dealerWin) {
-        if (!m[5].matched || m[4].matched) problem("a dealer's tsumo text without ∀");
+        if (!m->everySeat || shares) problem("a dealer's tsumo text without ∀");
         for (int i = 0; i < 4; ++i) {
             if (i != winner && -deltas[i] != first + 100 * h) problem("a dealer's tsumo share does not match the text");
         }
     } else {
-        if (!m[4].matched || m[5].matched) problem("a non-dealer's tsumo text without its two shares");
-        const int second = m[4].matched ? std::stoi(m[4].str()) : 0;
+        if (!shares || m->everySeat) problem("a non-dealer's tsumo text without its two shares");
+        const int second = shares ? std::stoi(m->second) : 0;
         for (int i = 0; i < 4; ++i) {
             if (i == winner) continue;
             const int share = i == read_.kyoku ? second : first;
             if (-deltas[i] != share + 100 * h) problem("a tsumo share of player " + std::to_string(i) + " does not match the text");
         }
     }
-    static const std::regex yakuPattern(R"(^(.+)\((?:(\d+)飜|役満)\)$)");
     int han = 0;
     bool realYaku = false;
     for (size_t i = 4; i < info.size(); ++i) {
-        std::smatch y;
         const std::string entry = info[i].is<std::string>() ? info[i].get<std::string>() : std::string();
-        if (!std::regex_match(entry, y, yakuPattern)) {
+        const std::optional<YakuEntry> y = readYakuEntry(entry);
+        if (!y) {
             problem("the yaku entry " + info[i].serialize() + " is not name(han)");
             continue;
         }
         read_.yaku.push_back(entry);
-        han += y[2].matched ? std::stoi(y[2].str()) : 13;
-        const std::string name = y[1].str();
-        if (name != "ドラ" && name != "赤ドラ" && name != "裏ドラ") realYaku = true;
+        han += !y->han.empty() ? std::stoi(y->han) : 13;
+        if (y->name != "ドラ" && y->name != "赤ドラ" && y->name != "裏ドラ") realYaku = true;
     }
     if (!realYaku) problem("a win with no yaku but dora");
-    if (m[2].matched && std::stoi(m[2].str()) != han) {
-        problem("the text says " + m[2].str() + " han, the yaku add up to " + std::to_string(han));
+    if (!m->han.empty() && std::stoi(m->han) != han) {
+        problem("the text says " + m->han + " han, the yaku add up to " + std::to_string(han));
     }
 }
 
@@ -687,6 +782,8 @@ std::optional<ReadHand> HandReplay::run() {
 
 }  // namespace
 
+std::optional<LogCall> parseLogCall(const std::string& text, std::string* why) { return parseCall(text, why); }
+
 std::string LogCheck::report() const {
     std::string out;
     for (const auto& p : problems) out += p + "\n";
@@ -718,8 +815,10 @@ LogCheck checkMatchLog(const std::string& json) {
     if (!strings(field("title"), 2)) check.problems.push_back("\"title\" is not two strings");
     if (!strings(field("name"), 4)) check.problems.push_back("\"name\" is not four strings");
     const value* rule = field("rule");
-    if (!rule || !rule->is<object>() || !rule->get("disp").is<std::string>() || !rule->get("aka").is<double>() ||
-        rule->get("aka").get<double>() != 1) {
+    // One red five of each suit: "aka": 1, or as other writers put it, one per suit.
+    const auto isOne = [&](const char* key) { return rule->get(key).is<double>() && rule->get(key).get<double>() == 1; };
+    if (!rule || !rule->is<object>() || !rule->get("disp").is<std::string>() ||
+        !(isOne("aka") || (isOne("aka51") && isOne("aka52") && isOne("aka53")))) {
         check.problems.push_back("\"rule\" is not {\"disp\": ..., \"aka\": 1}");
     }
     const value* log = field("log");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,3 +36,14 @@ struct LogCheck {
 
 /// Reads and replays a whole log.
 LogCheck checkMatchLog(const std::string& json);
+
+/// A call string of the log, read: two digits a tile, one letter before the marked tile.
+enum class LogCallKind { Chi, Pon, OpenKan, ConcealedKan, AddedKan };
+struct LogCall {
+    LogCallKind kind = LogCallKind::Chi;
+    std::vector<int> tiles;  ///< every tile in the string, in order
+    int marked = 0;          ///< the tile after the letter: the called, added or fourth tile
+    int source = 0;          ///< the seat it came from, seen from the caller: 3 before, 2 opposite, 1 after
+};
+/// The call of a string, or nullopt with *why saying what is wrong with it.
+std::optional<LogCall> parseLogCall(const std::string& text, std::string* why);

@@ -4,13 +4,8 @@
 
 #include "table_state/GameManager.h"
 
-namespace {
-
-using model::ActionKind;
-
-/// The meld a call or kan made or grew: the newest, or for an added kan its pon.
-const Structs::SquealData* meldOf(const Structs::PlayerData& player, const model::Action& action) {
-    if (action.kind == ActionKind::AddedKan && !action.meld.piList.empty()) {
+const Structs::SquealData* meldMadeBy(const Structs::PlayerData& player, const model::Action& action) {
+    if (action.kind == model::ActionKind::AddedKan && !action.meld.piList.empty()) {
         const int order = action.meld.piList.front().order;
         for (const auto& meld : player.squealList) {
             if (meld.squealType == Structs::SquealType::Chakan && meld.piList.front().order == order) return &meld;
@@ -19,6 +14,10 @@ const Structs::SquealData* meldOf(const Structs::PlayerData& player, const model
     }
     return player.squealList.empty() ? nullptr : &player.squealList.back();
 }
+
+namespace {
+
+using model::ActionKind;
 
 }  // namespace
 
@@ -54,7 +53,7 @@ void MatchRecorder::applied(const model::MatchModel& match, const model::Action&
         case ActionKind::OpenKan:
         case ActionKind::AddedKan:
         case ActionKind::ConcealedKan:
-            if (const Structs::SquealData* meld = meldOf(seat.player, action)) log_.call(action.seat, *meld);
+            if (const Structs::SquealData* meld = meldMadeBy(seat.player, action)) log_.call(action.seat, *meld);
             break;
         case ActionKind::Tsumo:
         case ActionKind::Ron:

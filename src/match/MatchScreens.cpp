@@ -2,7 +2,7 @@
 
 #include "screens/HistoryManager.h"
 
-engine::Node* MatchScreens::createWinResult(const Structs::PlayerData& winner, bool, Enums::PlayerPosition,
+engine::Node* MatchScreens::createWinResult(const Structs::PlayerData& winner, bool, Enums::PlayerPosition, int,
                                            std::function<void()> closed) {
     return createResult(winner, std::move(closed));
 }

@@ -22,10 +22,11 @@ public:
     /// analysis in piState. A full-screen node positioned by its centre, not yet added; it
     /// runs `closed` and removes itself when the player leaves it.
     virtual engine::Node* createResult(const Structs::PlayerData& winner, std::function<void()> closed) = 0;
-    /// The same, told how the win was made: self-drawn, or on the discard of `from`. The
-    /// match calls this one; by default it is createResult.
+    /// The same, told how the win was made: self-drawn, or on the discard of `from`, and
+    /// the riichi sticks it took from the table. The match calls this one; by default it
+    /// is createResult.
     virtual engine::Node* createWinResult(const Structs::PlayerData& winner, bool tsumo, Enums::PlayerPosition from,
-                                          std::function<void()> closed);
+                                          int reachSticks, std::function<void()> closed);
     /// The score change: creating it adds `change` to the standings (GameManager's
     /// allScore) and re-ranks them. Positioned by its centre, not yet added; runs `closed`
     /// when the player closes it, and stays until the caller removes it.

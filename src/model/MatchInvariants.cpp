@@ -89,6 +89,14 @@ std::string TileTally::verdict(int rinshanCount, std::size_t rinshanTiles, std::
         }
     }
     if (!strange_.empty()) return outside(strange_.begin()->first);
+    std::string fault = checkDeadWall(rinshanCount, rinshanTiles, doraIndicators, uraIndicators, setAside, liveWallEmpty);
+    if (!fault.empty()) return fault;
+    if (total_ != 136) return std::to_string(total_) + " tiles on the table, not 136";
+    return "";
+}
+
+std::string checkDeadWall(int rinshanCount, std::size_t rinshanTiles, std::size_t doraIndicators,
+                          std::size_t uraIndicators, std::size_t setAside, bool liveWallEmpty) {
     if (rinshanCount + static_cast<int>(rinshanTiles) != GameManager::kMaxRinshan) {
         return std::to_string(rinshanCount) + " replacement tiles drawn but " + std::to_string(rinshanTiles) + " left";
     }
@@ -102,7 +110,49 @@ std::string TileTally::verdict(int rinshanCount, std::size_t rinshanTiles, std::
         return std::to_string(rinshanCount) + " replacement tiles drawn but " + std::to_string(setAside) +
                " wall tiles set aside";
     }
-    if (total_ != 136) return std::to_string(total_) + " tiles on the table, not 136";
+    return "";
+}
+
+std::string PlaceTally::settle(int place, const Recount& recount, std::size_t size) {
+    if (recount.strange_) {
+        const Structs::PiData& pi = recount.strangeTile_;
+        return std::string(pi.isRed && static_cast<unsigned>(pi.order) < static_cast<unsigned>(kPiKinds) ? "a red tile"
+                                                                                                         : "a tile") +
+               " of order " + std::to_string(pi.order) + " is on the table";
+    }
+    if (size > kMaxTiles) return "a place holds " + std::to_string(size) + " tiles";
+    Counts& counts = places_[static_cast<std::size_t>(place)];
+    for (std::size_t w = 0; w < kWords; ++w) net_[w] += recount.counts_[w] - counts[w];
+    counts = recount.counts_;
+    sizes_[static_cast<std::size_t>(place)] = size;
+    return "";
+}
+
+std::string PlaceTally::verdict() {
+    std::uint64_t moved = 0;  // nonzero once any kind's count changed
+    for (std::uint64_t w : net_) moved |= w;
+    if (moved == 0) return "";
+    // The words hold each kind's change as a 16-bit lane; a lane below zero borrowed
+    // from the next one of its word. No change can come near 2^15 (a place holds at most
+    // 136 tiles), so the lanes read back exactly.
+    int borrow = 0;
+    for (unsigned kind = 0; kind < kKinds; ++kind) {
+        if (kind % 4 == 0) borrow = 0;
+        int n = static_cast<int>((net_[kind / 4] >> (16 * (kind % 4))) & 0xffffu) + borrow;
+        borrow = 0;
+        if (n >= 0x8000) {
+            n -= 0x10000;
+            borrow = 1;
+        }
+        if (n == 0) continue;
+        net_ = {};
+        const TileKey key = kind < static_cast<unsigned>(kPiKinds)
+                                ? TileKey{static_cast<int>(kind), false}
+                                : TileKey{static_cast<int>((kind - kPiKinds) * kSuitSize + 4), true};
+        return "tile " + nameOf(key) + ": " + std::to_string(n > 0 ? n : -n) +
+               (n > 0 ? " more" : " fewer") + " on the table than at the last check";
+    }
+    net_ = {};
     return "";
 }
 

@@ -30,11 +30,40 @@ bool validSeat(PlayerPosition p) { return p >= 0 && p <= 3; }
 
 std::string seatName(PlayerPosition p) { return "seat " + std::to_string(static_cast<int>(p)); }
 
-std::vector<PiData> riverTiles(const Seat& s) {
-    std::vector<PiData> tiles;
-    tiles.reserve(s.river.size());
-    for (const auto& tile : s.river) tiles.push_back(tile.pi);
-    return tiles;
+// The places of the tiles, as the checks number them: the walls, then each seat's hand,
+// melds and river (its tiles not called).
+constexpr int kLiveWallPlace = 0, kDoraPlace = 1, kUraPlace = 2, kRinshanPlace = 3, kSetAsidePlace = 4;
+constexpr int kPlaces = 17;
+static_assert(kPlaces <= MatchInvariants::PlaceTally::kMaxPlaces);
+constexpr std::uint32_t kEveryPlace = (1u << kPlaces) - 1;
+constexpr int handPlace(std::size_t seat) { return 5 + static_cast<int>(seat); }
+constexpr int meldPlace(std::size_t seat) { return 9 + static_cast<int>(seat); }
+constexpr int riverPlace(std::size_t seat) { return 13 + static_cast<int>(seat); }
+constexpr std::uint32_t bit(int place) { return 1u << place; }
+
+/// The places an accepted action moved tiles between. discarder: the seat whose turn it
+/// was before the action. A hand's end and the next deal have every tile recounted.
+std::uint32_t placesMovedBy(const Action& a, PlayerPosition discarder) {
+    const auto seat = static_cast<std::size_t>(a.seat);
+    switch (a.kind) {
+        case ActionKind::Draw: return bit(kLiveWallPlace) | bit(handPlace(seat));
+        case ActionKind::Discard:
+        case ActionKind::Riichi: return bit(handPlace(seat)) | bit(riverPlace(seat));
+        case ActionKind::Chi:
+        case ActionKind::Pon:
+        case ActionKind::OpenKan:
+            return bit(handPlace(seat)) | bit(meldPlace(seat)) | bit(riverPlace(static_cast<std::size_t>(discarder)));
+        case ActionKind::AddedKan:
+        case ActionKind::ConcealedKan: return bit(handPlace(seat)) | bit(meldPlace(seat));
+        case ActionKind::ReplacementDraw:
+            return bit(kRinshanPlace) | bit(kSetAsidePlace) | bit(kLiveWallPlace) | bit(handPlace(seat));
+        case ActionKind::Pass: return 0;
+        case ActionKind::Tsumo:
+        case ActionKind::Ron:
+        case ActionKind::ExhaustiveDraw:
+        case ActionKind::NextHand: break;
+    }
+    return kEveryPlace;
 }
 
 /// Concealed tiles plus three for every meld: 13 between turns, 14 on the seat's turn.
@@ -150,16 +179,21 @@ PlayerPosition dealerForHumanWind(int wind) {
 MatchModel::MatchModel(GameManager& table) : table_(table) {}
 
 void MatchModel::startMatch(PlayerPosition firstLead, const Structs::Deal& deal) {
+    table_.startDeal(deal);
+    startMatchOnTable(firstLead);
+}
+
+void MatchModel::startMatchOnTable(PlayerPosition firstLead) {
     table_.initializePointStick();
     table_.initializeStage();
     table_.setLead(firstLead);
-    table_.startDeal(deal);
     dealHands();
     waiting_ = Waiting::Draw;
     handEnd_.reset();
     matchEnd_ = MatchRules::MatchEnd::None;
     handsPlayed_ = 0;
     moveFault_.clear();
+    moved_ = kEveryPlace;
 }
 
 void MatchModel::dealHands() {
@@ -181,7 +215,13 @@ void MatchModel::dealHands() {
 
 void MatchModel::refreshWaits(Seat& s) {
     s.waits = MatchRules::getWaits(s.player);
-    s.furiten = s.player.isFuriten || MatchRules::isRiverFuriten(s.waits, riverTiles(s));
+    refreshFuriten(s);
+}
+
+void MatchModel::refreshFuriten(Seat& s) {
+    s.furiten = s.player.isFuriten || std::any_of(s.river.begin(), s.river.end(), [&](const Structs::RiverTile& tile) {
+                    return std::find(s.waits.begin(), s.waits.end(), tile.pi.order) != s.waits.end();
+                });
 }
 
 void MatchModel::moveTo(Waiting next) {
@@ -195,23 +235,29 @@ std::string MatchModel::apply(const Action& a) {
     if (a.kind != ActionKind::ExhaustiveDraw && a.kind != ActionKind::NextHand && !validSeat(a.seat)) {
         return "there is no seat " + std::to_string(static_cast<int>(a.seat));
     }
+    const PlayerPosition before = turn_;
+    std::string refused;
+    bool known = true;
     switch (a.kind) {
-        case ActionKind::Draw: return applyDraw(a);
-        case ActionKind::Discard: return applyDiscard(a, false);
-        case ActionKind::Riichi: return applyDiscard(a, true);
+        case ActionKind::Draw: refused = applyDraw(a); break;
+        case ActionKind::Discard: refused = applyDiscard(a, false); break;
+        case ActionKind::Riichi: refused = applyDiscard(a, true); break;
         case ActionKind::Chi:
         case ActionKind::Pon:
-        case ActionKind::OpenKan: return applyCall(a);
+        case ActionKind::OpenKan: refused = applyCall(a); break;
         case ActionKind::AddedKan:
-        case ActionKind::ConcealedKan: return applySelfKan(a);
-        case ActionKind::ReplacementDraw: return applyReplacement(a);
-        case ActionKind::Tsumo: return applyTsumo(a);
-        case ActionKind::Ron: return applyRon(a);
-        case ActionKind::Pass: return applyPass(a);
-        case ActionKind::ExhaustiveDraw: return applyExhaustiveDraw();
-        case ActionKind::NextHand: return applyNextHand(a);
+        case ActionKind::ConcealedKan: refused = applySelfKan(a); break;
+        case ActionKind::ReplacementDraw: refused = applyReplacement(a); break;
+        case ActionKind::Tsumo: refused = applyTsumo(a); break;
+        case ActionKind::Ron: refused = applyRon(a); break;
+        case ActionKind::Pass: refused = applyPass(a); break;
+        case ActionKind::ExhaustiveDraw: refused = applyExhaustiveDraw(); break;
+        case ActionKind::NextHand: refused = applyNextHand(a); break;
+        default: known = false; break;
     }
-    return "an unknown action";
+    if (!known) return "an unknown action";
+    if (refused.empty()) moved_ |= placesMovedBy(a, before);
+    return refused;
 }
 
 namespace {
@@ -291,6 +337,9 @@ std::string MatchModel::applyDiscard(const Action& a, bool riichi) {
         s.player = MatchRules::passRon(std::move(s.player));
     }
     const bool tsumogiri = s.drawn && sameTile(*s.drawn, tile);
+    // The drawn tile let go from a plain draw leaves the hand as it was before the draw:
+    // the same tiles and melds, so the same waits.
+    const bool sameHand = tsumogiri && !afterKan_ && !afterCall_;
     s.river.push_back({tile, tsumogiri, riichi, false});
     if (riichi) s.reachRiverIndex = static_cast<int>(s.river.size()) - 1;
     s.player = MatchRules::afterOwnDiscard(PlayerManager::removePiData(a.handIndex, std::move(s.player)));
@@ -302,7 +351,11 @@ std::string MatchModel::applyDiscard(const Action& a, bool riichi) {
     s.drawn.reset();
     afterCall_ = afterKan_ = false;
     lastDiscard_ = tile;
-    refreshWaits(s);
+    if (sameHand) {
+        refreshFuriten(s);
+    } else {
+        refreshWaits(s);
+    }
     offerDiscard();
     return "";
 }
@@ -337,6 +390,8 @@ bool MatchModel::askNext() {
         const auto i = static_cast<std::size_t>(p);
         if (p == turn_) continue;
         const bool wins = asked_ < 4;
+        // Nobody has won on the tile: a riichi declared with it stands before the calls.
+        if (!wins) riichiStands();
         if (wins ? mayWin_[i] : !callList_[i].empty()) {
             answering_ = p;
             ++asked_;
@@ -511,7 +566,10 @@ std::string MatchModel::applyExhaustiveDraw() {
 
 void MatchModel::endHand(HandEnd end) {
     MatchRules::applyPayments(table_, end.payments);
-    if (end.win) table_.thousandStick = 0;  // the winner took the sticks
+    if (end.win) {
+        end.reachSticks = table_.thousandStick;
+        table_.thousandStick = 0;  // the winner took the sticks
+    }
     handEnd_ = std::move(end);
     ++handsPlayed_;
     moveTo(Waiting::NextHand);
@@ -576,17 +634,141 @@ void MatchModel::fillView(PlayerPosition seat, Structs::SeatView& v) const {
     }
 }
 
+void MatchModel::arrangeSeat(PlayerPosition p, const std::function<void(Seat&)>& edit) {
+    if (!validSeat(p)) return;
+    Seat& s = at(p);
+    edit(s);
+    refreshWaits(s);
+    moved_ = kEveryPlace;  // tiles placed by hand, not by an action: the next check counts them all
+}
+
+void MatchModel::arrangeHandEnd(bool keepDeal) {
+    HandEnd end;
+    end.keepDeal = keepDeal;
+    handEnd_ = std::move(end);
+    waiting_ = Waiting::NextHand;
+    moved_ = kEveryPlace;
+}
+
+std::array<std::size_t, MatchInvariants::PlaceTally::kMaxPlaces> MatchModel::placeSizes() const {
+    std::array<std::size_t, MatchInvariants::PlaceTally::kMaxPlaces> sizes{};
+    sizes[kLiveWallPlace] = table_.stackPiList.size();
+    sizes[kDoraPlace] = table_.doraList.size();
+    sizes[kUraPlace] = table_.uraDoraList.size();
+    sizes[kRinshanPlace] = table_.rinshanList.size();
+    sizes[kSetAsidePlace] = table_.setAsideList.size();
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Seat& s = seats_[i];
+        sizes[static_cast<std::size_t>(handPlace(i))] = s.player.piList.size();
+        std::size_t melds = 0;
+        for (const auto& meld : s.player.squealList) melds += meld.piList.size();
+        sizes[static_cast<std::size_t>(meldPlace(i))] = melds;
+        sizes[static_cast<std::size_t>(riverPlace(i))] = s.river.size();  // called tiles too
+    }
+    return sizes;
+}
+
+void MatchModel::recountPlace(int place, MatchInvariants::PlaceTally::Recount& recount) const {
+    switch (place) {
+        case kLiveWallPlace: return recount.add(table_.stackPiList);
+        case kDoraPlace: return recount.add(table_.doraList);
+        case kUraPlace: return recount.add(table_.uraDoraList);
+        case kRinshanPlace: return recount.add(table_.rinshanList);
+        case kSetAsidePlace: return recount.add(table_.setAsideList);
+        default: break;
+    }
+    const Seat& s = seats_[static_cast<std::size_t>((place - handPlace(0)) % 4)];
+    if (place < meldPlace(0)) return recount.add(s.player.piList);
+    if (place < riverPlace(0)) {
+        for (const auto& meld : s.player.squealList) recount.add(meld.piList);
+        return;
+    }
+    for (const auto& tile : s.river) {
+        if (!tile.isCalled) recount.add(tile.pi);  // a called tile lies in the caller's meld
+    }
+}
+
+std::string MatchModel::checkAllTiles() const {
+    MatchInvariants::TileTally tally;
+    tally.addTable(table_);
+    for (const Seat& s : seats_) {
+        tally.addSeat(s.player.piList, s.player.squealList);
+        for (const auto& tile : s.river) {
+            if (!tile.isCalled) tally.add(tile.pi);
+        }
+    }
+    const std::string fault = tally.verdict(table_);
+    if (!fault.empty()) return fault;
+    // Every place as it now stands is where the next checks start from.
+    const auto sizes = placeSizes();
+    for (int place = 0; place < kPlaces; ++place) {
+        MatchInvariants::PlaceTally::Recount recount;
+        recountPlace(place, recount);
+        places_.settle(place, recount, sizes[static_cast<std::size_t>(place)]);
+    }
+    places_.clearNet();
+    moved_ = 0;
+    wallAtRecount_ = table_.stackPiList;
+    wallFront_ = 0;
+    wallBack_ = wallAtRecount_.size();
+    return "";
+}
+
+std::string MatchModel::checkWallEnds(std::size_t wallSize, std::size_t setAsideGrowth) const {
+    const std::size_t held = wallBack_ - wallFront_;
+    if (wallSize + setAsideGrowth > held) {
+        return "the live wall holds " + std::to_string(wallSize) + " tiles and " + std::to_string(setAsideGrowth) +
+               " more were set aside, but it held " + std::to_string(held);
+    }
+    // The tiles gone from the front were drawn; those gone from the back were set aside.
+    const std::size_t front = wallFront_ + (held - wallSize - setAsideGrowth);
+    const std::size_t back = wallBack_ - setAsideGrowth;
+    for (std::size_t i = wallFront_; i < front; ++i) places_.leaves(wallAtRecount_[i]);
+    for (std::size_t i = back; i < wallBack_; ++i) places_.leaves(wallAtRecount_[i]);
+    wallFront_ = front;
+    wallBack_ = back;
+    const auto same = [](const PiData& a, const PiData& b) { return a.order == b.order && a.isRed == b.isRed; };
+    const auto& wall = table_.stackPiList;
+    if (!wall.empty() && (!same(wall.front(), wallAtRecount_[front]) || !same(wall.back(), wallAtRecount_[back - 1]))) {
+        return "the live wall's ends are not the tiles it held there, less those drawn and set aside";
+    }
+    return "";
+}
+
+std::string MatchModel::checkMovedTiles() const {
+    // The places the actions moved tiles between, and any other whose size changed.
+    const auto sizes = placeSizes();
+    std::uint32_t recounted = moved_;
+    for (int place = 0; place < kPlaces; ++place) {
+        if (sizes[static_cast<std::size_t>(place)] != places_.size(place)) recounted |= bit(place);
+    }
+    // The live wall is not recounted: its tiles leave from its ends only, and the middle
+    // is recounted at the hand's end.
+    if ((recounted & bit(kLiveWallPlace)) != 0) {
+        const std::size_t setAside = sizes[kSetAsidePlace], before = places_.size(kSetAsidePlace);
+        const std::string fault = checkWallEnds(sizes[kLiveWallPlace], setAside > before ? setAside - before : 0);
+        if (!fault.empty()) return fault;
+    }
+    for (std::uint32_t left = recounted & kEveryPlace & ~bit(kLiveWallPlace); left != 0; left &= left - 1) {
+        const int place = __builtin_ctz(left);
+        MatchInvariants::PlaceTally::Recount recount;
+        recountPlace(place, recount);
+        const std::string fault = places_.settle(place, recount, sizes[static_cast<std::size_t>(place)]);
+        if (!fault.empty()) return fault;
+    }
+    moved_ = 0;
+    const std::string fault = places_.verdict();
+    if (!fault.empty()) return fault;
+    return MatchInvariants::checkDeadWall(table_.rinshanCount, table_.rinshanList.size(), table_.doraList.size(),
+                                          table_.uraDoraList.size(), table_.setAsideList.size(),
+                                          table_.stackPiList.empty());
+}
+
 std::string MatchModel::check() const {
     if (!moveFault_.empty()) return moveFault_;
     if (waiting_ == Waiting::MatchOver) return MatchInvariants::checkPoints(table_.allScore, table_.thousandStick);
-    MatchInvariants::TileTally tally;
-    tally.addTable(table_);
     for (std::size_t i = 0; i < 4; ++i) {
         const Seat& s = seats_[i];
-        tally.addSeat(s.player.piList, s.player.squealList);
-        for (const auto& tile : s.river) {
-            if (!tile.isCalled) tally.add(tile.pi);  // a called tile lies in the caller's meld
-        }
         // The seat to move holds its drawn tile, and keeps it when it wins on it.
         const auto p = static_cast<PlayerPosition>(i);
         const bool tsumoWinner = waiting_ == Waiting::NextHand && handEnd_ && handEnd_->tsumo && handEnd_->winner.position == p;
@@ -596,7 +778,7 @@ std::string MatchModel::check() const {
                    std::to_string(expected);
         }
     }
-    std::string fault = tally.verdict(table_);
+    std::string fault = everyTile_ || (moved_ & kEveryPlace) == kEveryPlace ? checkAllTiles() : checkMovedTiles();
     if (fault.empty()) fault = MatchInvariants::checkPoints(table_.allScore, table_.thousandStick);
     return fault;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "model/MatchInvariants.h"
 #include "model/MatchRules.h"
 #include "records/Enums.h"
 #include "records/Structs.h"
@@ -107,6 +109,7 @@ struct HandEnd {
     bool tsumo = false;
     std::array<bool, 4> tenpai{};            ///< at the exhaustive draw, by seat
     Structs::ScoreFluctuation payments;       ///< applied to the points
+    int reachSticks = 0;                      ///< the riichi sticks a win took off the table
     bool keepDeal = false;                    ///< the dealer keeps the deal
 };
 
@@ -118,6 +121,9 @@ public:
     /// A new match: no sticks, East 1, 25000 points each, firstLead the dealer, the
     /// first hand dealt from deal (13 tiles each, Front, Right, Left, Self).
     void startMatch(Enums::PlayerPosition firstLead, const Structs::Deal& deal);
+    /// The same, the first hand dealt from the wall the table holds as it is laid out
+    /// (the shuffled deal of a new match, or a wall set up by hand).
+    void startMatchOnTable(Enums::PlayerPosition firstLead);
 
     /// Applies the action: "" when done, else why it is refused (nothing changes then).
     std::string apply(const Action& action);
@@ -150,7 +156,21 @@ public:
 
     /// The invariants: the 136 tiles each in one place, the points and sticks adding up to
     /// 100000, every move along the table of moves. "" when all hold, else what is wrong.
+    /// Between a hand's deal and its end the tiles are checked where the actions since the
+    /// last check moved them (what left one place arrived in another); every tile is
+    /// recounted at the deal and once the hand is over, and at every check with
+    /// checkEveryTile(true).
     std::string check() const;
+    /// Every check recounts every tile (the model's tests); off by default.
+    void checkEveryTile(bool on) { everyTile_ = on; }
+
+    // --- Tables set up by hand (scripted scenes in tests): the rules never call these.
+    /// Changes the seat between actions as `edit` says; its waits and furiten are worked
+    /// out again from its hand and river (its analysis stays as edited).
+    void arrangeSeat(Enums::PlayerPosition p, const std::function<void(Seat&)>& edit);
+    /// The hand ends here, paying nothing: the match waits for the next hand, the dealer
+    /// keeping the deal or not.
+    void arrangeHandEnd(bool keepDeal);
 
 private:
     Seat& at(Enums::PlayerPosition p) { return seats_[static_cast<std::size_t>(p)]; }
@@ -169,6 +189,14 @@ private:
     void callEndsFirstTurns();
     void endHand(HandEnd end);
     void refreshWaits(Seat& s);
+    /// Furiten from the seat's flag, its waits and its river.
+    void refreshFuriten(Seat& s);
+    /// The places of the tiles (walls, hands, melds, rivers) by number, for the checks.
+    std::array<std::size_t, MatchInvariants::PlaceTally::kMaxPlaces> placeSizes() const;
+    void recountPlace(int place, MatchInvariants::PlaceTally::Recount& recount) const;
+    std::string checkAllTiles() const;
+    std::string checkMovedTiles() const;
+    std::string checkWallEnds(std::size_t wallSize, std::size_t setAsideGrowth) const;
 
     std::string applyDraw(const Action& a);
     std::string applyDiscard(const Action& a, bool riichi);
@@ -200,6 +228,14 @@ private:
     MatchRules::MatchEnd matchEnd_ = MatchRules::MatchEnd::None;
     int handsPlayed_ = 0;
     std::string moveFault_;
+    /// The tiles place by place at the last check, and the places moved since (a bit each).
+    mutable MatchInvariants::PlaceTally places_;
+    mutable std::uint32_t moved_ = ~std::uint32_t{0};
+    /// The live wall at the last full check; tiles leave it only from its ends, the front
+    /// (draws) before wallFront_ and the back (set aside by kans) from wallBack_ on.
+    mutable std::vector<Structs::PiData> wallAtRecount_;
+    mutable std::size_t wallFront_ = 0, wallBack_ = 0;
+    bool everyTile_ = false;
 };
 
 /// The table's part of the seat's view: the dealer, the hand, the sticks, the wall, the

@@ -4,6 +4,7 @@
 #include "records/Common.h"
 #include "scoring/RoleManager.h"
 #include "screens/HistoryManager.h"
+#include "screens/SavedMatchList.h"
 #include "screens/ScreenParts.h"
 #include "screens/StatsPage.h"
 #include "services/Log.h"
@@ -104,13 +105,13 @@ engine::Sprite* HistoryLayer::getHistorySprite() {
     if (panel == nullptr) return nullptr;
     const engine::Size p = panel->getContentSize();
 
-    // The two tabs stand in the title band, where the title stood.
-    const char* names[2] = {"tab-records", "tab-stats"};
-    const char* captions[2] = {"戦績", "成績"};
-    for (int page = 0; page < 2; ++page) {
-        auto* tab = ScreenParts::TextButton::create(captions[page], 32, {200, 60}, [this, page] { showPage(page); });
+    // The tabs stand in the title band, where the title stood.
+    const char* names[3] = {"tab-records", "tab-stats", "tab-logs"};
+    const char* captions[3] = {"戦績", "成績", "牌譜"};
+    for (int page = 0; page < 3; ++page) {
+        auto* tab = ScreenParts::TextButton::create(captions[page], 32, {170, 60}, [this, page] { showPage(page); });
         tab->setName(names[page]);
-        tab->setPosition(p.width / 2 + (page == 0 ? -110.0f : 110.0f), p.height - 50);
+        tab->setPosition(p.width / 2 + 185.0f * static_cast<float>(page - 1), p.height - 50);
         tab->setLit(page == 0);
         panel->addChild(tab);
         tabs_[static_cast<size_t>(page)] = tab;
@@ -141,8 +142,8 @@ engine::Sprite* HistoryLayer::getHistorySprite() {
 }
 
 void HistoryLayer::showPage(int page) {
-    page_ = page & 1;
-    for (int k = 0; k < 2; ++k) {
+    page_ = page >= 0 && page < 3 ? page : 0;
+    for (int k = 0; k < 3; ++k) {
         if (tabs_[static_cast<size_t>(k)] != nullptr) tabs_[static_cast<size_t>(k)]->setLit(k == page_);
     }
     if (listBack_ == nullptr) return;
@@ -153,6 +154,16 @@ void HistoryLayer::showPage(int page) {
         stats_->setName("stats");
         listBack_->addChild(stats_);
     }
+    if (page_ == 2 && matches_ == nullptr) {
+        const engine::Size l = listBack_->getContentSize();
+        matches_ = SavedMatchList::create(SavedMatchList::entries(logFolder_, PlayStats::kKeptLogs), {l.width, l.height - 4},
+                                          [this](const std::filesystem::path& log) {
+                                              if (openReplay) openReplay(log);
+                                          });
+        matches_->setName("matches");
+        listBack_->addChild(matches_);
+    }
     if (list_ != nullptr) list_->setVisible(page_ == 0);
     if (stats_ != nullptr) stats_->setVisible(page_ == 1);
+    if (matches_ != nullptr) matches_->setVisible(page_ == 2);
 }

@@ -40,10 +40,11 @@ private:
     engine::Label* value_ = nullptr;
 };
 
-/// The records screen, two pages under two tabs at its top: 戦績, the statistics and one
-/// line per yaku in one scrolling list of 52 lines (the page it opens on, at its top), and
+/// The records screen, three pages under three tabs at its top: 戦績, the statistics and
+/// one line per yaku in one scrolling list of 52 lines (the page it opens on, at its top);
 /// 成績, the human's statistics from the saved match logs and the records, worked out
-/// when that tab is first chosen. A close button. The records are read once, when it is
+/// when that tab is first chosen; and 牌譜, the saved matches newest first (date, place,
+/// points), each opening its replay through openReplay. A close button. The records are read once, when it is
 /// built. A modal full-screen panel: it dims what is beneath (black at 178) and takes
 /// every touch outside its buttons and lists, whether it is pushed on the scene's panel
 /// stack (with Veil::Clear, as it dims itself) or added.
@@ -63,15 +64,19 @@ public:
     engine::ScrollView* getList() const { return list_; }
     /// The 成績 page; null until its tab is first chosen.
     engine::ScrollView* getStatsList() const { return stats_; }
-    /// Shows page 0 (戦績) or 1 (成績) and lights its tab.
+    /// Shows page 0 (戦績), 1 (成績) or 2 (牌譜) and lights its tab.
     void showPage(int page);
     int getPage() const { return page_; }
-    /// The tab of page 0 or 1, named "tab-records" and "tab-stats".
-    ScreenParts::TextButton* getTab(int page) const { return tabs_[static_cast<size_t>(page & 1)]; }
+    /// The tab of page 0, 1 or 2, named "tab-records", "tab-stats" and "tab-logs".
+    ScreenParts::TextButton* getTab(int page) const { return tabs_[static_cast<size_t>(page) % tabs_.size()]; }
+    /// The 牌譜 page; null until its tab is first chosen.
+    engine::ScrollView* getMatchList() const { return matches_; }
     /// Named "close".
     engine::Node* getCloseButton() const { return closeButton_; }
 
     std::function<void()> closeCallback;
+    /// Runs with a saved match's log when its line on the 牌譜 page is chosen.
+    std::function<void(const std::filesystem::path&)> openReplay;
 
     static constexpr int kLineCount = 52;
     static constexpr float kLineHeight = 60;
@@ -82,7 +87,8 @@ private:
     engine::Node* listBack_ = nullptr;
     engine::ScrollView* list_ = nullptr;
     engine::ScrollView* stats_ = nullptr;
-    std::array<ScreenParts::TextButton*, 2> tabs_{};
+    engine::ScrollView* matches_ = nullptr;
+    std::array<ScreenParts::TextButton*, 3> tabs_{};
     int page_ = 0;
     engine::Node* closeButton_ = nullptr;
 };

@@ -65,6 +65,12 @@ void markTile(engine::Node* rowNode, float x, float h, bool dora, bool ura) {
     }
 }
 
+/// The seat's name as the screen shows it: the context's where it has one.
+std::string nameOf(Enums::PlayerPosition seat, const ResultWinContext& context) {
+    const auto i = static_cast<std::size_t>(seat) & 3u;
+    return context.names[i].empty() ? Common::getPlayerName(seat) : context.names[i];
+}
+
 // The fu lines of a win, when the way it was won is known.
 MarkBreakdown::Breakdown breakdownOf(const Structs::PlayerData& winner, bool isTsumo) {
     const auto reading = PlayerManager::getWinningReading(winner, isTsumo);
@@ -289,7 +295,7 @@ MarkBreakdown::Breakdown ResultLayer::getMarkBreakdown(const Structs::PlayerData
 }
 
 void ResultLayer::record(const Structs::PlayerData& winner) {
-    if (recorded_) return;
+    if (recorded_ || !context_.played) return;
     recorded_ = true;
     if (winner.position == Enums::Self) {
         HistoryManager::saveRoleData(winner.piState.roleList);
@@ -340,7 +346,7 @@ void ResultLayer::setLayout(const Structs::PlayerData& winner) {
         const engine::Size t = title->getContentSize();
         title->setPosition(bg.width / 2, stageBottom - t.height / 2);
         plate_->addChild(title);
-        engine::Label* name = ScreenParts::label(Common::getPlayerName(winner.position), 36);
+        engine::Label* name = ScreenParts::label(nameOf(winner.position, context_), 36);
         name->setPosition(t.width / 2, t.height / 2 - 3);
         title->addChild(name);
     }
@@ -397,7 +403,7 @@ void ResultLayer::setLayout(const Structs::PlayerData& winner) {
 
 std::string ResultLayer::wayText(const Structs::PlayerData& winner, const WinContext& context) {
     if (!context.known) return "";
-    if (!context.isTsumo) return "放銃 " + Common::getPlayerName(context.from);
+    if (!context.isTsumo) return "放銃 " + nameOf(context.from, context);
     const bool dealer = winner.position == GameManager::getInstance()->lead;
     const ScoreTable::TsumoShares shares = ScoreTable::getTsumoShares(winner.piState.score, dealer);
     if (dealer) return format("ツモ %dオール", shares.child);
@@ -511,10 +517,11 @@ engine::Sprite* ResultLayer::getFooter() {
         footer->addChild(times);
         x += times->getContentSize().width + 25;
     };
-    stick("icon_tenbo_1.png", table->thousandStick);
+    const int reachSticks = context_.reachSticks >= 0 ? context_.reachSticks : table->thousandStick;
+    stick("icon_tenbo_1.png", reachSticks);
     stick("icon_tenbo_2.png", table->hundredStick);
     engine::Label* paid =
-        ScreenParts::label(format("+%d点", 1000 * table->thousandStick + 300 * table->hundredStick), 40, kStickColor);
+        ScreenParts::label(format("+%d点", 1000 * reachSticks + 300 * table->hundredStick), 40, kStickColor);
     paid->setPosition(f.width - 25 - paid->getContentSize().width / 2, mid);
     footer->addChild(paid);
     return footer;
@@ -583,7 +590,7 @@ void ResultLayer::showButtons(const Structs::PlayerData& winner) {
     plate_->addChild(next, kScoreZ + 1);
     nextButton_ = next;
 
-    if (winner.position != Enums::Self) return;
+    if (winner.position != Enums::Self || !context_.played) return;
     engine::Button* share = engine::Button::create("btn_tweet_off.png", "btn_tweet_on.png");
     if (share == nullptr) return;
     share->addTouchEventListener([](engine::Button*, engine::TouchPhase phase) {

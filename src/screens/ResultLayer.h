@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,6 +57,15 @@ struct ResultWinContext {
     bool isTsumo = false;
     /// The seat that dealt in, on a known win on a discard.
     Enums::PlayerPosition from = Enums::Self;
+    /// The riichi sticks the win took from the table (the match has taken them off it by
+    /// the time the screen shows); -1: those the table holds.
+    int reachSticks = -1;
+    /// false for a win shown again (a replay): nothing goes to the play records and
+    /// there is no share button.
+    bool played = true;
+    /// The seats' names, by seat, where they are not the table's (a replay of a log
+    /// another program wrote); an empty name is the table's.
+    std::array<std::string, 4> names{};
 };
 
 /// The hand result screen: the stage and the winner, the dora, the winning hand and its

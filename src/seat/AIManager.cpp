@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "analysis/BlockScan.h"
 #include "records/Common.h"
@@ -38,104 +40,149 @@ int blockSets(int* c, int block, bool tripletsFirst, int start) {
     return sets;
 }
 
-/// Whether the run at start can be taken first, after the triplets when tripletsFirst (a
-/// count of three or more loses three). When it cannot, the start changes nothing.
-bool runFits(const PiCounts& counts, int start, bool tripletsFirst) {
-    for (int i = start; i < start + 3; ++i) {
-        const int n = counts[static_cast<size_t>(i)];
-        if ((tripletsFirst && n >= 3 ? n - 3 : n) < 1) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
-int AIManager::getThrowPiIndex(const Structs::PlayerData& player) {
-    if (player.piList.empty()) return 0;
+int AIManager::getThrowPiIndex(const Structs::PlayerData& player) { return getThrowPiIndex(player.piList); }
+
+int AIManager::getThrowPiIndex(const std::vector<Structs::PiData>& hand) {
+    if (hand.empty()) return 0;
     PiCounts left{};
-    checkCombination(left, player);
+    checkCombination(left, hand);
     int choice = anyLeft(left) ? getRandomIndex(left) : -1;
     checkTatsuAndToitsu(left);
     // An isolated tile left after pairs and partial runs is thrown first.
     if (anyLeft(left)) choice = getRandomIndex(left);
-    return indexOfOrder(player.piList, choice, 0);
+    return indexOfOrder(hand, choice, 0);
 }
 
-void AIManager::checkCombination(PiCounts& out, const Structs::PlayerData& player) {
-    PiCounts counts = Common::countOrders(player.piList);
-    out = counts;
-    // Every reading is PiCheckUtil::getCombination from one start tile. Its greedy scans
-    // never let one block (a suit, or the honours) touch another, and the start tile only
-    // changes its own block, so each block is read once per set order and, per start,
-    // only the start's own block again. The size is all that is compared; the leftover
-    // tiles are worked out for the reading kept.
-    // A block with fewer than three tiles takes no set, and one without three of a kind
-    // reads alike in both set orders.
-    int shared[2][4] = {};
-    int sharedTotal[2] = {};
-    PiCounts sharedLeft[2] = {counts, counts};
-    bool sameForBothOrders[4];
-    for (int b = 0; b < BlockScan::kBlocks; ++b) {
-        const int size = BlockScan::sizeOf(b);
-        int tiles = 0;
-        bool tripletPossible = false;
-        for (int i = BlockScan::baseOf(b); i < BlockScan::baseOf(b) + size; ++i) {
-            tiles += counts[static_cast<size_t>(i)];
-            tripletPossible |= counts[static_cast<size_t>(i)] >= 3;
-        }
-        sameForBothOrders[b] = !tripletPossible;
-        if (tiles < 3) continue;
-        for (int order = 0; order < 2; ++order) {
-            int* block = sharedLeft[order].data() + BlockScan::baseOf(b);
-            if (order == 1 && !tripletPossible) {
-                std::copy_n(sharedLeft[0].begin() + BlockScan::baseOf(b), size, block);
-                shared[1][b] = shared[0][b];
-            } else {
-                shared[order][b] = blockSets(block, b, order == 1, -1);
-            }
-            sharedTotal[order] += shared[order][b];
-        }
+namespace {
+
+/// What the greedy readings make of one suit, by set order (0 runs first, 1 triplets
+/// first): the sets it takes with no start tile, and of its start tiles (those it holds)
+/// the last that takes the most sets, with how many more than no start (a start whose
+/// run cannot go first takes the same as none). A suit's readings depend on its nine
+/// counts alone, and the same suits come back turn after turn, so they are kept in a
+/// table by their counts; a place of the table another suit needs is read again.
+struct SuitReading {
+    static constexpr std::int8_t kNoStart = -128;  ///< bestGain of a suit that holds no tile
+    std::uint32_t key = 0;  ///< the counts in base 5, plus one; 0 for none yet
+    std::int8_t sets[2];
+    std::int8_t bestGain[2];
+    std::int8_t bestStart[2];  ///< within the suit
+    bool bestMoved[2];         ///< the best start's run goes first
+};
+
+/// The counts of a suit in base 5 (each at most 4), plus one; 0 when one is over 4.
+std::uint32_t suitKey(const int* c) {
+    std::uint32_t key = 0;
+    for (int i = 0; i < kSuitSize; ++i) {
+        if (static_cast<unsigned>(c[i]) > 4u) return 0;
+        key = key * 5 + static_cast<std::uint32_t>(c[i]);
     }
-    // Runs before triplets first, then triplets before runs; on equal size the later wins.
+    return key + 1;
+}
+
+SuitReading readSuit(const int* c, int block) {
+    SuitReading reading;
+    for (int order = 0; order < 2; ++order) {
+        const bool tripletsFirst = order == 1;
+        int w[kSuitSize];
+        std::copy_n(c, kSuitSize, w);
+        const int none = blockSets(w, block, tripletsFirst, -1);
+        reading.sets[order] = static_cast<std::int8_t>(none);
+        int bestGain = SuitReading::kNoStart;
+        for (int start = 0; start < kSuitSize; ++start) {
+            if (c[start] < 1) continue;
+            bool moved = start <= BlockScan::kLastRunStart;
+            for (int i = start; moved && i < start + 3; ++i) moved = (tripletsFirst && c[i] >= 3 ? c[i] - 3 : c[i]) >= 1;
+            int gain = 0;
+            if (moved) {
+                std::copy_n(c, kSuitSize, w);
+                gain = blockSets(w, block, tripletsFirst, BlockScan::baseOf(block) + start) - none;
+            }
+            if (gain >= bestGain) {
+                bestGain = gain;
+                reading.bestStart[order] = static_cast<std::int8_t>(start);
+                reading.bestMoved[order] = moved;
+            }
+        }
+        reading.bestGain[order] = static_cast<std::int8_t>(bestGain);
+    }
+    return reading;
+}
+
+SuitReading suitReading(const int* c, int block) {
+    static constexpr std::size_t kTable = std::size_t{1} << 16;
+    thread_local std::vector<SuitReading> table;
+    const std::uint32_t key = suitKey(c);
+    if (key == 0) return readSuit(c, block);
+    if (table.empty()) table.resize(kTable);
+    SuitReading& entry = table[(key * 2654435761u) >> 16];
+    if (entry.key != key) {
+        entry = readSuit(c, block);
+        entry.key = key;
+    }
+    return entry;
+}
+
+}  // namespace
+
+void AIManager::checkCombination(PiCounts& out, const Structs::PlayerData& player) {
+    checkCombination(out, player.piList);
+}
+
+void AIManager::checkCombination(PiCounts& out, const std::vector<Structs::PiData>& hand) {
+    const PiCounts counts = Common::countOrders(hand);
+    out = counts;
+    // Every reading is PiCheckUtil::getCombination from one start tile, in two set orders
+    // (runs first, then triplets first); the largest is kept, on equal size the later.
+    // Its greedy scans never let one block (a suit, or the honours) touch another, and
+    // the start tile only changes its own block, so a reading's size is the sets of
+    // every block with no start, plus what the start's run first gains in its own block.
+    // The leftover tiles are worked out for the reading kept.
+    SuitReading suits[BlockScan::kHonourBlock];
+    for (int b = 0; b < BlockScan::kHonourBlock; ++b) suits[b] = suitReading(counts.data() + BlockScan::baseOf(b), b);
+    int honours[BlockScan::kHonourOrders];
+    std::copy_n(counts.begin() + kEast, BlockScan::kHonourOrders, honours);
+    const int honourSets = blockSets(honours, BlockScan::kHonourBlock, false, -1);  // triplets alone, either order
+    int lastHonour = -1;  // honour starts gain nothing
+    for (int i = kEast; i < kPiKinds; ++i) {
+        if (counts[static_cast<size_t>(i)] >= 1) lastHonour = i;
+    }
     int best = -1;
     int bestOrder = -1;
     int bestStart = -1;
-    bool bestMoved = false;  // the start's run changed its block
-    int movedSets[kEast];       // sets of the start's block with the start's run first, runs first
+    bool bestMoved = false;
     for (int order = 0; order < 2; ++order) {
-        for (int start = 0; start < kPiKinds; ++start) {
-            if (counts[static_cast<size_t>(start)] < 1) continue;
-            const int own = BlockScan::blockOf(start);
-            int size = sharedTotal[order];
-            const bool moved =
-                own < BlockScan::kHonourBlock && start % kSuitSize <= BlockScan::kLastRunStart &&
-                runFits(counts, start, order == 1);
-            if (moved) {
-                int sets = 0;
-                if (order == 1 && sameForBothOrders[own]) {
-                    sets = movedSets[start];
-                } else {
-                    int w[kSuitSize];
-                    std::copy_n(counts.begin() + BlockScan::baseOf(own), kSuitSize, w);
-                    sets = blockSets(w, own, order == 1, start);
-                    if (order == 0) movedSets[start] = sets;
-                }
-                size += sets - shared[order][own];
-            }
-            if (size >= best) {
-                best = size;
-                bestOrder = order;
-                bestStart = start;
-                bestMoved = moved;
-            }
+        int size = honourSets;
+        for (const SuitReading& suit : suits) size += suit.sets[order];
+        // The starts in order: the last of the largest gain.
+        int gain = SuitReading::kNoStart, start = -1;
+        bool moved = false;
+        for (int b = 0; b < BlockScan::kHonourBlock; ++b) {
+            if (suits[b].bestGain[order] == SuitReading::kNoStart || suits[b].bestGain[order] < gain) continue;
+            gain = suits[b].bestGain[order];
+            start = BlockScan::baseOf(b) + suits[b].bestStart[order];
+            moved = suits[b].bestMoved[order];
+        }
+        if (lastHonour >= 0 && 0 >= gain) {
+            gain = 0;
+            start = lastHonour;
+            moved = false;
+        }
+        if (start >= 0 && size + gain >= best) {
+            best = size + gain;
+            bestOrder = order;
+            bestStart = start;
+            bestMoved = moved;
         }
     }
     if (bestStart < 0) return;
-    out = sharedLeft[bestOrder];
-    if (bestMoved) {
-        const int own = BlockScan::blockOf(bestStart);
-        std::copy_n(counts.begin() + BlockScan::baseOf(own), kSuitSize, out.begin() + BlockScan::baseOf(own));
-        blockSets(out.data() + BlockScan::baseOf(own), own, bestOrder == 1, bestStart);
+    // The leftover of the reading kept: every block in its set order, the start's own
+    // block with the start's run first when it goes first.
+    for (int b = 0; b < BlockScan::kBlocks; ++b) {
+        const bool own = bestMoved && b == BlockScan::blockOf(bestStart);
+        blockSets(out.data() + BlockScan::baseOf(b), b, bestOrder == 1, own ? bestStart : -1);
     }
 }
 
@@ -177,11 +224,16 @@ void AIManager::checkTatsuAndToitsu(PiCounts& counts) {
 }
 
 int AIManager::getReachThrowPiIndex(const Structs::PlayerData& player) {
-    const int last = player.piList.empty() ? 0 : static_cast<int>(player.piList.size()) - 1;
+    return getReachThrowPiIndex(player.piList, player.piState.tenpiList);
+}
+
+int AIManager::getReachThrowPiIndex(const std::vector<Structs::PiData>& hand,
+                                    const std::vector<Structs::TenpiData>& tenpiList) {
+    const int last = hand.empty() ? 0 : static_cast<int>(hand.size()) - 1;
     const Structs::TenpiData* widest = nullptr;
-    for (const auto& entry : player.piState.tenpiList) {
+    for (const auto& entry : tenpiList) {
         if (widest == nullptr || entry.waitPiList.size() > widest->waitPiList.size()) widest = &entry;
     }
     if (widest == nullptr || widest->throwPiList.empty()) return last;
-    return indexOfOrder(player.piList, widest->throwPiList.front(), last);
+    return indexOfOrder(hand, widest->throwPiList.front(), last);
 }

@@ -9,21 +9,6 @@ namespace {
 
 using Structs::SquealData;
 
-/// The seat's own record as the discard choice reads it: hand, melds, analysis, flags.
-Structs::PlayerData ownRecord(const Structs::SeatView& view) {
-    Structs::PlayerData player;
-    const Structs::OpenSeat& open = view.seats[static_cast<std::size_t>(view.seat)];
-    player.piList = view.hand;
-    player.squealList = open.squealList;
-    player.piState = view.analysis;
-    player.position = view.seat;
-    player.score = open.score;
-    player.isReach = open.isReach;
-    player.isDoubleReach = open.isDoubleReach;
-    player.isIppatsu = open.isIppatsu;
-    return player;
-}
-
 int firstOfKind(const std::vector<SquealData>& options, int kind) {
     for (std::size_t i = 0; i < options.size(); ++i) {
         if (options[i].squealType == kind) return static_cast<int>(i);
@@ -48,14 +33,14 @@ Structs::TurnDecision EasyPolicy::onTurn(const Structs::SeatView& view, const St
         decision.handIndex = static_cast<int>(view.hand.size()) - 1;
         return decision;
     }
-    const Structs::PlayerData player = ownRecord(view);
+    // The choice reads the seat's own tiles and their analysis alone.
     if (view.analysis.handState != 1) {
-        decision.handIndex = AIManager::getThrowPiIndex(player);
+        decision.handIndex = AIManager::getThrowPiIndex(view.hand);
         return decision;
     }
     // Tenpai keeps its widest wait to the last tile of the wall, and declares riichi
     // whenever it may.
-    decision.handIndex = AIManager::getReachThrowPiIndex(player);
+    decision.handIndex = AIManager::getReachThrowPiIndex(view.hand, view.analysis.tenpiList);
     const auto& reach = options.reachThrowIndices;
     if (!reach.empty()) {
         decision.declareReach = true;

@@ -373,8 +373,7 @@ Figures compute(const std::vector<std::string>& logs, const StoredRecords& recor
     return out;
 }
 
-LogTexts readLogFolder(const std::filesystem::path& folder, int keep) {
-    LogTexts out;
+std::vector<std::filesystem::path> logFiles(const std::filesystem::path& folder, int keep) {
     std::error_code ec;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
@@ -386,7 +385,12 @@ LogTexts readLogFolder(const std::filesystem::path& folder, int keep) {
     }
     std::sort(files.begin(), files.end());
     if (files.size() > static_cast<size_t>(std::max(keep, 0))) files.erase(files.begin(), files.end() - keep);
-    for (const auto& path : files) {
+    return files;
+}
+
+LogTexts readLogFolder(const std::filesystem::path& folder, int keep) {
+    LogTexts out;
+    for (const auto& path : logFiles(folder, keep)) {
         auto text = services::readWholeFile(path);
         if (text) {
             out.texts.push_back(std::move(*text));

@@ -83,6 +83,8 @@ struct LogTexts {
     int unreadable = 0;
 };
 LogTexts readLogFolder(const std::filesystem::path& folder, int keep);
+/// The newest `keep` logs of folder ("*.json", names sorting by time), oldest first.
+std::vector<std::filesystem::path> logFiles(const std::filesystem::path& folder, int keep);
 
 /// compute over the newest kKeptLogs logs of folder, its unreadable files counted as skipped.
 Figures computeFolder(const std::filesystem::path& folder, const StoredRecords& records);

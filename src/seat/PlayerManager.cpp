@@ -851,6 +851,40 @@ bool suitHoldsSets(int* c, int from, int left, int wanted) {
     return ok;
 }
 
+/// The most sets one suit holds (each tile in one set at most), from its nine counts.
+/// The same suits come back draw after draw, so the answers are kept in a table by the
+/// counts; a place of the table another suit needs is worked out again.
+int suitSets(const int* suit) {
+    std::uint32_t key = 0;
+    int c[kSuitSize];
+    int tiles = 0;
+    bool kept = true;
+    for (int i = 0; i < kSuitSize; ++i) {
+        tiles += c[i] = suit[i];
+        kept &= static_cast<unsigned>(suit[i]) <= 4u;
+        key = key * 5 + static_cast<std::uint32_t>(suit[i]);
+    }
+    const auto count = [&] {
+        int sets = 0;
+        while (suitHoldsSets(c, 0, tiles, sets + 1)) ++sets;
+        return sets;
+    };
+    if (!kept) return count();
+    struct Entry {
+        std::uint32_t key = 0;  ///< the counts in base 5, plus one; 0 for none yet
+        int sets = 0;
+    };
+    static constexpr std::size_t kTable = std::size_t{1} << 16;
+    thread_local std::vector<Entry> table;
+    if (table.empty()) table.resize(kTable);
+    Entry& entry = table[((key + 1) * 2654435761u) >> 16];
+    if (entry.key != key + 1) {
+        entry.sets = count();
+        entry.key = key + 1;
+    }
+    return entry.sets;
+}
+
 /// A hand of 14 counted tiles that no analysis can find complete or waiting: every
 /// reading of it that completes or waits takes three sets at least (four sets and two
 /// tiles, or three sets, a pair and three tiles), and it holds fewer than three; it has
@@ -867,14 +901,7 @@ bool isFarFromAnyHand(const PiCounts& counts) {
     if (unpaired < 3 || orphanFaces > 11) return false;
     int sets = 0;
     for (int order = kEast; order < kPiKinds; ++order) sets += counts[static_cast<size_t>(order)] >= 3;
-    for (int base = 0; base < kEast && sets < 3; base += kSuitSize) {
-        int c[kSuitSize];
-        int tiles = 0;
-        for (int i = 0; i < kSuitSize; ++i) tiles += c[i] = counts[static_cast<size_t>(base + i)];
-        int more = 0;  // the suit's sets, counted up to the three sought
-        while (sets + more < 3 && suitHoldsSets(c, 0, tiles, more + 1)) ++more;
-        sets += more;
-    }
+    for (int base = 0; base < kEast && sets < 3; base += kSuitSize) sets += suitSets(counts.data() + base);
     return sets < 3;
 }
 

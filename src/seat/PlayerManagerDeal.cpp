@@ -6,7 +6,16 @@
 
 namespace {
 
-void sortHand(std::vector<Structs::PiData>& tiles) { std::stable_sort(tiles.begin(), tiles.end()); }
+/// By order, tiles of one order kept as they were: a stable sort, by insertion (a hand
+/// is at most 14 tiles, and this allocates nothing).
+void sortHand(std::vector<Structs::PiData>& tiles) {
+    for (std::size_t i = 1; i < tiles.size(); ++i) {
+        const Structs::PiData tile = tiles[i];
+        std::size_t j = i;
+        for (; j > 0 && tile.order < tiles[j - 1].order; --j) tiles[j] = tiles[j - 1];
+        tiles[j] = tile;
+    }
+}
 
 }  // namespace
 

@@ -105,3 +105,20 @@ public:
     /// The level's name as the match log and the arena print it ("easy", "strong").
     virtual std::string name() const = 0;
 };
+
+/// A policy that answers as another one, which its owner keeps alive: one policy object
+/// lent to whoever asks the seat's questions.
+class BorrowedPolicy final : public SeatPolicy {
+public:
+    explicit BorrowedPolicy(SeatPolicy& policy) : policy_(policy) {}
+    Structs::TurnDecision onTurn(const Structs::SeatView& view, const Structs::TurnOptions& options) override {
+        return policy_.onTurn(view, options);
+    }
+    Structs::CallDecision onDiscard(const Structs::SeatView& view, const Structs::CallOptions& options) override {
+        return policy_.onDiscard(view, options);
+    }
+    std::string name() const override { return policy_.name(); }
+
+private:
+    SeatPolicy& policy_;
+};

@@ -19,6 +19,16 @@ namespace {
 constexpr int kHonours = 3;  // the suit mask bit of the honours
 constexpr size_t at(int order) { return static_cast<size_t>(order); }
 
+// Open hands of two or three melds and nothing shown to fear: likely near tenpai but
+// cheap. They make a push throw safer tiles; only a threat of kSeriousThreat or more
+// makes the seat fold or decline calls.
+constexpr float kOpenThreat2 = 0.3f;
+constexpr float kOpenThreat3 = 0.5f;
+constexpr float kSeriousThreat = 0.6f;
+
+/// Live-wall tiles left (two draws a seat) from which a quiet table is played for tenpai alone.
+constexpr int kTenpaiOnlyWall = 8;
+
 int suitOf(int order) { return order >= kEast ? kHonours : order / kSuitSize; }
 
 /// Han of a triplet of this face for the seat: the dragons, its own wind, the round wind.
@@ -234,17 +244,22 @@ float attackScore(const Context& ctx, const Candidate& c, float dangerWeight) {
            shapeBonus(ctx, c.order) - dangerWeight * c.danger;
 }
 
-/// Whether this seat should give up its hand against the threats on the table.
-bool shouldFold(const Context& ctx, int shanten, const Candidate& best) {
-    if (ctx.maxThreat <= 0) return false;
+/// Whether this seat should give up its hand against the threats on the table; push is
+/// the discard it would make if it went on. A tenpai hand always goes on; a one-shanten
+/// hand under a mangan goes on only while that costs a fairly safe tile.
+bool shouldFold(const Context& ctx, int shanten, const Candidate& best, const Candidate& push) {
+    if (ctx.maxThreat <= 0 || shanten <= 0) return false;
+    if (!ctx.riichiThreat) return shanten >= 2 && ctx.maxThreat >= kSeriousThreat;
+    if (shanten >= 2) return true;
     const bool dealer = ctx.view->seat == ctx.view->dealer;
     const int han = best.han.total() + (ctx.melds.open ? 0 : 1);
-    const int points = pointsOf(han, dealer);
-    if (!ctx.riichiThreat) return shanten >= 2 && ctx.maxThreat >= 0.6f;
-    if (shanten >= 2) return true;
-    if (shanten == 1) return points < 7700;
-    // Tenpai: push a hand of value or a good wait, fold a cheap bad one.
-    return points < 3900 && best.improvement.tiles <= 4 && best.danger > 0.3f;
+    return pointsOf(han, dealer) < 7700 && push.danger > 0.2f;
+}
+
+/// The last draws of a hand with nobody to fear: tenpai at the exhaustive draw is paid
+/// for, so an open hand takes tenpai without a yaku and calls toward it.
+bool playsForTenpaiOnly(const Context& ctx) {
+    return ctx.view->wallRemaining <= kTenpaiOnlyWall && ctx.maxThreat < kSeriousThreat;
 }
 
 /// The riichi choice for a tenpai discard.
@@ -257,7 +272,8 @@ bool wantsRiichi(const Context& ctx, const Candidate& c) {
     if (!good && view.wallRemaining < 16) return false;
     // Already a mangan with a yaku and a good wait: riichi only shows the hand.
     if (good && c.han.yaku > 0 && c.han.total() >= 4) return false;
-    if (!good && ctx.riichiThreat && c.han.yaku > 0) return false;
+    // A bad wait does not chase a riichi: dama keeps the choice to fold.
+    if (!good && ctx.riichiThreat) return false;
     return true;
 }
 
@@ -306,6 +322,7 @@ std::array<float, 4> threats(const SeatView& view) {
         const int suits = (melds.suitMask & 1) + ((melds.suitMask >> 1) & 1) + ((melds.suitMask >> 2) & 1);
         const bool flush = melds.count >= 2 && suits <= 1;
         if (melds.dora >= 2 || flush) out[at(s)] = melds.count >= 3 ? 0.8f : 0.6f;
+        else if (melds.count >= 2) out[at(s)] = melds.count >= 3 ? kOpenThreat3 : kOpenThreat2;
     }
     return out;
 }
@@ -333,10 +350,13 @@ std::array<float, kPiKinds> danger(const SeatView& view) {
                         safe[at(river[i].pi.order)] = true;
             }
         }
+        // An open hand whose melds (two or more) all share one suit reads as a flush.
         int flushSuit = -1;
-        if (!threat.isReach) {
+        if (!threat.isReach && threat.squealList.size() >= 2) {
+            int suits = 0;
             for (const SquealData& meld : threat.squealList)
-                if (!meld.piList.empty() && meld.piList.front().order < kEast) flushSuit = suitOf(meld.piList.front().order);
+                if (!meld.piList.empty() && meld.piList.front().order < kEast) suits |= 1 << suitOf(meld.piList.front().order);
+            if (suits == 1 || suits == 2 || suits == 4) flushSuit = suits == 1 ? 0 : suits == 2 ? 1 : 2;
         }
         const int threatWind = seatWindOf(view, t);
         for (int o = 0; o < kPiKinds; ++o) {
@@ -400,6 +420,16 @@ TurnDecision StrongPolicy::onTurn(const SeatView& view, const TurnOptions& optio
     // An open hand keeps its yaku where any discard can; then the lowest shanten.
     bool anyYaku = false;
     for (int i = 0; i < n; ++i) anyYaku = anyYaku || cands[at(i)].yaku;
+    if (anyYaku && playsForTenpaiOnly(ctx)) {
+        // Late, tenpai without a yaku beats a yaku still a tile away: the draw pays it.
+        int withYaku = Shanten::kNoForm;
+        int without = Shanten::kNoForm;
+        for (int i = 0; i < n; ++i) {
+            int& slot = cands[at(i)].yaku ? withYaku : without;
+            slot = std::min(slot, cands[at(i)].improvement.shanten);
+        }
+        if (without == 0 && withYaku > 0) anyYaku = false;
+    }
     int shanten = Shanten::kNoForm;
     for (int i = 0; i < n; ++i)
         if (cands[at(i)].yaku || !anyYaku) shanten = std::min(shanten, cands[at(i)].improvement.shanten);
@@ -425,7 +455,16 @@ TurnDecision StrongPolicy::onTurn(const SeatView& view, const TurnOptions& optio
         }
     }
 
-    if (shouldFold(ctx, shanten, *best)) {
+    const Candidate* push = best;
+    if (ctx.maxThreat > 0) {
+        // Pushing: the same shanten, but a dangerous tile must buy its improving tiles.
+        const float weight = shanten == 0 ? 10.0f : 15.0f;
+        for (int i = 0; i < n; ++i) {
+            const Candidate& c = cands[at(i)];
+            if (eligible(c) && attackScore(ctx, c, weight) > attackScore(ctx, *push, weight)) push = &c;
+        }
+    }
+    if (shouldFold(ctx, shanten, *best, *push)) {
         // The safest tile; among equally safe ones, the one that keeps the most hand.
         const Candidate* safest = nullptr;
         for (int i = 0; i < n; ++i) {
@@ -441,14 +480,7 @@ TurnDecision StrongPolicy::onTurn(const SeatView& view, const TurnOptions& optio
         decision.handIndex = safest->index;
         return decision;
     }
-    if (ctx.maxThreat > 0) {
-        // Pushing: the same shanten, but a dangerous tile must buy its improving tiles.
-        const float weight = shanten == 0 ? 2.0f : 6.0f;
-        for (int i = 0; i < n; ++i) {
-            const Candidate& c = cands[at(i)];
-            if (eligible(c) && attackScore(ctx, c, weight) > attackScore(ctx, *best, weight)) best = &c;
-        }
-    }
+    best = push;
 
     decision.handIndex = best->index;
     if (best->improvement.shanten == 0 && !ctx.melds.open && wantsRiichi(ctx, *best)) {
@@ -480,6 +512,7 @@ CallDecision StrongPolicy::onDiscard(const SeatView& view, const CallOptions& op
     // A closed tenpai hand waits for its riichi; a threat on the table is no time to open up.
     if (!ctx.melds.open && now == 0) return decision;
 
+    const bool tenpaiOnly = playsForTenpaiOnly(ctx);
     int bestShanten = Shanten::kNoForm;
     int bestTiles = -1;
     int chosen = -1;
@@ -513,8 +546,8 @@ CallDecision StrongPolicy::onDiscard(const SeatView& view, const CallOptions& op
                 if (c[at(o)] == 0) continue;
                 --c[at(o)];
                 const Han han = hanOf(ctx, c, melds, reds);
-                if (keepsYaku(han, melds)) {
-                    const Shanten::Improvement after = Shanten::improvement(c, melds.count, ctx.unseen);
+                const Shanten::Improvement after = Shanten::improvement(c, melds.count, ctx.unseen);
+                if (keepsYaku(han, melds) || (after.shanten == 0 && tenpaiOnly)) {
                     if (after.shanten < shanten || (after.shanten == shanten && after.tiles > tiles)) {
                         shanten = after.shanten;
                         tiles = after.tiles;
@@ -528,7 +561,7 @@ CallDecision StrongPolicy::onDiscard(const SeatView& view, const CallOptions& op
         const bool valuePon = call.squealType == Structs::SquealType::Pon &&
                               valueHan(call.piList.front().order, ctx.seatWind, ctx.roundWind) > 0;
         if (shanten > now || (shanten == now && !valuePon)) continue;
-        if (ctx.maxThreat > 0 && shanten >= 1) continue;  // no calls toward a fold
+        if (ctx.maxThreat >= kSeriousThreat && shanten >= 1) continue;  // no calls toward a fold
         if (!ctx.melds.open && !valuePon && shanten >= 3) continue;  // too far to give up riichi for
         if (shanten < bestShanten || (shanten == bestShanten && tiles > bestTiles)) {
             bestShanten = shanten;

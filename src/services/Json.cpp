@@ -158,6 +158,7 @@ private:
         out = picojson::value(picojson::array_type, false);
         picojson::array& a = out.get<picojson::array>();
         if (next(']')) return true;
+        a.reserve(16);  // most lists are short: one allocation instead of a growth by doubling
         do {
             a.emplace_back();
             if (!value(a.back(), depthLeft - 1)) return false;

@@ -9,6 +9,7 @@
 #include "engine/Label.h"
 #include "engine/Panels.h"
 #include "host/HostBackend.h"
+#include "match/ReplayLayer.h"
 #include "screens/HistoryLayer.h"
 #include "screens/ModalPanel.h"
 #include "screens/ScoreLayer.h"
@@ -20,12 +21,14 @@ namespace Desktop {
 namespace {
 
 // Only the panels a player may close at any time: the settings, rules and yaku list, the
-// records screen and the header's standings. A result screen, the score screen after a
+// records screen, a replay and the header's standings. A result screen, the score screen after a
 // hand or a win's buttons wait for their own buttons, so the match goes on from them.
 void closeTopPanel(engine::Scene& scene) {
     engine::Node* top = scene.panels().top();
     if (auto* panel = dynamic_cast<ModalPanel*>(top)) {
         panel->closeByBackKey();
+    } else if (auto* replay = dynamic_cast<ReplayLayer*>(top)) {
+        replay->close();
     } else if (auto* records = dynamic_cast<HistoryLayer*>(top)) {
         auto callback = records->closeCallback;
         records->removeFromParent();

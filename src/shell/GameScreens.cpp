@@ -6,6 +6,7 @@
 #include "engine/Panels.h"
 #include "match/Game.h"
 #include "match/GameScreens.h"
+#include "match/ReplayLayer.h"
 #include "records/Structs.h"
 #include "screens/HeaderLayer.h"
 #include "screens/HistoryLayer.h"
@@ -17,6 +18,9 @@
 
 namespace Shell {
 namespace {
+
+/// The replay stands over the records screen, which the title shows at this level.
+constexpr int kReplayLevel = 10;
 
 engine::Scene* sceneOf(engine::Node* node) {
     for (engine::Node* n = node; n != nullptr; n = n->getParent()) {
@@ -37,8 +41,8 @@ public:
         return results_->createResult(winner, std::move(closed));
     }
     engine::Node* createWinResult(const Structs::PlayerData& winner, bool tsumo, Enums::PlayerPosition from,
-                                  std::function<void()> closed) override {
-        return results_->createWinResult(winner, tsumo, from, std::move(closed));
+                                  int reachSticks, std::function<void()> closed) override {
+        return results_->createWinResult(winner, tsumo, from, reachSticks, std::move(closed));
     }
     engine::Node* createScoreChange(const Structs::ScoreFluctuation& change, std::function<void()> closed) override {
         return results_->createScoreChange(change, std::move(closed));
@@ -124,7 +128,16 @@ engine::Scene* makeMatchScene() {
 void installGameScreens() {
     Screens screens;
     screens.match = makeMatchScene;
-    screens.records = [] { return HistoryLayer::create(); };
+    screens.records = [] {
+        HistoryLayer* records = HistoryLayer::create();
+        // A saved match's replay opens over the records, which it goes back to.
+        records->openReplay = [ref = records->ref()](const std::filesystem::path& log) {
+            engine::Scene* scene = sceneOf(ref.get());
+            if (scene == nullptr) return;
+            scene->panels().push(ReplayLayer::open(log), kReplayLevel, engine::Veil::Clear);
+        };
+        return records;
+    };
     setScreens(std::move(screens));
 }
 

@@ -116,7 +116,7 @@ void tallyHand(MatchFigures& figures, std::array<SeatHand, 4>& hand, const model
 std::string playMatch(const ArenaOptions& options, int deal, int rotation, MatchFigures& figures, bool& stopped) {
     services::ScopedRandomSource random(
         std::make_unique<services::SeededRandom>(matchSeed(matchSeed(options.seed ^ 0x5bd1e995u, deal), rotation + 1)));
-    RulesOnlySeats seats;
+    std::array<std::unique_ptr<TimedPolicy>, 4> owned;
     std::array<TimedPolicy*, 4> timed{};
     for (int i = 0; i < 4; ++i) {
         const std::string& name = options.policies[static_cast<std::size_t>(i)];
@@ -125,28 +125,20 @@ std::string playMatch(const ArenaOptions& options, int deal, int rotation, Match
         const auto seat = static_cast<std::size_t>(arenaSeat(i, rotation));
         auto policy = std::make_unique<TimedPolicy>(std::move(made));
         timed[seat] = policy.get();
-        seats.policies[seat] = std::move(policy);
+        owned[seat] = std::move(policy);
         figures.names[seat] = name;
     }
-    seats.nextDeal = [&](int hand) { return arenaDeal(options.seed, deal, hand); };
-
-    GameManager& table = *GameManager::getInstance();
     const PlayerPosition lead = firstDealer(options.seed, deal);
-    model::MatchModel match(table);
-    match.startMatch(lead, arenaDeal(options.seed, deal, 1));
-    if (options.handDealt) options.handDealt(deal, rotation, figures.names, match);
-
+    ArenaMatch play;
+    for (std::size_t p = 0; p < 4; ++p) play.policies[p] = timed[p];
+    play.firstLead = lead;
+    play.deal = [&](int hand) { return arenaDeal(options.seed, deal, hand); };
+    play.stopRequested = options.stopRequested;
+    play.started = [&](const model::MatchModel& match) {
+        if (options.handDealt) options.handDealt(deal, rotation, figures.names, match);
+    };
     std::array<SeatHand, 4> hand{};
-    std::string failure;
-    for (int actions = 0; match.waiting() != Waiting::MatchOver && failure.empty(); ++actions) {
-        if (options.stopRequested && options.stopRequested()) {
-            stopped = true;
-            return "";
-        }
-        const Action action = nextAction(match, seats);
-        if (const std::string refused = match.apply(action); !refused.empty()) {
-            return std::string("a policy's ") + model::nameOf(action.kind) + " was refused: " + refused;
-        }
+    play.applied = [&](const model::MatchModel& match, const Action& action) -> std::string {
         switch (action.kind) {
             case ActionKind::Chi:
             case ActionKind::Pon:
@@ -164,12 +156,14 @@ std::string playMatch(const ArenaOptions& options, int deal, int rotation, Match
         if (action.kind == ActionKind::Tsumo || action.kind == ActionKind::Ron || action.kind == ActionKind::ExhaustiveDraw) {
             tallyHand(figures, hand, match);
         }
-        failure = match.check();
-        if (!failure.empty()) failure = std::string("after a ") + model::nameOf(action.kind) + ": " + failure;
-        if (actions > 100000) failure = "the match does not end";
-    }
-    if (!failure.empty()) return failure;
+        const std::string fault = match.check();
+        return fault.empty() ? "" : std::string("after a ") + model::nameOf(action.kind) + ": " + fault;
+    };
+    const std::string failure = options.playMatch ? options.playMatch(play) : playArenaMatchOnRules(play);
+    stopped = play.stopped;
+    if (!failure.empty() || stopped) return failure;
 
+    GameManager& table = *GameManager::getInstance();
     const std::array<int, 4> ranks = finalRanks(table.allScore, lead);
     for (std::size_t p = 0; p < 4; ++p) {
         PolicyFigures& f = figures.seats[p];
@@ -181,6 +175,32 @@ std::string playMatch(const ArenaOptions& options, int deal, int rotation, Match
     }
     return "";
 }
+
+}  // namespace
+
+std::string playArenaMatchOnRules(ArenaMatch& play) {
+    RulesOnlySeats seats;
+    for (std::size_t p = 0; p < 4; ++p) seats.policies[p] = std::make_unique<BorrowedPolicy>(*play.policies[p]);
+    seats.nextDeal = play.deal;
+    model::MatchModel match(*GameManager::getInstance());
+    match.startMatch(play.firstLead, play.deal(1));
+    if (play.started) play.started(match);
+    for (int actions = 0; match.waiting() != Waiting::MatchOver; ++actions) {
+        if (play.stopRequested && play.stopRequested()) {
+            play.stopped = true;
+            return "";
+        }
+        const Action action = nextAction(match, seats);
+        if (const std::string refused = match.apply(action); !refused.empty()) {
+            return std::string("a policy's ") + model::nameOf(action.kind) + " was refused: " + refused;
+        }
+        if (const std::string fault = play.applied ? play.applied(match, action) : ""; !fault.empty()) return fault;
+        if (actions > 100000) return "the match does not end";
+    }
+    return "";
+}
+
+namespace {
 
 void add(PolicyFigures& to, const PolicyFigures& from) {
     to.matches += from.matches;

@@ -13,6 +13,7 @@
 
 namespace model {
 class MatchModel;
+struct Action;
 }
 
 // Policies measured against each other on the rules alone. Each seeded deal is a whole
@@ -22,6 +23,22 @@ class MatchModel;
 // wall of hand k of deal d comes from its own source, seeded from (seed, d, k), whatever
 // the seats did before it; the first dealer of a deal is drawn from (seed, d) alone.
 namespace simulation {
+
+/// One match of the arena, as a player of it sees it: the seats' policies, the first
+/// dealer, the walls, and whom to tell of each action the match applies.
+struct ArenaMatch {
+    std::array<SeatPolicy*, 4> policies{};  ///< by seat
+    Enums::PlayerPosition firstLead = Enums::Self;
+    /// The wall of hand k (1-based) of the match.
+    std::function<Structs::Deal(int hand)> deal;
+    /// After every action the match accepted; returns "" or the broken invariant, which
+    /// ends the match.
+    std::function<std::string(const model::MatchModel& match, const model::Action& action)> applied;
+    /// After the first hand is dealt.
+    std::function<void(const model::MatchModel& match)> started;
+    std::function<bool()> stopRequested;
+    bool stopped = false;  ///< set when stopRequested ended the match
+};
 
 struct ArenaOptions {
     /// The policies of the four seats in the first play of each deal, by name.
@@ -33,6 +50,9 @@ struct ArenaOptions {
     std::function<std::unique_ptr<SeatPolicy>(const std::string& name)> makePolicy;
     /// Asked between actions; true ends the run where it stands.
     std::function<bool()> stopRequested;
+    /// Plays one match, with the final standings left in the table state; "" or why it
+    /// failed. Empty: on the rules alone (playArenaMatchOnRules).
+    std::function<std::string(ArenaMatch& match)> playMatch;
     /// Told of every hand as it is dealt: the deal (1-based), the play of it (0..3), the
     /// policy name of each seat, and the match with the hand's wall laid out.
     std::function<void(int deal, int rotation, const std::array<std::string, 4>& seatPolicies,
@@ -83,7 +103,10 @@ struct ArenaResult {
     double seconds = 0;
 };
 
-/// Plays the run. Needs no running app; uses the table-state singleton.
+/// One match on the rules alone: the match model, each seat asking its policy.
+std::string playArenaMatchOnRules(ArenaMatch& match);
+
+/// Plays the run. Needs no running app (on the rules alone); uses the table-state singleton.
 ArenaResult runArena(const ArenaOptions& options);
 
 /// The result as the command prints it: a line on the run, a table with one row per

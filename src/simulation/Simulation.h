@@ -10,13 +10,14 @@
 
 #include "records/Enums.h"
 #include "seat/SeatLevel.h"
+#include "simulation/Arena.h"
 
 class Game;
 
 // Whole matches played by themselves through the real match scene, table views and
 // screens, as fast as the machine allows: the clock is stepped, nothing is drawn. The
-// human's seat is played by an autoplayer that uses the touches and buttons a person
-// would: it takes every win it is offered, and discards what the computer seats would.
+// human's seat is played by an autoplayer that decides through a level's policy, as a
+// computer seat does, and acts through the touches and buttons a person would use.
 // After every step it checks that every tile is in exactly one place, that the points
 // and the sticks on the table add up, that the match state moves only along its table,
 // and that the match never stands still; at the end of a match, that its log replays.
@@ -43,7 +44,7 @@ struct Options {
     /// Asked between steps; true ends the run where it stands (a signal asked the
     /// program to stop). Empty: the run goes on to the end.
     std::function<bool()> stopRequested;
-    /// The level of the three computer seats (rules-only play; the match scene plays easy).
+    /// The level of the three computer seats.
     SeatLevel::Level cpuLevel = SeatLevel::Level::Easy;
     /// The level of the autoplayer of the human's seat; nullopt: the computer seats' level.
     std::optional<SeatLevel::Level> humanLevel;
@@ -95,9 +96,16 @@ std::uint32_t matchSeed(std::uint32_t seed, int match);
 /// summary. Needs no running app.
 Summary runRulesOnly(const Options& options, int firstMatch = 1);
 
-/// One move of the autoplayer, from the table as it stands: presses the first of the
-/// win, next, close and title buttons of the panel on top, or discards by touch when the
-/// human may. False when there is nothing to do.
+/// One move of an autoplayer at the easy level, from the table as it stands: presses the
+/// next, close or title button of the screen on top, answers a win, call or kan panel as
+/// the easy policy chooses, or discards by touch when the human may. False when there is
+/// nothing to do.
 bool autoplay(Game& game);
+
+/// One match of the arena through the match scene and its views, played as the
+/// simulation plays (the clock stepped, the human's seat by an autoplayer through the
+/// touches and buttons, with the seat's policy): "" or why it failed. The engine's app
+/// must be running.
+std::string playArenaMatchWithViews(ArenaMatch& match);
 
 }  // namespace simulation

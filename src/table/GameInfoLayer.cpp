@@ -148,19 +148,6 @@ engine::Label* GameInfoLayer::stickLabel(bool hundred) const {
     return dynamic_cast<engine::Label*>(background->getChildByName(hundred ? kHundredStick : kThousandStick));
 }
 
-void GameInfoLayer::pointStickIncriment(bool hundred) {
-    GameManager* table = GameManager::getInstance();
-    int& count = hundred ? table->hundredStick : table->thousandStick;
-    ++count;
-    if (engine::Label* label = stickLabel(hundred)) label->setString(services::format("☓%d", count));
-}
-
-void GameInfoLayer::clearPointStick(bool hundred) {
-    GameManager* table = GameManager::getInstance();
-    (hundred ? table->hundredStick : table->thousandStick) = 0;
-    if (engine::Label* label = stickLabel(hundred)) label->setString("☓0");
-}
-
 void GameInfoLayer::updateSticks() {
     const GameManager* table = GameManager::getInstance();
     if (engine::Label* label = stickLabel(true)) label->setString(services::format("☓%d", table->hundredStick));
@@ -188,7 +175,7 @@ void GameInfoLayer::setDora() {
     doraLayer = layer;
 }
 
-void GameInfoLayer::startLeadSelect(std::function<void()> callback) {
+void GameInfoLayer::startLeadSelect(std::function<void(Enums::PlayerPosition dealer)> callback) {
     if (findActionByTag(kLeadSelectTag) != nullptr) return;
     auto* icon = dynamic_cast<engine::Sprite*>(background->getChildByName(kStageImage));
     if (icon != nullptr) {
@@ -201,8 +188,7 @@ void GameInfoLayer::startLeadSelect(std::function<void()> callback) {
             if (spinning != nullptr) spinning->stopAllActions();
             const int r = static_cast<int>(services::random32() & 3u);
             if (spinning != nullptr) spinning->setTexture(windIcon(r + 1));
-            GameManager::getInstance()->setLead(model::dealerForHumanWind(r));
-            if (callback) callback();
+            if (callback) callback(model::dealerForHumanWind(r));
         })));
     selection->setTag(kLeadSelectTag);
 }

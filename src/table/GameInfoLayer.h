@@ -32,24 +32,16 @@ public:
     void updateRestLabel(int n);
     /// Builds the stick icons and their labels; called once by init.
     void setStick();
-    /// One more riichi stick (a riichi) / honba (a hand kept by the dealer).
-    void thousandStickIncriment() { pointStickIncriment(false); }
-    void hundredStickIncriment() { pointStickIncriment(true); }
-    void pointStickIncriment(bool hundred);
-    /// No riichi sticks (a win took them) / no honba (the deal passed).
-    void clearThousandStick() { clearPointStick(false); }
-    void clearHundredStick() { clearPointStick(true); }
-    void clearPointStick(bool hundred);
     /// Shows the stick counts the table state holds, after the rules have moved them.
     void updateSticks();
     /// Rebuilds the dora display: a face-down lower row and the indicators above it, face
     /// up up to GameManager's rinshanCount. Call after every draw and kan.
     void setDora();
     /// The dealer selection at the start of a match: the wind icon spins for 1.0 s, then
-    /// the low two bits of the random source pick the human's seat wind and so the dealer
-    /// (GameManager::setLead); then `callback` runs, once. A call while a selection is
-    /// running is ignored.
-    void startLeadSelect(std::function<void()> callback);
+    /// the low two bits of the random source pick the human's seat wind and so the dealer,
+    /// which `callback` is given, once (the match deals with it). A call while a selection
+    /// is running is ignored.
+    void startLeadSelect(std::function<void(Enums::PlayerPosition dealer)> callback);
     /// What the plate by a seat tells besides its wind.
     struct SeatFacts {
         int points = 25000;

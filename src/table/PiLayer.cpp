@@ -30,23 +30,13 @@ bool sameTiles(const std::vector<Structs::PiData>& a, const std::vector<Structs:
 
 }  // namespace
 
-bool PiLayer::init(Enums::PlayerPosition position) {
+bool PiLayer::init(Enums::PlayerPosition position, const Structs::PlayerData* record) {
     initColor({255, 0, 0, 0});
     setAnchorPoint({0.5f, 0.5f});
-    data = PlayerManager::initData();
+    data = record != nullptr ? *record : Structs::PlayerData{};
     data.position = position;
     isReachSelect = false;
     return true;
-}
-
-void PiLayer::drawPi() {
-    GameManager* table = GameManager::getInstance();
-    if (table->stackPiList.empty()) return;
-    data.piList.push_back(table->getPiData());
-    drawn_ = data.piList.back();
-    updatePiImages();
-    data.piState = PlayerManager::getPiState(data.copyData(), true);
-    if (flow_.drawn) flow_.drawn(*this);
 }
 
 void PiLayer::showBalloon(Enums::BalloonType) {}
@@ -296,20 +286,12 @@ void PiLayer::showState(bool tenpai) {
 Structs::PiData PiLayer::throwPi(int index, bool sideways) {
     if (index < 0 || index >= static_cast<int>(data.piList.size())) return {};
     const Structs::PiData tile = data.piList[static_cast<std::size_t>(index)];
-    // The drawn tile's face (a like tile from the hand counts the same).
-    const bool tsumogiri = drawn_ && drawn_->order == tile.order && drawn_->isRed == tile.isRed;
-    drawn_.reset();
-    if (throwPiLayer != nullptr) throwPiLayer->addThrowPi(tile, sideways, tsumogiri);
+    // The drawn tile's face, compared as the match compares it (a like tile from the hand
+    // counts the same).
+    const bool tsumogiri = drawn && drawn->order == tile.order && drawn->isRed == tile.isRed;
+    drawn.reset();
+    if (throwPiLayer != nullptr) throwPiLayer->addThrowPi(Structs::RiverTile{tile, tsumogiri, sideways, false});
     data = PlayerManager::removePiData(index, data);
     updatePiImages();
     return tile;
-}
-
-void PiLayer::declareReach(bool firstTurn) {
-    if (firstTurn) data.isDoubleReach = true;
-    isReachSelect = false;
-    data.isReach = true;
-    GameManager::getInstance()->reachChangeScore(data.position);
-    data.isIppatsu = true;
-    updatePiImages();
 }

@@ -29,9 +29,6 @@ struct PiLayerFlow {
     std::function<int()> matchState;
     /// Whether the seat is the active one (the match's activePiLayer); empty reads as no.
     std::function<bool(const PiLayer&)> isActive;
-    /// After drawPi has drawn a tile, laid out the hand and analysed it: the flow's part
-    /// of the draw follows (the wall count, tsumo, riichi, self-kans, the discard).
-    std::function<void(PiLayer&)> drawn;
     /// After the human's discard has gone to the river and left the hand (the hand is
     /// laid out again, `isReachSelect` still tells whether it declared riichi): the flow's
     /// part follows (the riichi buttons, the declaration, ron and call checks, the next seat).
@@ -41,20 +38,17 @@ struct PiLayerFlow {
     std::function<Structs::SeatView(const PiLayer&)> view;
 };
 
-/// One seat's view: its hand record, its concealed tiles and melds, and its river (set
-/// by the match scene). An invisible colour layer positioned by its centre. The four
+/// One seat's view: the match's record of the seat as it shows it (the scene keeps it
+/// as the model holds it), its concealed tiles and melds, and its river (set by the match
+/// scene). The view changes no rules state: the match model does. An invisible colour layer positioned by its centre. The four
 /// seats are SelfPiLayer, RightPiLayer, FrontPiLayer and LeftPiLayer.
 class PiLayer : public engine::ColorLayer {
 public:
     PiLayer() = default;
 
-    /// An invisible layer positioned by its centre, holding a fresh seat record (13 tiles
-    /// dealt from the live wall) for `position`.
-    virtual bool init(Enums::PlayerPosition position);
-    /// The seat's draw: the next wall tile joins the hand, the hand is laid out (the new
-    /// tile apart while the match state is Draw) and analysed, then the flow's `drawn`
-    /// runs. Nothing happens on an empty wall.
-    virtual void drawPi();
+    /// An invisible layer positioned by its centre, showing `record` (the match's record of
+    /// the seat); without one, an empty hand for `position`. It takes no tile from the wall.
+    virtual bool init(Enums::PlayerPosition position, const Structs::PlayerData* record = nullptr);
     /// Pops up the seat's call, riichi or win balloon; the human's seat shows none.
     virtual void showBalloon(Enums::BalloonType type);
 
@@ -77,36 +71,14 @@ public:
     engine::Rect shownBox() const;
 
     /// Discards hand tile `index`: it goes to the river (turned when `sideways`; a little
-    /// darker when it is the tile the seat drew), leaves the hand, and the hand is laid out
-    /// again. Returns the tile. An index outside the
-    /// hand changes nothing and returns a default tile.
+    /// darker when it is the tile `drawn`), leaves the hand, and the hand is laid out
+    /// again. Returns the tile. An index outside the hand changes nothing and returns a
+    /// default tile.
     Structs::PiData throwPi(int index, bool sideways);
-    /// Declares riichi with the discard just made: double riichi when that discard was the
-    /// seat's first (`firstTurn`), the 1000-point stake (GameManager::reachChangeScore),
-    /// ippatsu open, riichi choice over, the hand laid out again without greying. The flow
-    /// puts the stick on the centre panel.
-    void declareReach(bool firstTurn);
-
-    // --- Calls. Each takes from the hand exactly the tiles the meld is made of (a red
-    // five only where the candidate has one), lays the hand out again and analyses it as
-    // after a draw. Each returns the meld as it now stands in squealList, or nullopt,
-    // changing nothing, when the candidate does not fit the hand.
-
-    /// Chi on a discard from `from`: the candidate's second and third tiles leave the hand
-    /// (its first is the discard).
-    std::optional<Structs::SquealData> ti(const Structs::SquealData& candidate, Enums::PlayerPosition from);
-    /// Pon on a discard from `from`, with the first pon among the candidates.
-    std::optional<Structs::SquealData> pon(const std::vector<Structs::SquealData>& candidates,
-                                           Enums::PlayerPosition from);
-    /// Kan with the first kan among the candidates: an open kan on a discard from `source`,
-    /// a concealed kan (source: the seat itself), or an added kan on the seat's pon of that
-    /// face, which keeps the pon's source seat. A concealed or added kan is built from the
-    /// hand's own tiles, so a red five stays red. Then the replacement tile is drawn
-    /// (GameManager::getRinshanHai) and stands last in the hand. Refused once the hand's
-    /// four replacement tiles have been drawn. `state` names the kans on offer; the
-    /// candidate's kind decides which one is made.
-    std::optional<Structs::SquealData> kan(const std::vector<Structs::SquealData>& candidates,
-                                           Enums::PlayerPosition source, const Structs::SquealState& state);
+    /// The tile the seat drew this turn, as the match holds it (the scene sets it with
+    /// `data`); empty once it has discarded or called. A discard of that tile is laid a
+    /// little darker.
+    std::optional<Structs::PiData> drawn;
 
     /// The table has changed (the flow tells it after every step of the match): the
     /// human's seat shows its aids anew, from the flow's view.
@@ -148,8 +120,5 @@ private:
     static bool isReusable(const PiSprite& sprite);
     /// Takes a kept hand sprite back to the state of a fresh one showing `frame`.
     static void freshen(PiSprite& sprite, const engine::SpriteFrame& frame);
-    /// After a call: the hand laid out and analysed as after a draw.
-    void handCalled();
     std::vector<Structs::PiData> laidOut_;
-    std::optional<Structs::PiData> drawn_;  ///< drawn since the seat's last discard (or call)
 };

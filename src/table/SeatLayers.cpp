@@ -11,9 +11,9 @@ namespace {
 constexpr float kBalloonGrowSeconds = 0.5f;
 
 template <class T>
-T* makeSeat(Enums::PlayerPosition position) {
+T* makeSeat(Enums::PlayerPosition position, const Structs::PlayerData* record = nullptr) {
     auto* layer = engine::makeNode<T>();
-    if (!layer->init(position)) return nullptr;
+    if (!layer->init(position, record)) return nullptr;
     layer->setContentSize(seatLayerSize(position));
     return layer;
 }
@@ -40,12 +40,12 @@ void popBalloon(PiLayer& view, Enums::BalloonType type, engine::Vec2 anchor, flo
 
 }  // namespace
 
-PiLayer* createSeatLayer(Enums::PlayerPosition position) {
+PiLayer* createSeatLayer(Enums::PlayerPosition position, const Structs::PlayerData& record) {
     switch (position) {
-        case Enums::Self: return SelfPiLayer::create();
-        case Enums::Right: return RightPiLayer::create();
-        case Enums::Front: return FrontPiLayer::create();
-        case Enums::Left: return LeftPiLayer::create();
+        case Enums::Self: return makeSeat<SelfPiLayer>(position, &record);
+        case Enums::Right: return makeSeat<RightPiLayer>(position, &record);
+        case Enums::Front: return makeSeat<FrontPiLayer>(position, &record);
+        case Enums::Left: return makeSeat<LeftPiLayer>(position, &record);
     }
     return nullptr;
 }
@@ -64,8 +64,8 @@ engine::Size seatLayerSize(Enums::PlayerPosition position) {
 
 SelfPiLayer* SelfPiLayer::create() { return makeSeat<SelfPiLayer>(Enums::Self); }
 
-bool SelfPiLayer::init(Enums::PlayerPosition position) {
-    if (!PiLayer::init(position)) return false;
+bool SelfPiLayer::init(Enums::PlayerPosition position, const Structs::PlayerData* record) {
+    if (!PiLayer::init(position, record)) return false;
     engine::TouchListener listener;
     listener.swallow = true;
     // After every scene-graph listener: the buttons drawn beneath the hand's view (the
@@ -80,12 +80,6 @@ bool SelfPiLayer::init(Enums::PlayerPosition position) {
     addChild(aids_, kMeldAboveHand + 1);
     overlay_ = aids_;
     return true;
-}
-
-void SelfPiLayer::drawPi() {
-    PiLayer::drawPi();
-    confirmedIndex.reset();
-    showLiftedWaits();
 }
 
 void SelfPiLayer::handLaidOut(bool handChanged) {
@@ -165,15 +159,6 @@ void SelfPiLayer::throwConfirmedPi() {
     const int index = *confirmedIndex;
     if (index < 0 || index >= static_cast<int>(data.piList.size())) return;
     const Structs::PiData tile = data.piList[static_cast<std::size_t>(index)];
-    // A single wait on the discarded tile is furiten from now on: the furiten check reads
-    // these lists.
-    if (data.piState.handState == 1) {
-        for (Structs::TenpiData& tenpi : data.piState.tenpiList) {
-            if (tenpi.waitType != Enums::WaitType::Tanki) continue;
-            std::erase(tenpi.waitPiList, tile.order);
-        }
-    }
-    data.isIppatsu = false;
     throwPi(index, isReachSelect);
     confirmedIndex.reset();
     if (flow_.discarded) flow_.discarded(*this, tile);

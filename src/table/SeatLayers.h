@@ -17,10 +17,7 @@ class SelfPiLayer : public PiLayer {
 public:
     static SelfPiLayer* create();
     SelfPiLayer() = default;
-    bool init(Enums::PlayerPosition position) override;
-
-    /// The base draw, then the remembered tile is forgotten.
-    void drawPi() override;
+    bool init(Enums::PlayerPosition position, const Structs::PlayerData* record = nullptr) override;
 
     /// Touch handling (a one-by-one listener that swallows what it claims). A touch is
     /// claimed only in the match state Wait, and never in riichi (the hand is locked). It takes its turn after the buttons of the
@@ -75,9 +72,9 @@ public:
     void showBalloon(Enums::BalloonType type) override;
 };
 
-/// The view of a seat: a SelfPiLayer, RightPiLayer, FrontPiLayer or LeftPiLayer, holding
-/// its 13 dealt tiles; null for a value outside 0..3.
-PiLayer* createSeatLayer(Enums::PlayerPosition position);
+/// The view of a seat: a SelfPiLayer, RightPiLayer, FrontPiLayer or LeftPiLayer, showing
+/// the match's record of the seat (by default an empty hand); null for a value outside 0..3.
+PiLayer* createSeatLayer(Enums::PlayerPosition position, const Structs::PlayerData& record = {});
 
 /// The size of a seat's view: 620 × 144, 22 × 650, 590 × 62, 22 × 650.
 engine::Size seatLayerSize(Enums::PlayerPosition position);

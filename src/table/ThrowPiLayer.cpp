@@ -1,6 +1,7 @@
 #include "table/ThrowPiLayer.h"
 
 #include "engine/Action.h"
+#include "seat/SeatPolicy.h"
 #include "sound/SoundManager.h"
 #include "table/PiSprite.h"
 
@@ -56,18 +57,17 @@ bool ThrowPiLayer::init(Enums::PlayerPosition seat) {
     return false;
 }
 
-void ThrowPiLayer::addThrowPi(const Structs::PiData& tile, bool isReach, bool tsumogiri) {
+void ThrowPiLayer::addThrowPi(const Structs::PiData& tile, bool isReach, bool sound) {
+    addThrowPi(Structs::RiverTile{tile, false, isReach, false}, sound);
+}
+
+void ThrowPiLayer::addThrowPi(const Structs::RiverTile& discard, bool sound) {
+    const Structs::PiData& tile = discard.pi;
     tiles.push_back(tile);
-    PiSprite* sprite = PiSprite::createSmallPi(isReach ? getReachPosition(position) : position, tile);
-    SoundManager::getInstance()->startSe(Enums::SoundEffectType::Throw);
-    if (engine::Node* parent = getParent()) {
-        for (engine::Node* sibling : parent->getChildren()) {
-            if (auto* river = dynamic_cast<ThrowPiLayer*>(sibling)) river->removeNewestMark();
-        }
-    }
-    removeNewestMark();
+    PiSprite* sprite = PiSprite::createSmallPi(discard.isReach ? getReachPosition(position) : position, tile);
+    if (sound) SoundManager::getInstance()->startSe(Enums::SoundEffectType::Throw);
     if (sprite == nullptr) return;
-    if (tsumogiri) sprite->setColor(kTsumogiriColor);
+    if (discard.isTsumogiri) sprite->setColor(kTsumogiriColor);
     throwSpriteList.push_back(sprite);
     const int k = static_cast<int>(throwSpriteList.size());
     const int row = k / kRowLength;  // the row the cursor moves to after this tile
@@ -110,11 +110,22 @@ void ThrowPiLayer::addThrowPi(const Structs::PiData& tile, bool isReach, bool ts
             break;
     }
     addChild(sprite, z);
+    if (sound) markNewest();
+}
 
-    // The mark: a small diamond just past the tile on the seat's side, where no later
-    // tile of this river lies yet.
-    const engine::Vec2 at = sprite->getPosition();
-    engine::Vec2 mark = at;
+void ThrowPiLayer::markNewest() {
+    if (engine::Node* parent = getParent()) {
+        for (engine::Node* sibling : parent->getChildren()) {
+            if (auto* river = dynamic_cast<ThrowPiLayer*>(sibling); river != nullptr && river != this) river->removeNewestMark();
+        }
+    }
+    removeNewestMark();
+    if (throwSpriteList.empty()) return;
+    const PiSprite* last = throwSpriteList.back();
+    const float w = last->getContentSize().width;
+    const float h = last->getContentSize().height;
+    // Just past the tile on the seat's side, where no later tile of this river lies yet.
+    engine::Vec2 mark = last->getPosition();
     switch (position) {
         case Enums::Self: mark.y -= h / 2 + kMarkGap; break;
         case Enums::Right: mark.x += w / 2 + kMarkGap; break;

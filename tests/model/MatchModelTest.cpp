@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <sstream>
 
 #include "model/MatchModel.h"
+#include "model/MatchRules.h"
 #include "records/Common.h"
 #include "records/HandNotation.h"
 #include "seat/EasyPolicy.h"
@@ -72,6 +74,7 @@ std::string digest(const MatchModel& m) {
 
 class MatchModelTest : public testing_support::TableTest {
 protected:
+    MatchModelTest() { match.checkEveryTile(true); }
     MatchModel match{*GameManager::getInstance()};
 
     void start(const char* self, const char* draws) {
@@ -354,7 +357,17 @@ TEST_F(MatchModelTest, RandomLegalPlayKeepsEveryTileAndPointAndRefusesTheRest) {
             }
             ASSERT_EQ(match.apply(action), "") << "seed " << seed << ": " << model::nameOf(action.kind) << " in "
                                                << model::nameOf(match.waiting());
+            // The check of the tiles the action moved, then the recount of every tile.
+            match.checkEveryTile(false);
             ASSERT_EQ(match.check(), "") << "seed " << seed << " after a " << model::nameOf(action.kind);
+            match.checkEveryTile(true);
+            ASSERT_EQ(match.check(), "") << "seed " << seed << " after a " << model::nameOf(action.kind);
+            // Between turns, the waits kept are those of every hand as it stands.
+            const Waiting w = match.waiting();
+            for (int p = 0; p < 4 && (w == Waiting::Draw || w == Waiting::WinAnswer || w == Waiting::CallAnswer); ++p) {
+                const model::Seat& s = match.seat(static_cast<PlayerPosition>(p));
+                ASSERT_EQ(s.waits, MatchRules::getWaits(s.player)) << "seed " << seed << " seat " << p;
+            }
             calls += action.kind == ActionKind::Chi || action.kind == ActionKind::Pon ||
                      action.kind == ActionKind::OpenKan || action.kind == ActionKind::ConcealedKan ||
                      action.kind == ActionKind::AddedKan;
@@ -367,6 +380,78 @@ TEST_F(MatchModelTest, RandomLegalPlayKeepsEveryTileAndPointAndRefusesTheRest) {
     EXPECT_GT(calls, 0);
     EXPECT_GT(riichi, 0);
     EXPECT_GT(wins, 0);
+}
+
+/// The action the computer's choice takes in the match as it stands.
+Action policyAction(const MatchModel& m, EasyPolicy& policy) {
+    switch (m.waiting()) {
+        case Waiting::Draw: return m.table().stackPiList.empty() ? Action::exhaustiveDraw() : Action::draw(m.turn());
+        case Waiting::Turn: {
+            const Structs::TurnOptions o = m.turnOptions();
+            return model::actionOf(m.turn(), policy.onTurn(m.view(m.turn()), o), o);
+        }
+        case Waiting::WinAnswer:
+        case Waiting::CallAnswer: {
+            const Structs::CallOptions o = m.callOptions();
+            return model::actionOf(m.answering(), policy.onDiscard(m.view(m.answering()), o), o);
+        }
+        case Waiting::Replacement: return Action::replacementDraw(m.turn());
+        case Waiting::NextHand:
+        case Waiting::MatchOver: break;
+    }
+    return Action::nextHand(GameManager::shuffleDeal());
+}
+
+TEST_F(MatchModelTest, TilesChangedBehindTheModelsBackAreFoundByTheNextCheckOrAtTheHandsEnd) {
+    // Another face for a tile: one the set then holds once too often.
+    const auto otherFace = [](Structs::PiData& pi) { pi = Common::makePi((pi.order + 1) % kPiKinds); };
+    struct Case {
+        const char* what;
+        std::function<void(GameManager&)> change;
+        bool foundByTheNextAction;  // else only by the recount once the hand is over
+        const char* fault;
+    };
+    const std::vector<Case> cases = {
+        {"the next tile drawn shows another face", [&](GameManager& t) { otherFace(t.stackPiList.front()); }, true,
+         "on the table than at the last check"},
+        {"the wall's last tile shows another face", [&](GameManager& t) { otherFace(t.stackPiList.back()); }, true,
+         "the live wall's ends"},
+        {"a tile taken out of the middle of the wall", [](GameManager& t) { t.stackPiList.erase(t.stackPiList.begin() + 30); },
+         true, "the live wall's ends"},
+        {"a replacement tile too many", [](GameManager& t) { t.rinshanList.push_back(t.rinshanList.front()); }, true,
+         "more on the table than at the last check"},
+        {"a dora indicator not yet turned shows another face", [&](GameManager& t) { otherFace(t.doraList[4]); },
+         false, "places, the set has"},
+        {"an ura indicator shows another face", [&](GameManager& t) { otherFace(t.uraDoraList[2]); }, false,
+         "places, the set has"},
+    };
+    EasyPolicy policy;
+    for (const Case& c : cases) {
+        for (const bool everyTile : {false, true}) {
+            services::ScopedRandomSource source(std::make_unique<services::SeededRandom>(7));
+            match.checkEveryTile(everyTile);
+            match.startMatch(Enums::Self, GameManager::shuffleDeal());
+            ASSERT_EQ(match.check(), "");
+            c.change(*GameManager::getInstance());
+            if (everyTile) {
+                // A recount of every tile finds any change at once.
+                EXPECT_NE(match.check(), "") << c.what;
+                continue;
+            }
+            std::string fault;
+            bool handOver = false;
+            for (int step = 0; step < 1000 && fault.empty() && !handOver; ++step) {
+                ASSERT_EQ(match.apply(policyAction(match, policy)), "") << c.what;
+                handOver = match.waiting() == Waiting::NextHand;
+                fault = match.check();
+                if (c.foundByTheNextAction) break;
+            }
+            EXPECT_NE(fault.find(c.fault), std::string::npos) << c.what << ": \"" << fault << "\"";
+            if (!c.foundByTheNextAction) {
+                EXPECT_TRUE(handOver) << c.what << ": found before the hand's end";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -199,4 +199,30 @@ TEST_F(RecordsScreen, NoLogsAndNoRecordsShowEmptyFiguresWithoutFailing) {
     }
 }
 
+// The 牌譜 tab lists the saved matches newest first with the date, the human's place and
+// points (a dash where a log says none); choosing one asks for its replay.
+TEST_F(RecordsScreen, TheLogsTabListsTheSavedMatchesAndOpensOne) {
+    HistoryLayer* screen = show(HistoryLayer::create({}, MAHJONG_PLAY_LOGS));
+    std::vector<std::filesystem::path> opened;
+    screen->openReplay = [&](const std::filesystem::path& log) { opened.push_back(log); };
+    EXPECT_EQ(screen->getMatchList(), nullptr);
+    app().tap(centreOf(screen->getTab(2)));
+    frame();
+    engine::ScrollView* matches = screen->getMatchList();
+    ASSERT_NE(matches, nullptr);
+    EXPECT_TRUE(screen->getTab(2)->isLit());
+    EXPECT_FALSE(screen->getList()->isVisible());
+    const char* const lines[] = {"2027-01-04 10:00 UTC  ―", "2027-01-03 10:00 UTC  ―", "2027-01-02 10:00 UTC  1位  28,300点",
+                                 "2027-01-01 10:00 UTC  3位  21,200点"};
+    for (int k = 0; k < 4; ++k) {
+        engine::Node* line = matches->getInnerContainer()->getChildByName("match-" + std::to_string(k));
+        ASSERT_NE(line, nullptr) << k;
+        EXPECT_NE(findLabel(line, lines[k]), nullptr) << lines[k];
+    }
+    app().tap(centreOf(matches->getInnerContainer()->getChildByName("match-2")));
+    frame();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].filename(), "20270102-100000-0001.json");
+}
+
 }  // namespace

@@ -215,4 +215,17 @@ TEST_F(DenseScreenshots, Statistics) {
     save("stats-top@2x");
 }
 
+// The saved matches, for the replay.
+TEST_F(Screenshots, SavedMatches) {
+    HistoryLayer* screen = show(HistoryLayer::create({}, MAHJONG_PLAY_LOGS));
+    screen->showPage(2);
+    save("records-logs");
+}
+
+TEST_F(PhoneScreenshots, SavedMatches) {
+    HistoryLayer* screen = show(HistoryLayer::create({}, MAHJONG_PLAY_LOGS));
+    screen->showPage(2);
+    save("records-logs-phone");
+}
+
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 
 #include "analysis/Shanten.h"
 #include "records/Common.h"
@@ -9,6 +8,7 @@
 #include "seat/PlayerManager.h"
 #include "seat/StrongPolicy.h"
 #include "table_state/GameManager.h"
+#include "support/DiscardEfficiency.h"
 #include "support/HandMaker.h"
 
 namespace {
@@ -62,40 +62,13 @@ Structs::SquealData meld(const std::string& tiles, int type, Enums::PlayerPositi
 // --- Efficiency ------------------------------------------------------------------------
 
 // On random hands the discard always keeps the lowest shanten, and nearly always the most
-// improving tiles: only reachable value (dora, yaku) may trade a tile or two away.
+// improving tiles: only reachable value (dora, yaku) may trade a tile or two away. The
+// benchmark BM_StrongEfficiency measures 10,000 such hands.
 TEST(StrongPolicy, RandomHandsKeepTheLowestShantenAndMostImprovingTiles) {
-    testing_support::HandMaker maker(20270102u);
     StrongPolicy policy;
-    constexpr int kHands = 10000;
-    int mostTiles = 0;
-    for (int i = 0; i < kHands; ++i) {
-        SeatView v = viewOf("");
-        v.hand = maker.random14().piList;
-        PiCounts c = Common::countOrders(v.hand);
-        const int indicator = (i * 7) % kPiKinds;
-        if (c[static_cast<size_t>(indicator)] < 4) v.doraIndicators.push_back(Common::makePi(indicator));
-        const PiCounts unseen = v.unseen();
-        int bestShanten = Shanten::kNoForm;
-        int bestTiles = -1;
-        for (int o = 0; o < kPiKinds; ++o) {
-            if (c[static_cast<size_t>(o)] == 0) continue;
-            --c[static_cast<size_t>(o)];
-            const Shanten::Improvement imp = Shanten::improvement(c, 0, unseen);
-            ++c[static_cast<size_t>(o)];
-            if (imp.shanten < bestShanten || (imp.shanten == bestShanten && imp.tiles > bestTiles)) {
-                bestShanten = imp.shanten;
-                bestTiles = imp.tiles;
-            }
-        }
-        const TurnDecision d = policy.onTurn(v, riichiOptions(v));
-        ASSERT_EQ(d.kind, TurnDecision::Kind::Discard);
-        --c[static_cast<size_t>(v.hand[static_cast<size_t>(d.handIndex)].order)];
-        const Shanten::Improvement chosen = Shanten::improvement(c, 0, unseen);
-        ASSERT_EQ(chosen.shanten, bestShanten) << HandNotation::names(v.hand);
-        if (chosen.tiles == bestTiles) ++mostTiles;
-    }
-    std::cout << "most improving tiles kept on " << mostTiles << " of " << kHands << " random hands\n";
-    EXPECT_GE(mostTiles, kHands * 99 / 100);
+    const testing_support::DiscardEfficiency e = testing_support::measureDiscards(policy, 20270102u, 2000);
+    EXPECT_EQ(e.lowestShanten, e.hands) << e.firstMiss;
+    EXPECT_GE(e.mostTiles * 100, e.hands * 99);
 }
 
 TEST(StrongPolicy, EqualTilesKeepDoraRedFivesAndValue) {
@@ -203,11 +176,54 @@ TEST(StrongPolicy, CallsOnlyTowardAHandThatKeepsAYaku) {
         EXPECT_EQ(d.kind == CallDecision::Kind::Call, c.calls) << c.why;
     }
 
+    // An open hand of two plain melds makes no reason to stop calling.
+    {
+        SeatView v = viewOf("23m678p345s77z19s1p");
+        v.seats[Enums::Left].squealList = {meld("234p", Structs::SquealType::Ti, Enums::Front),
+                                           meld("666s", Structs::SquealType::Pon, Enums::Self)};
+        Structs::CallOptions options;
+        options.tile = HandNotation::tiles("7z").front();
+        options.from = Enums::Front;
+        Structs::PlayerData player;
+        player.piList = v.hand;
+        PlayerManager::getSquealState(options.tile, player, options.squealList, options.from);
+        EXPECT_EQ(policy.onDiscard(v, options).kind, CallDecision::Kind::Call);
+    }
+
     // Ron whenever it is offered.
     SeatView v = viewOf("123m456p789s23s11z");
     Structs::CallOptions ron;
     ron.canRon = true;
     EXPECT_EQ(policy.onDiscard(v, ron).kind, CallDecision::Kind::Ron);
+}
+
+// In the last draws of a quiet hand an open hand plays for the tenpai payment: it takes a
+// tenpai without a yaku over all simples a tile away, and calls toward such a tenpai.
+TEST(StrongPolicy, TheLastDrawsPlayForTenpaiWithoutAYaku) {
+    GameManager::getInstance()->initializeStackPi();  // the call options need a dead wall
+    StrongPolicy policy;
+    const Structs::SquealData chi = meld("234m", Structs::SquealType::Ti, Enums::Left);
+    for (const int wall : {50, 6}) {
+        const bool late = wall == 6;
+        SeatView turn = viewOf("456p678s55s89m2p");
+        turn.wallRemaining = wall;
+        turn.seats[Enums::Self].squealList = {chi};
+        const std::string tile = thrown(turn, policy.onTurn(turn, {}));
+        EXPECT_EQ(tile == "2p", late) << "wall " << wall << ": threw " << tile;
+
+        SeatView call = viewOf("456p55s67s89m2p");
+        call.wallRemaining = wall;
+        call.seats[Enums::Self].squealList = {chi};
+        Structs::CallOptions options;
+        options.tile = HandNotation::tiles("8s").front();
+        options.from = Enums::Left;
+        Structs::PlayerData player;
+        player.piList = call.hand;
+        player.squealList = {chi};
+        PlayerManager::getSquealState(options.tile, player, options.squealList, options.from);
+        ASSERT_FALSE(options.squealList.empty());
+        EXPECT_EQ(policy.onDiscard(call, options).kind == CallDecision::Kind::Call, late) << "wall " << wall;
+    }
 }
 
 TEST(StrongPolicy, KansOnlyWhenTheyCostNothing) {
@@ -254,6 +270,15 @@ TEST(StrongPolicy, RiichiOnAGoodWaitOrACheapHandDamaOnAMangan) {
         --after[static_cast<size_t>(v.hand[static_cast<size_t>(d.handIndex)].order)];
         EXPECT_EQ(Shanten::of(after, 0), 0) << c.why;
     }
+
+    // A closed wait does not chase a riichi, even without a yaku: it stays tenpai, dama.
+    SeatView chased = viewOf("123m456p789s13s1z55z9p");
+    giveRiver(chased, Enums::Front, "4m1s9p", 2);
+    const TurnDecision d = policy.onTurn(chased, riichiOptions(chased));
+    EXPECT_FALSE(d.declareReach);
+    PiCounts after = Common::countOrders(chased.hand);
+    --after[static_cast<size_t>(chased.hand[static_cast<size_t>(d.handIndex)].order)];
+    EXPECT_EQ(Shanten::of(after, 0), 0);
 }
 
 // --- Defence -----------------------------------------------------------------------------------
@@ -275,29 +300,42 @@ TEST(StrongPlay, DangerReadsTheRiichiRiverAndTheVisibleTiles) {
     EXPECT_GT(d("6m"), d("5m")) << "6m is dora";
     EXPECT_GT(d("5m"), d("1m")) << "middle tiles over terminals";
 
+    // An open hand showing three dora over two suits is a threat, but no flush: a tile of
+    // the third suit is not read as safe.
+    SeatView open = viewOf("1m");
+    open.seats[Enums::Left].squealList = {meld("555m", Structs::SquealType::Pon, Enums::Front),
+                                          meld("678p", Structs::SquealType::Ti, Enums::Front)};
+    open.doraIndicators = HandNotation::tiles("4m");
+    EXPECT_GT(StrongPlay::danger(open)[static_cast<size_t>(HandNotation::tiles("5s")[0].order)], 0.3f);
+
     const SeatView quiet = viewOf("1m");
     for (float f : StrongPlay::danger(quiet)) EXPECT_EQ(f, 0.0f);
 }
 
-TEST(StrongPolicy, FoldsFarOrCheapHandsPushesTenpaiOfValue) {
+// Against a riichi (its river 4m 1s 9p): fold from far, fold a cheap one-shanten hand
+// when going on would cost a dangerous tile, go on when it costs a fairly safe one; a
+// tenpai hand always goes on, cheap or not.
+TEST(StrongPolicy, FoldsFarOrCheapHandsPushesTenpai) {
     StrongPolicy policy;
     struct Case {
         const char* hand;
         const char* indicator;
-        bool folds;  ///< throws the genbutsu 4m instead of the efficient discard
+        const char* expected;  ///< 4m or 1s: the genbutsu of a fold
         const char* why;
     };
     const Case cases[] = {
-        {"4m1z2z3z5z6z258p369s17m", "", true, "far from tenpai"},
-        {"4m67m234p567s34s88s1z", "", true, "a cheap one-shanten hand"},
-        {"345m678m234p34s88s5p", "2s", false, "tenpai with dora: push"},
+        {"4m1z2z3z5z6z258p369s17m", "", "4m", "far from tenpai"},
+        {"4m67m234p567s34s88s1z", "", "4m", "a cheap one-shanten hand: the east is dangerous"},
+        {"4m67m234p567s34s88s2z", "", "2z", "a cheap one-shanten hand: the last south is fairly safe"},
+        {"345m678m234p34s88s5p", "2s", "2p", "tenpai with dora: of two tenpai discards, the safer"},
+        {"123m456p789s13s55z6m", "", "6m", "a cheap tenpai hand on a closed wait"},
     };
     for (const Case& c : cases) {
         SeatView v = viewOf(c.hand);
         giveRiver(v, Enums::Front, "4m1s9p", 2);
+        giveRiver(v, Enums::Left, "2z2z");
         if (*c.indicator) v.doraIndicators = HandNotation::tiles(c.indicator);
-        const std::string tile = thrown(v, policy.onTurn(v, {}));
-        EXPECT_EQ(tile == "4m", c.folds) << c.why << ": threw " << tile;
+        EXPECT_EQ(thrown(v, policy.onTurn(v, {})), c.expected) << c.why;
     }
 }
 

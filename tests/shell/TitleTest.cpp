@@ -15,9 +15,13 @@
 #include "engine/Widgets.h"
 #include "engine/layer/EngineFixture.h"
 #include "host/NativeManager.h"
+#include "match/ReplayLayer.h"
 #include "screens/HistoryLayer.h"
 #include "screens/RuleLayer.h"
+#include "screens/ScreenParts.h"
+#include "seat/PlayStats.h"
 #include "shell/Desktop.h"
+#include "shell/GameScreens.h"
 #include "shell/Shell.h"
 #include "shell/StartUp.h"
 #include "shell/Title.h"
@@ -234,6 +238,46 @@ TEST_F(TitleScene, SharingOnTheDesktopCopiesTheShareTextAndSaysSo) {
     for (int i = 0; i < 120; ++i) frame();
     EXPECT_EQ(app().currentScene()->getChildByName(Desktop::kNoticeName), nullptr) << "gone after 3 s";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A saved match opens from the records' 牌譜 page as its replay, over the records; Escape
+// closes the replay and then the records.
+TEST_F(TitleScene, ASavedMatchOpensFromTheRecordsAsItsReplay) {
+    ASSERT_EQ(StartUp::applyResourceSettings(), 4);
+    const std::filesystem::path logs = PlayStats::playLogFolder();
+    std::filesystem::create_directories(logs);
+    std::filesystem::copy_file(MAHJONG_FOREIGN_LOG, logs / "20270105-100000-0001.json",
+                               std::filesystem::copy_options::overwrite_existing);
+    Shell::installGameScreens();
+    Desktop::installKeys(app());
+    Title* title = openTitle();
+    Scene* titleScene = app().currentScene();
+    app().tap(centreOf(title->recordsButton()));
+    frame();
+    auto* shown = dynamic_cast<HistoryLayer*>(titleScene->panels().top());
+    ASSERT_NE(shown, nullptr);
+    app().tap(centreOf(shown->getTab(2)));
+    frame();
+    ASSERT_NE(shown->getMatchList(), nullptr);
+    Node* line = shown->getMatchList()->getInnerContainer()->getChildByName("match-0");
+    ASSERT_NE(line, nullptr);
+    app().tap(centreOf(line));
+    frame();
+    auto* replay = dynamic_cast<ReplayLayer*>(titleScene->panels().top());
+    ASSERT_NE(replay, nullptr);
+    EXPECT_EQ(replay->error(), "");
+    EXPECT_EQ(titleScene->panels().size(), 2u);
+    app().tap(centreOf(replay->button("next")));
+    frame();
+    EXPECT_EQ(replay->step(), 1);
+    app().keyPressed(Key::Escape);
+    frame();
+    EXPECT_EQ(titleScene->panels().top(), shown);
+    app().keyPressed(Key::Escape);
+    frame();
+    EXPECT_EQ(titleScene->panels().size(), 0u);
+    app().setKeyHandler({});
+    std::filesystem::remove_all(logs);
 }
 
 }  // namespace

@@ -70,7 +70,6 @@ TEST(CommandLine, RefusesWhatItCannotDoWithAStatusAndOneReason) {
         {"--arena --policies strong,easy,,easy --deals 1 --seed 1 --rules-only", "/dev/null", 2, "no level is named \"\""},
         {"--arena --policies strong,easy,easy,hard --deals 1 --seed 1 --rules-only", "/dev/null", 2, "named \"hard\""},
         {"--arena --policies strong,easy,easy,easy --deals 0 --seed 1 --rules-only", "/dev/null", 2, "--deals needs"},
-        {"--arena --policies strong,easy,easy,easy --deals 1 --seed 1", "/dev/null", 2, "add --rules-only"},
         {"--arena --policies strong,easy,easy,easy --seed 1 --rules-only", "/dev/null", 2, "usage:"},
         {"--arena --simulate 1 --policies easy,easy,easy,easy --deals 1 --seed 1 --rules-only", "/dev/null", 2, "usage:"},
         {"--arena --policies easy,easy,easy,easy --deals 1 --seed 1 --rules-only", "/dev/full", 1,

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <map>
 #include <regex>
 
@@ -8,11 +12,15 @@
 #include "shell/StartUp.h"
 #include "engine/Texture.h"
 #include "engine/layer/EngineFixture.h"
+#include "match/Game.h"
 #include "match/MatchLogCheck.h"
+#include "model/MatchSave.h"
+#include "table_state/GameManager.h"
 #include "records/Structs.h"
 #include "seat/PlayStats.h"
 #include "services/Files.h"
 #include "services/Json.h"
+#include "services/Random.h"
 #include "services/SettingsStore.h"
 #include "simulation/Simulation.h"
 #include "support/TestSupport.h"
@@ -95,28 +103,38 @@ TEST_F(Simulation, TheRecordsOfAHandCostAtMostTwoSyncs) {
 
 TEST_F(Simulation, AViewsRunAndARulesOnlyRunOfASeedWriteTheSameLogs) {
     // The same policies answer the same questions in the same order, through the views'
-    // touches and timers or through the model alone.
-    testing_support::TempDir views, rules;
-    simulation::Options options;
-    options.matches = 20;
-    options.seed = 7;
-    options.logFolder = views.path();
-    const simulation::Summary viewed = simulation::run(options);
-    ASSERT_EQ(viewed.failure, "");
-    options.logFolder = rules.path();
-    const simulation::Summary ruled = simulation::runRulesOnly(options);
-    ASSERT_EQ(ruled.failure, "");
-    // The summaries agree but for the speed line, which comes after the counts.
-    auto withoutSpeed = [](const simulation::Summary& s) {
-        const std::string text = simulation::format(s);
-        return text.substr(0, text.rfind('\n', text.find(" hands per second")));
+    // touches and timers or through the model alone; at either level, the human's seat
+    // played by its autoplayer through the touches and buttons.
+    struct Case {
+        SeatLevel::Level level;
+        int matches;
+        std::uint32_t seed;
     };
-    EXPECT_EQ(withoutSpeed(viewed), withoutSpeed(ruled));
-    const auto a = testing_support::filesIn(views.path());
-    auto b = testing_support::filesIn(rules.path());
-    ASSERT_EQ(a.size(), 20u);
-    ASSERT_EQ(b.size(), 20u);
-    for (const auto& [name, log] : a) EXPECT_TRUE(b[name] == log) << name << " differs";
+    for (const Case& c : {Case{SeatLevel::Level::Easy, 20, 7}, Case{SeatLevel::Level::Strong, 8, 11}}) {
+        SCOPED_TRACE(SeatLevel::logName(c.level));
+        testing_support::TempDir views, rules;
+        simulation::Options options;
+        options.matches = c.matches;
+        options.seed = c.seed;
+        options.cpuLevel = c.level;
+        options.logFolder = views.path();
+        const simulation::Summary viewed = simulation::run(options);
+        ASSERT_EQ(viewed.failure, "");
+        options.logFolder = rules.path();
+        const simulation::Summary ruled = simulation::runRulesOnly(options);
+        ASSERT_EQ(ruled.failure, "");
+        // The summaries agree but for the speed line, which comes after the counts.
+        auto withoutSpeed = [](const simulation::Summary& s) {
+            const std::string text = simulation::format(s);
+            return text.substr(0, text.rfind('\n', text.find(" hands per second")));
+        };
+        EXPECT_EQ(withoutSpeed(viewed), withoutSpeed(ruled));
+        const auto a = testing_support::filesIn(views.path());
+        auto b = testing_support::filesIn(rules.path());
+        ASSERT_EQ(a.size(), static_cast<std::size_t>(c.matches));
+        ASSERT_EQ(b.size(), static_cast<std::size_t>(c.matches));
+        for (const auto& [name, log] : a) EXPECT_TRUE(b[name] == log) << name << " differs";
+    }
 }
 
 TEST_F(Simulation, TheSameSeedPlaysTheSameMatches) {
@@ -267,3 +285,113 @@ TEST_F(Simulation, MatchesWithCallsAndRiichiReplayFromTheirLogs) {
 }
 
 }  // namespace
+
+namespace {
+
+/// One match of the views played by the easy autoplayer, its unfinished match kept in
+/// `data`: from the start, or taken up from the save there (resume). Stops after `steps`
+/// steps when given, as a kill would (the save stays); returns the finished match's log,
+/// or "" when it was stopped.
+std::string playViews(engine::App& app, const std::filesystem::path& data, bool resume, std::optional<int> steps,
+                      const char* shot = nullptr) {
+    auto file = std::make_shared<model::MatchSaveFile>(data);
+    GameDef def;
+    def.logFolder = std::nullopt;
+    def.logNote = "seed 5, match 1";
+    def.clock = [] { return std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 20454); };
+    def.save = file;
+    def.saveNote = "a views match";
+    if (resume) {
+        model::DecodedSave decoded = file->load();
+        EXPECT_TRUE(decoded.match.has_value()) << decoded.error;
+        if (!decoded.match) return "";
+        def.resume = std::move(*decoded.match);
+    }
+    std::string log;
+    bool left = false;
+    def.leave = [&left] { left = true; };
+    def.events.matchEnded = [&log](const MatchLog& finished) { log = finished.toJson(); };
+    def.events.actionRefused = [](const model::Action&, const std::string& reason) { ADD_FAILURE() << reason; };
+    app.switchScene(Game::createScene(def));
+    Game* game = nullptr;
+    for (engine::Node* child : app.currentScene()->getChildren()) {
+        if (auto* g = dynamic_cast<Game*>(child)) game = g;
+    }
+    if (game == nullptr) return "";
+    // Written where MAHJONG_SHOTS points, for a person to look at: the table as it was taken up.
+    if (const char* folder = std::getenv("MAHJONG_SHOTS"); folder != nullptr && shot != nullptr) {
+        app.setDrawingEnabled(true);
+        app.step(0.0f);
+        app.saveScreenshot(std::filesystem::path(folder) / shot);
+        app.setDrawingEnabled(false);
+    }
+    for (int step = 0; !left && step < 20000 && (!steps || step < *steps); ++step) {
+        app.step(0.5f);
+        simulation::autoplay(*game);
+    }
+    app.switchScene(engine::Scene::create());
+    return left ? log : "";
+}
+
+}  // namespace
+
+TEST_F(Simulation, AViewsMatchStoppedAndTakenUpFromItsSaveWritesTheLogOfTheUninterruptedOne) {
+    testing_support::TempDir data;
+    GameManager::getInstance();  // made before the match's source goes in: making it deals a wall
+    std::string uninterrupted;
+    {
+        services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(simulation::matchSeed(5, 1)));
+        Game::resetTable();
+        uninterrupted = playViews(app(), data.path(), false, std::nullopt);
+    }
+    ASSERT_FALSE(uninterrupted.empty());
+    EXPECT_FALSE(std::filesystem::exists(data.path() / model::kMatchSaveName)) << "a finished match leaves no save";
+    // Stopped once at each point (during the dealer's choice, a turn, a panel, a result),
+    // or again and again in one match.
+    for (const std::vector<int>& stops : std::vector<std::vector<int>>{{7}, {60}, {150}, {333}, {11, 40, 97, 160}}) {
+        SCOPED_TRACE(testing::Message() << "stopped after " << stops.front() << " steps, " << stops.size() << " times");
+        std::string log;
+        {
+            services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(simulation::matchSeed(5, 1)));
+            Game::resetTable();
+            ASSERT_EQ(playViews(app(), data.path(), false, stops.front()), "");
+        }
+        for (std::size_t i = 1; i < stops.size(); ++i) {
+            services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(99));  // replaced by the save's
+            ASSERT_EQ(playViews(app(), data.path(), true, stops[i] - stops[i - 1]), "");
+        }
+        services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(99));
+        const std::string shot = "taken-up-after-" + std::to_string(stops.back()) + ".png";
+        log = playViews(app(), data.path(), true, std::nullopt, shot.c_str());
+        EXPECT_TRUE(log == uninterrupted) << "the logs differ";
+        EXPECT_FALSE(std::filesystem::exists(data.path() / model::kMatchSaveName));
+    }
+}
+
+TEST_F(Simulation, TheArenaThroughTheViewsGivesTheFiguresOfTheArenaOnTheRules) {
+    simulation::ArenaOptions options;
+    options.policies = {"strong", "easy", "easy", "strong"};
+    options.deals = 3;
+    options.seed = 2027;
+    const simulation::ArenaResult ruled = simulation::runArena(options);
+    ASSERT_EQ(ruled.failure, "");
+    options.playMatch = simulation::playArenaMatchWithViews;
+    const simulation::ArenaResult viewed = simulation::runArena(options);
+    ASSERT_EQ(viewed.failure, "");
+    EXPECT_EQ(viewed.matches, 12);
+    EXPECT_EQ(viewed.hands, ruled.hands);
+    ASSERT_EQ(viewed.policies.size(), ruled.policies.size());
+    for (std::size_t i = 0; i < ruled.policies.size(); ++i) {
+        const simulation::PolicyFigures& a = viewed.policies[i];
+        const simulation::PolicyFigures& b = ruled.policies[i];
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(a.ranks, b.ranks);
+        EXPECT_EQ(a.points, b.points);
+        EXPECT_EQ((std::array<int, 6>{a.hands, a.wins, a.dealIns, a.riichi, a.callHands, a.draws}),
+                  (std::array<int, 6>{b.hands, b.wins, b.dealIns, b.riichi, b.callHands, b.draws}));
+        EXPECT_EQ(a.winPoints, b.winPoints);
+        // Fewer questions: in riichi the views discard the drawn tile by themselves.
+        EXPECT_LE(a.decisions, b.decisions);
+    }
+}
+

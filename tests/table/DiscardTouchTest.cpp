@@ -155,28 +155,18 @@ TEST_F(HumanDiscard, ASeatInRiichiDiscardsByItselfNotByTouch) {
     EXPECT_TRUE(discards.empty());
 }
 
-TEST_F(HumanDiscard, ADrawForgetsTheRememberedTileAndSetsTheNewOneApart) {
+TEST_F(HumanDiscard, ADrawnTileLaidOutInTheDrawStandsApartAndTheRememberedTileIsForgotten) {
     view->data.piList.pop_back();
     view->updatePiImages();
     app().tap(on(4));
     EXPECT_EQ(view->confirmedIndex, 4);
-    int drawn = 0;
-    PiLayerFlow flow = view->flow();
-    flow.drawn = [&](PiLayer&) { ++drawn; };
-    view->setFlow(flow);
+    // The match's draw: the hand shows the new tile while the state is Draw.
     state = MatchState::Draw;
-    const std::size_t wall = GameManager::getInstance()->stackPiList.size();
-    view->drawPi();
-    EXPECT_EQ(drawn, 1);
+    view->data.piList.push_back(tiles("1z").front());
+    view->updatePiImages();
     EXPECT_FALSE(view->confirmedIndex.has_value());
-    EXPECT_EQ(view->data.piList.size(), 14u);
-    EXPECT_EQ(GameManager::getInstance()->stackPiList.size(), wall - 1);
+    EXPECT_EQ(view->piSpriteList.size(), 14u);
     EXPECT_EQ(view->piSpriteList[13]->getPositionX(), 44 * 13.5f + 4);
-
-    GameManager::getInstance()->stackPiList.clear();
-    view->drawPi();
-    EXPECT_EQ(drawn, 1) << "nothing is drawn from an empty wall";
-    EXPECT_EQ(view->data.piList.size(), 14u);
 }
 
 TEST_F(HumanDiscard, TheCentrePanelsButtonsStillWorkUnderTheHandsClaimOfTheScreen) {

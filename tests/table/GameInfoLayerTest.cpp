@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "TableFixture.h"
 #include "engine/Label.h"
 #include "engine/Widgets.h"
@@ -69,21 +71,18 @@ TEST_F(CentrePanel, TheWindIconIsTheHumansSeatWindAndTheStageReadsAsTheTableStat
     EXPECT_EQ(text("stageLabel"), "東3局");
 }
 
-TEST_F(CentrePanel, SticksCountInTheTableStateAndClearToZero) {
+TEST_F(CentrePanel, SticksShowWhatTheTableStateHoldsAndChangeNothingInIt) {
     GameManager* table = GameManager::getInstance();
-    panel->thousandStickIncriment();
-    panel->thousandStickIncriment();
-    panel->hundredStickIncriment();
-    EXPECT_EQ(table->thousandStick, 2);
+    table->thousandStick = 2;
+    table->hundredStick = 1;
+    panel->updateSticks();
     EXPECT_EQ(text("thousand_stick"), "☓2");
-    panel->clearHundredStick();
-    EXPECT_EQ(text("hundred_stick"), "☓0");
-    panel->hundredStickIncriment();
+    EXPECT_EQ(text("hundred_stick"), "☓1");
+    table->thousandStick = 0;
+    panel->updateSticks();
+    EXPECT_EQ(text("thousand_stick"), "☓0");
     EXPECT_EQ(text("hundred_stick"), "☓1");
     EXPECT_EQ(table->hundredStick, 1);
-    panel->clearThousandStick();
-    EXPECT_EQ(table->thousandStick, 0);
-    EXPECT_EQ(text("thousand_stick"), "☓0");
 }
 
 TEST_F(CentrePanel, AfterAKanTheSecondIndicatorTurnsUpAndTheLowerRowStaysDown) {
@@ -114,8 +113,13 @@ TEST_F(CentrePanel, TheDealerSelectionSpinsForASecondThenTheRandomSourcesLowBits
         const std::uint32_t r = probe.next() & 3u;
         services::setRandomSource(std::make_unique<services::SeededRandom>(seed));
         int calls = 0;
-        panel->startLeadSelect([&] { ++calls; });
-        panel->startLeadSelect([&] { calls += 100; });  // ignored while the first runs
+        std::optional<Enums::PlayerPosition> dealer;
+        const Enums::PlayerPosition leadBefore = GameManager::getInstance()->lead;
+        panel->startLeadSelect([&](Enums::PlayerPosition d) {
+            ++calls;
+            dealer = d;
+        });
+        panel->startLeadSelect([&](Enums::PlayerPosition) { calls += 100; });  // ignored while the first runs
         frame(0.5f);
         EXPECT_EQ(calls, 0);
         frame(0.49f);
@@ -124,10 +128,12 @@ TEST_F(CentrePanel, TheDealerSelectionSpinsForASecondThenTheRandomSourcesLowBits
         ASSERT_EQ(calls, 1) << "seed " << seed;
         frame(2.0f);
         EXPECT_EQ(calls, 1) << "once";
-        EXPECT_EQ(GameManager::getInstance()->lead, dealers[r]);
+        EXPECT_EQ(dealer, dealers[r]);
+        EXPECT_EQ(GameManager::getInstance()->lead, leadBefore) << "the match deals with the dealer, not the panel";
         EXPECT_TRUE(shows(windIcon(), "icon_kaze_" + std::to_string(r + 1) + ".png"));
         EXPECT_EQ(windIcon()->runningActionCount(), 0u);
         const std::string shown = "icon_kaze_" + std::to_string(r + 1) + ".png";
+        GameManager::getInstance()->setLead(*dealer);  // as the match deals
         panel->updateStage();
         EXPECT_TRUE(shows(windIcon(), shown)) << "the icon left on screen agrees with the dealer";
     }

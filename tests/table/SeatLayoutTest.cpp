@@ -401,8 +401,8 @@ TEST_F(SeatLayout, TheNewestDiscardIsMarkedAndATsumogiriDiscardIsDarker) {
     ThrowPiLayer* right = ThrowPiLayer::create(Enums::Right);
     scene->addChild(self);
     scene->addChild(right);
-    self->addThrowPi(tiles("3m")[0], false, true);
-    self->addThrowPi(tiles("4m")[0], false, false);
+    self->addThrowPi(Structs::RiverTile{tiles("3m")[0], true, false, false});
+    self->addThrowPi(tiles("4m")[0], false);
     EXPECT_EQ(self->throwSpriteList[0]->getColor(), ThrowPiLayer::kTsumogiriColor);
     EXPECT_NE(self->throwSpriteList[1]->getColor(), ThrowPiLayer::kTsumogiriColor);
     ASSERT_NE(self->newestMark(), nullptr);
@@ -416,6 +416,14 @@ TEST_F(SeatLayout, TheNewestDiscardIsMarkedAndATsumogiriDiscardIsDarker) {
     EXPECT_GT(right->newestMark()->getPositionX(), right->throwSpriteList[0]->getBoundingBox().maxX());
     right->squealThrowPi(true);
     EXPECT_EQ(right->newestMark(), nullptr) << "a called tile has left the river";
+
+    // A river laid again as it stood (a match taken up) is marked only where asked.
+    self->addThrowPi(Structs::RiverTile{tiles("6m")[0], true, false, false}, false);
+    EXPECT_EQ(self->newestMark(), nullptr);
+    EXPECT_EQ(self->throwSpriteList[2]->getColor(), ThrowPiLayer::kTsumogiriColor);
+    self->markNewest();
+    ASSERT_NE(self->newestMark(), nullptr);
+    EXPECT_NEAR(self->newestMark()->getPositionX(), self->throwSpriteList[2]->getBoundingBox().midX(), 0.5f);
 }
 
 TEST_F(SeatLayout, GreyedTilesDuringTheRiichiChoiceCannotBeLifted) {
@@ -426,10 +434,9 @@ TEST_F(SeatLayout, GreyedTilesDuringTheRiichiChoiceCannotBeLifted) {
         EXPECT_EQ(tile->getOpacity(), keepsTenpai ? 255 : 125);
         EXPECT_EQ(tile->selectable, keepsTenpai);
     }
-    view->declareReach(true);
-    EXPECT_FALSE(view->isReachSelect);
-    EXPECT_TRUE(view->data.isReach && view->data.isDoubleReach && view->data.isIppatsu);
-    EXPECT_EQ(GameManager::getInstance()->allScore.self.score, 24000);
+    // The choice made, the flow lifts it: the hand is laid out again without greying.
+    view->isReachSelect = false;
+    view->updatePiImages();
     for (PiSprite* tile : view->piSpriteList) EXPECT_EQ(tile->getOpacity(), 255);
 }
 

@@ -168,15 +168,18 @@ bool build(engine::Node* scene, const std::string& name, Table& table) {
     table.match->addChild(table.info);
     table.info->updateStage();
     table.info->updateRestLabel(page->restCount);
-    table.info->thousandStickIncriment();
-    table.info->hundredStickIncriment();
+    ++GameManager::getInstance()->thousandStick;
+    ++GameManager::getInstance()->hundredStick;
+    table.info->updateSticks();
     table.info->setDora();
 
     PiLayerFlow flow;
     flow.matchState = [&table] { return table.state; };
     flow.view = [&table](const PiLayer& seat) { return viewOf(table, seat.data.position); };
     for (Enums::PlayerPosition seat : {Enums::Front, Enums::Right, Enums::Left, Enums::Self}) {
-        PiLayer* view = createSeatLayer(seat);
+        Structs::PlayerData record;
+        record.position = seat;
+        PiLayer* view = createSeatLayer(seat, record);
         if (view == nullptr) return false;
         view->setFlow(flow);
         view->setPosition(TableLayout::handPosition(seat, view->getContentSize(), visible, *table.info));
@@ -200,7 +203,7 @@ bool build(engine::Node* scene, const std::string& name, Table& table) {
         const std::vector<Structs::PiData> discards = tiles(fill.river.tiles);
         for (std::size_t i = 0; i < discards.size(); ++i) {
             // Every third discard was the tile just drawn.
-            river->addThrowPi(discards[i], static_cast<int>(i) + 1 == fill.river.reachAt, i % 3 == 1);
+            river->addThrowPi(Structs::RiverTile{discards[i], i % 3 == 1, static_cast<int>(i) + 1 == fill.river.reachAt, false});
         }
         if (revealed) {
             view->openPi();

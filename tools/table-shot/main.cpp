@@ -2,6 +2,9 @@
 // table can be looked at without playing to that point:
 //   table-shot [PAGE] FILE.png      PAGE: mid-hand (default), melds-1..3, revealed, waits,
 //                                   waiting, final-standings
+//   table-shot replay LOG HAND STEP FILE.png
+//                                   the replay screen of a saved match log at hand HAND
+//                                   (1 the first) after STEP actions (0 as dealt)
 // It draws offscreen at the design size (640 × 1136); MAHJONG_HEADLESS_SIZE picks another.
 #include <unistd.h>
 
@@ -9,13 +12,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "TableScenes.h"
 #include "engine/App.h"
 #include "engine/Panels.h"
+#include "match/ReplayLayer.h"
 #include "screens/HistoryManager.h"
 #include "screens/LastResultLayer.h"
+#include "services/Files.h"
 #include "services/SettingsStore.h"
 #include "table_state/GameManager.h"
 
@@ -48,18 +54,53 @@ bool buildFinalStandings(engine::Scene* scene, std::unique_ptr<services::Setting
     return true;
 }
 
+/// The final standings' own records and their folder go once the picture is taken.
+void removeRecords(std::unique_ptr<services::SettingsStore>& records, const std::filesystem::path& folder) {
+    HistoryManager::setStore(nullptr);
+    records.reset();
+    if (folder.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+/// A whole number of the command line, or nullopt.
+std::optional<int> numberOf(const char* text) {
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || n < 0 || n > 100000) return std::nullopt;
+    return static_cast<int>(n);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string page = "mid-hand";
     std::string file;
-    if (argc == 2) {
+    std::string replayLog;
+    std::optional<int> hand, step;
+    if (argc == 6 && std::string(argv[1]) == "replay") {
+        page = "replay";
+        std::string error;
+        const auto text = services::readWholeFile(argv[2], &error, {"match log", std::uintmax_t{8} << 20});
+        if (!text) {
+            std::fprintf(stderr, "table-shot: %s\n", error.c_str());
+            return 1;
+        }
+        replayLog = *text;
+        hand = numberOf(argv[3]);
+        step = numberOf(argv[4]);
+        if (!hand || *hand < 1 || !step) {
+            std::fprintf(stderr, "table-shot: HAND is a hand of the log from 1, STEP an action count from 0\n");
+            return 2;
+        }
+        file = argv[5];
+    } else if (argc == 2) {
         file = argv[1];
     } else if (argc == 3) {
         page = argv[1];
         file = argv[2];
     } else {
-        std::fprintf(stderr, "usage: table-shot [PAGE] FILE.png\npages:");
+        std::fprintf(stderr, "usage: table-shot [PAGE] FILE.png\n       table-shot replay LOG HAND STEP FILE.png\npages:");
         for (const std::string& name : TableScenes::pageNames()) std::fprintf(stderr, " %s", name.c_str());
         std::fprintf(stderr, " final-standings\n");
         return 2;
@@ -75,22 +116,33 @@ int main(int argc, char** argv) {
     TableScenes::Table table;
     std::unique_ptr<services::SettingsStore> records;
     std::filesystem::path folder;
-    const bool built = page == "final-standings" ? buildFinalStandings(scene, records, folder)
-                                                 : TableScenes::build(scene, page, table);
-    if (!built) {
+    if (page == "replay") {
+        ReplayLayer* replay = ReplayLayer::create(replayLog);
+        scene->addChild(replay);
+        if (!replay->error().empty()) {
+            std::fprintf(stderr, "table-shot: the log does not replay: %s\n", replay->error().c_str());
+        } else if (!replay->goTo(*hand - 1, *step)) {
+            const auto& hands = replay->log()->hands;
+            if (static_cast<std::size_t>(*hand) > hands.size()) {
+                std::fprintf(stderr, "table-shot: the log has %zu hands\n", hands.size());
+            } else {
+                std::fprintf(stderr, "table-shot: hand %d has steps 0 to %zu\n", *hand,
+                             hands[static_cast<std::size_t>(*hand - 1)].actions.size());
+            }
+            app.shutdown();
+            return 2;
+        }
+    } else if (!(page == "final-standings" ? buildFinalStandings(scene, records, folder)
+                                           : TableScenes::build(scene, page, table))) {
         std::fprintf(stderr, "table-shot: no page \"%s\"\n", page.c_str());
         app.shutdown();
+        removeRecords(records, folder);
         return 2;
     }
     app.stepFrames(page == "final-standings" ? 90 : 2);  // the standings fade in
     const bool ok = app.saveScreenshot(file);
     std::printf("%s: %s\n", file.c_str(), ok ? "written" : "could not be written");
     app.shutdown();
-    HistoryManager::setStore(nullptr);
-    records.reset();
-    if (!folder.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    removeRecords(records, folder);
     return ok ? 0 : 1;
 }

@@ -36,7 +36,9 @@ protected:
     }
     static int callCount() { return services::SettingsStore::shared().getInteger("total_Naki", 0); }
     void setIppatsu(bool on) {
-        for (auto p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) seat(p).data.isIppatsu = on;
+        for (auto p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) {
+            editSeat(p, [on](model::Seat& s) { s.player.isIppatsu = on; });
+        }
     }
     bool anyIppatsu() const {
         for (auto p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) {
@@ -157,7 +159,7 @@ TEST_F(Calls, AHumanInRiichiOrWithCallsOffLetsNobodyCallTheTile) {
         SCOPED_TRACE(riichi ? "in riichi" : "calls switched off");
         // The right seat could pon the tile too, and its gate is open.
         deal(Enums::Left, kThrowsRedDragon, {{Enums::Self, "7z7z124m456p789s19s"}, {Enums::Right, "7z7z1359p1359s1z2z3z"}});
-        if (riichi) seat(Enums::Self).data.isReach = true;
+        if (riichi) editSeat(Enums::Self, [](model::Seat& s) { s.player.isReach = true; });
         GameManager::getInstance()->squealEnable = riichi;
         run(0.55f);
         EXPECT_EQ(game->squealPanel(), nullptr);
@@ -236,7 +238,7 @@ TEST_F(Calls, AComputerSeatsOwnKanEndsEveryIppatsuAndFirstTurn) {
     enableCalls();
     start(dealerDrawFor(Enums::Self));
     ASSERT_EQ(game->state, MatchRules::Wait);
-    for (auto p : {Enums::Front, Enums::Left}) seat(p).data.isIppatsu = true;
+    for (auto p : {Enums::Front, Enums::Left}) editSeat(p, [](model::Seat& s) { s.player.isIppatsu = true; });
     discard(indexOf("9m"));
     run(0.2f);
     PiLayer& right = seat(Enums::Right);

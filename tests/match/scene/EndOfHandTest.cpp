@@ -26,11 +26,11 @@ protected:
         GameManager::getInstance()->stackPiList.clear();
     }
     void setHand(PlayerPosition p, const std::string& hand, int storedHandState) {
-        PiLayer& s = seat(p);
-        s.data.piList = HandNotation::tiles(hand);
-        s.data.piState = {};
-        s.data.piState.handState = storedHandState;
-        s.updatePiImages();
+        editSeat(p, [&](model::Seat& s) {
+            s.player.piList = HandNotation::tiles(hand);
+            s.player.piState = {};
+            s.player.piState.handState = storedHandState;
+        });
     }
     static int playCount() { return services::SettingsStore::shared().getInteger("play_count_for_analytics", 0); }
 };
@@ -149,7 +149,8 @@ TEST_F(EndOfHand, TheNextStageKeepsPassesOrEndsTheMatch) {
         table->allScore.left.score = c.scores[3];
         const int counted = playCount();
         const int hands = table->playCount;
-        game->nextStage(c.keepDeal);
+        game->arrangeHandEnd(c.keepDeal);
+        game->nextStage();
         EXPECT_EQ(playCount(), counted + 1) << "the analytics counter moves at every next stage";
         EXPECT_EQ(table->playCount, hands + 1);
         EXPECT_EQ(game->isMatchOver(), c.ends);
@@ -177,7 +178,8 @@ TEST_F(EndOfHand, AFinishedMatchSavesItsLogAndLeavingTheStandingsResetsTheTable)
     GameManager* table = GameManager::getInstance();
     table->stageNumber = 4;
     table->thousandStick = 0;
-    game->nextStage(false);
+    game->arrangeHandEnd(false);
+    game->nextStage();
     frame(0.0f);
     EXPECT_TRUE(game->log()->isFinished());
     ASSERT_TRUE(std::filesystem::is_directory(*logFolder));

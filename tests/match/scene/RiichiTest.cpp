@@ -27,15 +27,21 @@ protected:
         stackWall(kFarHand, kFarHand, kFarHand, kWaits14s, draws);
         start(0);
     }
-    /// The human, between turns, draws `tile` with `left` tiles left in the wall after it.
-    void humanDraws(const std::string& hand, const std::string& tile, int left) {
+    /// The human holds `hand` and `melds` and has drawn `tile`, `left` tiles left in the
+    /// wall after it; its turn begins again.
+    void humanDraws(const std::string& hand, const std::string& tile, int left,
+                    const std::vector<Structs::SquealData>& melds = {}, bool inRiichi = false) {
         game->removeReach();
-        PiLayer& self = seat(Enums::Self);
-        self.data.piList = tiles(hand);
-        auto& wallTiles = GameManager::getInstance()->stackPiList;
-        wallTiles.resize(static_cast<std::size_t>(left));
-        wallTiles.insert(wallTiles.begin(), tiles(tile).front());
-        self.drawPi();
+        GameManager::getInstance()->stackPiList.resize(static_cast<std::size_t>(left));
+        editSeat(Enums::Self, [&](model::Seat& s) {
+            s.player.piList = tiles(hand);
+            s.player.piList.push_back(tiles(tile).front());
+            s.player.squealList = melds;
+            s.player.isReach = inRiichi;
+            s.player.piState = PlayerManager::getPiState(s.player, true);
+            s.drawn = tiles(tile).front();
+        });
+        game->beginTurn();
     }
     /// The river tile shows the next seat's picture: laid turned, as a riichi discard.
     static bool turned(PlayerPosition owner, const PiSprite* tile) {
@@ -73,11 +79,8 @@ TEST_F(Riichi, TheOfferNeedsAClosedTenpaiHandFourTilesInTheWallAndTheStick) {
     humanDeals();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PiLayer& self = seat(Enums::Self);
-        self.data.squealList = c.melds;
-        self.data.isReach = c.inRiichi;
         GameManager::getInstance()->allScore.self.score = c.points;
-        humanDraws(c.hand, "9m", c.left);
+        humanDraws(c.hand, "9m", c.left, c.melds, c.inRiichi);
         EXPECT_EQ(game->reachButton != nullptr, c.offered);
     }
 }
@@ -129,7 +132,7 @@ TEST_F(Riichi, TheHumanDeclaresWithTheDiscardAndPaysTheStickOnceNobodyWinsIt) {
             EXPECT_EQ(sticks(), 0);
             run(2.1f);
             ASSERT_EQ(wins.size(), 1u);
-            EXPECT_EQ(score(Enums::Self), 25000) << "no stick was paid";
+            EXPECT_EQ(score(Enums::Self), 25000 + wins[0].payments.self) << "no stick was paid";
             EXPECT_EQ(wins[0].payments.at(Enums::Right), -wins[0].payments.self) << "no stick goes to the winner";
         } else {
             EXPECT_TRUE(self.data.isReach);
@@ -164,7 +167,7 @@ TEST_F(Riichi, TheComputerDeclaresWhenItMayAndOnlyThen) {
         stackWall("", "", "", kFarHand, "");
         start(3);  // the right seat deals
         PiLayer& right = seat(Enums::Right);
-        right.data.squealList = c.melds;
+        editSeat(Enums::Right, [&](model::Seat& s) { s.player.squealList = c.melds; });
         setHand(Enums::Right, c.hand);
         GameManager::getInstance()->stackPiList.resize(static_cast<std::size_t>(c.left));
         GameManager::getInstance()->allScore.right.score = c.points;
@@ -210,7 +213,7 @@ TEST_F(Riichi, AtTheStrongLevelAComputerSeatDiscardsAsThatLevelChooses) {
     const Structs::SeatView view = game->seatView(Enums::Right);
     EXPECT_EQ(view.hand.size(), 14u);
     EXPECT_EQ(view.wallRemaining, static_cast<int>(GameManager::getInstance()->stackPiList.size()));
-    const Structs::TurnDecision decision = strong.onTurn(view, game->discardOptions(right));
+    const Structs::TurnDecision decision = strong.onTurn(view, game->model().turnOptions());
     const Structs::PiData chosen = right.data.piList[static_cast<std::size_t>(decision.handIndex)];
     const Structs::PiData easy = right.data.piList[static_cast<std::size_t>(AIManager::getThrowPiIndex(right.data))];
     ASSERT_NE(chosen.order, easy.order) << "the hand must tell the levels apart";
@@ -237,10 +240,14 @@ TEST_F(Riichi, AComputersDeclaringTileTheHumanRonsCostsNoStickAPassedOneStands) 
         ASSERT_TRUE(press(ron ? "ron" : "pass"));
         EXPECT_EQ(left.data.isReach, !ron);
         EXPECT_EQ(sticks(), ron ? 0 : 1);
-        EXPECT_EQ(score(Enums::Left), ron ? 25000 : 24000);
+        if (!ron) {
+            EXPECT_EQ(score(Enums::Left), 24000);
+        }
         if (ron) {
             run(2.1f);
             ASSERT_EQ(wins.size(), 1u);
+            // The win is paid as it is declared: the declarer pays the hand and no stick.
+            EXPECT_EQ(score(Enums::Left), 25000 + wins[0].payments.left);
             EXPECT_EQ(wins[0].payments.self, -wins[0].payments.left) << "no stick on the table to take";
             // The log still shows the declaration, for a viewer to lay the tile turned.
             const std::string json = game->log()->toJson();

@@ -77,6 +77,9 @@ void SceneTest::start(std::uint32_t dealerDraw) {
     def.events.won = [this](const LogWin& w) { wins.push_back(w); };
     def.events.drawnOut = [this](const Structs::ScoreFluctuation& f) { drawnOut.push_back(f); };
     def.events.matchEnded = [this](const MatchLog&) { ++matchesEnded; };
+    def.events.actionRefused = [this](const model::Action& a, const std::string& reason) {
+        refused.push_back(std::string(model::nameOf(a.kind)) + ": " + reason);
+    };
     engine::Scene* s = Game::createScene(def);
     app().switchScene(s);
     scene = s;
@@ -120,11 +123,11 @@ int SceneTest::indexOf(const std::string& text) const {
 }
 
 void SceneTest::setHand(Enums::PlayerPosition p, const std::string& hand) {
-    PiLayer& s = seat(p);
-    s.data.piList = tiles(hand);
-    s.data.piState = s.data.piList.size() == 14 ? PlayerManager::getPiState(s.data.copyData(), true)
-                                                : Structs::PiStateData{};
-    s.updatePiImages();
+    editSeat(p, [&](model::Seat& s) {
+        s.player.piList = tiles(hand);
+        s.player.piState = s.player.piList.size() == 14 ? PlayerManager::getPiState(s.player.copyData(), true)
+                                                        : Structs::PiStateData{};
+    });
 }
 
 std::uint32_t SceneTest::dealerDrawFor(Enums::PlayerPosition dealer) {

@@ -71,6 +71,7 @@ protected:
         table->rinshanCount = 0;
     }
     void TearDown() override {
+        EXPECT_TRUE(refused.empty()) << "the match refused: " << (refused.empty() ? "" : refused.front());
         services::setRandomSource(nullptr);
         app().setDrawingEnabled(true);
         EngineTest::TearDown();
@@ -109,6 +110,8 @@ protected:
     PiLayer& seat(Enums::PlayerPosition p) const { return *game->seat(p); }
     /// Gives the seat these tiles, analysed as after a draw when they are fourteen.
     void setHand(Enums::PlayerPosition p, const std::string& hand);
+    /// Changes the seat in the match as `edit` says (a table set up by hand).
+    void editSeat(Enums::PlayerPosition p, const std::function<void(model::Seat&)>& edit) { game->arrangeSeat(p, edit); }
     /// The dealer choice r for start() that makes `dealer` deal.
     static std::uint32_t dealerDrawFor(Enums::PlayerPosition dealer);
     /// Taps the middle of a node (a button, a chooser's slot) and lets the taps settle.
@@ -134,6 +137,7 @@ protected:
     std::vector<LogWin> wins;
     std::vector<Structs::ScoreFluctuation> drawnOut;
     int matchesEnded = 0;
+    std::vector<std::string> refused;  ///< every action the match refused: a fault
     bool hasLeft = false;
 };
 

@@ -77,8 +77,10 @@ TEST_F(TurnCycle, AComputerSeatInRiichiDiscardsTheTileItDrew) {
     stackWall("", "", "", "", "");
     start(3);
     PiLayer& right = seat(Enums::Right);
-    right.data.isReach = true;
-    right.data.isIppatsu = true;
+    editSeat(Enums::Right, [](model::Seat& s) {
+        s.player.isReach = true;
+        s.player.isIppatsu = true;
+    });
     const Structs::PiData drawn = right.data.piList.back();
     run(0.55f);
     ASSERT_EQ(right.throwPiLayer->throwSpriteList.size(), 1u);
@@ -91,8 +93,10 @@ TEST_F(TurnCycle, TheHumanInRiichiDiscardsTheDrawnTileBySelfHalfASecondLater) {
     stackWall("", "", "", "", "");
     start(3);
     PiLayer& self = seat(Enums::Self);
-    self.data.isReach = true;
-    self.data.isFuriten = true;  // a passed ron binds a riichi hand for good
+    editSeat(Enums::Self, [](model::Seat& s) {
+        s.player.isReach = true;
+        s.player.isFuriten = true;  // a passed ron binds a riichi hand for good
+    });
     ASSERT_TRUE(runUntil([&] { return self.data.piList.size() == 14u; }));
     const Structs::PiData drawn = self.data.piList.back();
     discard(0);
@@ -119,12 +123,19 @@ TEST_F(TurnCycle, TheLastDiscardOfTheWallLeadsToTheExhaustiveDrawNotToAnotherDra
 
 TEST_F(TurnCycle, ACallEndsEveryFirstTurnAndIppatsuAndForgetsTheTappedTile) {
     stackWall("", "", "", "", "");
-    start(0);
+    enableCalls();
+    start(dealerDrawFor(Enums::Left));
+    for (auto p : {Enums::Right, Enums::Front}) setHand(p, kNoWait);
+    setHand(Enums::Left, "111p222p333p44s55s7z");  // it throws the red dragon
+    setHand(Enums::Self, "7z7z124m456p789s19s");
+    for (auto p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) {
+        editSeat(p, [](model::Seat& s) { s.player.isIppatsu = true; });
+    }
     auto& self = dynamic_cast<SelfPiLayer&>(seat(Enums::Self));
     tapTile(3);
     ASSERT_TRUE(self.confirmedIndex.has_value());
-    for (auto p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) seat(p).data.isIppatsu = true;
-    game->callMade();
+    run(0.55f);
+    ASSERT_TRUE(press("pon"));
     EXPECT_FALSE(self.confirmedIndex.has_value()) << "a tap after a call never discards a tile chosen before it";
     for (auto p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) {
         EXPECT_FALSE(seat(p).data.isFirstTurn) << p;

@@ -41,6 +41,10 @@ protected:
             run(0.55f);
         }
     }
+    /// The seat discarded this tile earlier in the hand: it lies in its river.
+    void discardedBefore(PlayerPosition p, const std::string& tile) {
+        editSeat(p, [&](model::Seat& s) { s.river.push_back({tiles(tile).front(), false, false, false}); });
+    }
     void putOnWall(const std::string& draws) {
         auto& wallTiles = GameManager::getInstance()->stackPiList;
         const auto t = tiles(draws);
@@ -82,8 +86,10 @@ TEST_F(Wins, OneSeatTakesADiscardRightOppositeLeftWhateverTheTurn) {
 TEST_F(Wins, ARonIsPaidFromTheHandWithTheDiscardNotFromAStoredAnalysis) {
     offerRedDragon(Enums::Left, {Enums::Right});
     PiLayer& right = seat(Enums::Right);
-    right.data.piState.handState = 2;
-    right.data.piState.score = 64000;  // what an earlier analysis might have left behind
+    editSeat(Enums::Right, [](model::Seat& s) {
+        s.player.piState.handState = 2;
+        s.player.piState.score = 64000;  // what an earlier analysis might have left behind
+    });
     const Structs::PlayerData fresh = MatchRules::withWinningTile(right.data, tiles("7z").front(), false);
     throwRedDragon(Enums::Left);
     run(2.1f);
@@ -162,7 +168,7 @@ TEST_F(Wins, AWinIsPaidWhenNoResultOrScoreScreenCanBeMade) {
 TEST_F(Wins, AWaitInARiverWhosePictureIsMissingIsFuritenAllTheSame) {
     offerRedDragon(Enums::Left, {Enums::Right, Enums::Front});
     engine::SpriteSheets::shared().clear();  // no river tile can be drawn from here on
-    seat(Enums::Right).throwPiLayer->addThrowPi(tiles("6s").front(), false);  // shown as a blank tile
+    discardedBefore(Enums::Right, "6s");  // shown as a blank tile
     throwRedDragon(Enums::Left);
     run(2.1f);
     ASSERT_EQ(wins.size(), 1u);
@@ -171,14 +177,14 @@ TEST_F(Wins, AWaitInARiverWhosePictureIsMissingIsFuritenAllTheSame) {
 
 TEST_F(Wins, AWaitInTheSeatsOwnRiverStopsEveryRonButNotATsumo) {
     offerRedDragon(Enums::Left, {Enums::Right, Enums::Front});
-    seat(Enums::Right).throwPiLayer->addThrowPi(tiles("6s").front(), false);  // its other wait
+    discardedBefore(Enums::Right, "6s");  // its other wait
     throwRedDragon(Enums::Left);
     run(2.1f);
     ASSERT_EQ(wins.size(), 1u);
     EXPECT_EQ(wins[0].winner.position, Enums::Front) << "the right seat is furiten";
 
     offerRedDragon(Enums::Left, {Enums::Right});
-    seat(Enums::Right).throwPiLayer->addThrowPi(tiles("6s").front(), false);
+    discardedBefore(Enums::Right, "6s");
     putOnWall("9m7z");  // the human draws 9m; then the right seat draws the red dragon
     throwRedDragon(Enums::Left);
     EXPECT_TRUE(wins.empty());
@@ -264,18 +270,11 @@ TEST_F(Wins, ThePressedTsumoGlowsGoesAndTheResultFollowsTwoSecondsLater) {
 }
 
 TEST_F(Wins, TheReplacementTileOfAKanMayWinWithRinshanKaihou) {
-    stackWall("", "", "", "", "");
-    start(0);
-    PiLayer& self = seat(Enums::Self);
-    Structs::SquealData kan;
-    kan.squealType = Structs::SquealType::Ankan;
-    kan.piList = tiles("1111z");
-    kan.position = Enums::Self;
-    self.data.squealList = {kan};
-    game->callMade();  // as the kan itself does: no tenho after it
-    self.data.piList = tiles("234m567p345s6s");
+    stackWall("", "", "", "1z1z1z234m567p345s6s", "1z");
+    enableCalls();
     GameManager::getInstance()->rinshanList.front() = tiles("6s").front();
-    game->drawReplacementPi(self);
+    start(0);
+    ASSERT_TRUE(press("kan"));
     ASSERT_NE(button("tsumo"), nullptr);
     ASSERT_TRUE(press("tsumo"));
     run(2.1f);

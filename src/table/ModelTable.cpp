@@ -1,0 +1,154 @@
+#include "table/ModelTable.h"
+
+#include "engine/App.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "engine/Widgets.h"
+#include "table/GameInfoLayer.h"
+#include "table/SeatLayers.h"
+#include "table/TableLayout.h"
+#include "table/ThrowPiLayer.h"
+#include "table_state/GameManager.h"
+
+namespace ModelTable {
+
+namespace {
+
+using Enums::PlayerPosition;
+
+bool sameRiverTile(const Structs::RiverTile& a, const Structs::RiverTile& b) {
+    return a.pi.order == b.pi.order && a.pi.isRed == b.pi.isRed && a.isReach == b.isReach && a.isCalled == b.isCalled;
+}
+
+/// Lays the river as the model holds it: one discard more is added as the match adds it,
+/// anything else is laid afresh without a sound.
+void showRiver(Views& views, PlayerPosition p, const std::vector<Structs::RiverTile>& river) {
+    const auto i = static_cast<std::size_t>(p);
+    std::vector<Structs::RiverTile>& shown = views.shown[i];
+    ThrowPiLayer*& layer = views.rivers[i];
+    const bool extends = river.size() >= shown.size() && river.size() <= shown.size() + 1 &&
+                         std::equal(shown.begin(), shown.end(), river.begin(), sameRiverTile);
+    if (!extends && layer != nullptr) {
+        const engine::Vec2 at = layer->getPosition();
+        const int z = layer->getLocalZOrder();
+        layer->removeFromParent();
+        layer = ThrowPiLayer::create(p);
+        if (layer == nullptr) return;
+        layer->setPosition(at);
+        views.parent->addChild(layer, z);
+        shown.clear();
+    }
+    if (layer == nullptr) return;
+    for (std::size_t k = shown.size(); k < river.size(); ++k) {
+        layer->addThrowPi(river[k], extends);
+        if (river[k].isCalled) layer->squealThrowPi(true);
+    }
+    shown = river;
+    if (views.seats[i] != nullptr) views.seats[i]->throwPiLayer = layer;
+}
+
+/// The seat's wind and points on the centre panel, on the side that faces the seat: the
+/// side seats' beside the wind icon, all upright.
+engine::Label* makePoints(GameInfoLayer& info, PlayerPosition p) {
+    engine::Node* panel = info.background;
+    if (panel == nullptr) return nullptr;
+    auto* label = engine::Label::createInSystemFont("", TableLayout::kFontFile, 18, {}, engine::TextHAlign::Center,
+                                                    engine::TextVAlign::Center);
+    const engine::Size b = panel->getContentSize();
+    const engine::Node* icon = panel->getChildByName("stageImage");
+    const float middle = icon != nullptr ? icon->getPositionY() : b.height / 2;
+    constexpr float kInset = 17;
+    switch (p) {
+        case Enums::Self: label->setPosition(b.width / 2, kInset); break;
+        case Enums::Right: label->setPosition(b.width * 0.8f, middle); break;
+        case Enums::Front: label->setPosition(b.width / 2, b.height - kInset); break;
+        case Enums::Left: label->setPosition(b.width * 0.2f, middle); break;
+    }
+    panel->addChild(label);
+    return label;
+}
+
+}  // namespace
+
+Views makeViews(engine::Node& parent, int level, PiLayerFlow flow) {
+    Views views;
+    views.parent = &parent;
+    const engine::Size visible = engine::App::shared().visibleSize();
+    if (auto* background = engine::Sprite::create("bg_main.png")) {
+        background->setPosition(visible.width / 2, visible.height / 2);
+        parent.addChild(background, level);
+    }
+    views.info = GameInfoLayer::create();
+    if (views.info == nullptr) return views;
+    views.info->setPosition(TableLayout::infoLayerPosition(visible));
+    parent.addChild(views.info, level);
+    const std::shared_ptr<int> layingOut = views.layingOut;
+    flow.matchState = [layingOut, state = std::move(flow.matchState)] {
+        return *layingOut >= 0 ? *layingOut : state ? state() : static_cast<int>(MatchState::Result);
+    };
+    for (PlayerPosition p : {Enums::Front, Enums::Right, Enums::Left, Enums::Self}) {
+        Structs::PlayerData empty;  // showModel lays the hand out
+        empty.position = p;
+        PiLayer* seat = createSeatLayer(p, empty);
+        if (seat == nullptr) continue;
+        seat->setFlow(flow);
+        seat->setPosition(TableLayout::handPosition(p, seat->getContentSize(), visible, *views.info));
+        seat->data = {};
+        seat->data.position = p;
+        parent.addChild(seat, level);
+        views.seats[static_cast<std::size_t>(p)] = seat;
+        if (ThrowPiLayer* river = ThrowPiLayer::create(p)) {
+            river->setPosition(TableLayout::riverPosition(p, *views.info));
+            parent.addChild(river, level);
+            views.rivers[static_cast<std::size_t>(p)] = river;
+            seat->throwPiLayer = river;
+        }
+    }
+    return views;
+}
+
+void showModel(Views& views, const model::MatchModel& model, const Look& look) {
+    const GameManager& table = model.table();
+    const auto& end = model.handEnd();
+    for (PlayerPosition p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) {
+        const auto i = static_cast<std::size_t>(p);
+        const model::Seat& seat = model.seat(p);
+        if (PiLayer* view = views.seats[i]) {
+            const bool winner = end && end->win && end->winner.position == p;
+            view->data = winner ? end->winner : seat.player;
+            view->data.position = p;
+            view->isReachSelect = false;
+            const bool moving = model.waiting() == model::Waiting::Turn && model.turn() == p && seat.drawn.has_value();
+            *views.layingOut = moving ? MatchState::Draw : MatchState::Result;
+            if (p != Enums::Self && (look.open[i] || winner)) {
+                view->openPi();
+            } else {
+                view->updatePiImages();
+            }
+            *views.layingOut = -1;
+        }
+        showRiver(views, p, seat.river);
+    }
+    if (GameInfoLayer* info = views.info) {
+        info->updateStage();
+        info->updateSticks();
+        info->updateRestLabel(static_cast<int>(table.stackPiList.size()));
+        info->setDora();
+        for (PlayerPosition p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) {
+            const auto i = static_cast<std::size_t>(p);
+            if (!look.points) {
+                if (views.points[i] != nullptr) views.points[i]->setVisible(false);
+                continue;
+            }
+            if (views.points[i] == nullptr) views.points[i] = makePoints(*info, p);
+            if (engine::Label* label = views.points[i]) {
+                static const char* const kWinds[] = {"東", "南", "西", "北"};
+                const int wind = Enums::seatsFrom(table.lead, p);
+                label->setString(std::string(kWinds[wind & 3]) + " " + std::to_string(table.allScore.at(p).score));
+                label->setVisible(true);
+            }
+        }
+    }
+}
+
+}  // namespace ModelTable

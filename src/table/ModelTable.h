@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "model/MatchModel.h"
+#include "table/PiLayer.h"
+
+namespace engine {
+class Label;
+class Node;
+}  // namespace engine
+
+class GameInfoLayer;
+class ThrowPiLayer;
+
+/// The table's views, as the match scene lays them out, showing a match model's state:
+/// what a replay steps through and what a match taken up again starts from. The views
+/// are made once; showModel redraws them from the model as often as it changes.
+namespace ModelTable {
+
+/// The views of one table, owned by their parent.
+struct Views {
+    engine::Node* parent = nullptr;
+    GameInfoLayer* info = nullptr;
+    std::array<PiLayer*, 4> seats{};  ///< by seat
+    std::array<ThrowPiLayer*, 4> rivers{};
+    std::array<engine::Label*, 4> points{};  ///< each seat's wind and points on the centre panel
+    /// What the rivers show now, so that a discard more is laid as one (with its sound).
+    std::array<std::vector<Structs::RiverTile>, 4> shown;
+    /// While showModel lays a hand out, the match state the seat views read (Draw: the
+    /// drawn tile stands apart); -1 the rest of the time, when they read the flow's.
+    std::shared_ptr<int> layingOut = std::make_shared<int>(-1);
+};
+
+struct Look {
+    /// Seats whose concealed tiles are shown face up (the human's always are); the winner
+    /// of a hand that is over shows its hand too.
+    std::array<bool, 4> open{};
+    /// Each seat's wind and points on the centre panel (the match shows them in its header).
+    bool points = true;
+};
+
+/// Makes the background, the centre panel, the four seats and their rivers in parent at
+/// z-order `level`, placed as the match scene places them (TableLayout). Taking no tile
+/// from the wall: the seats are empty until showModel. flow: what the seats ask of the
+/// match; without a matchState they read Result, so the human's hand takes no touch.
+Views makeViews(engine::Node& parent, int level, PiLayerFlow flow = {});
+
+/// Shows the match as the model holds it: every seat's concealed tiles (the drawn one
+/// apart) and melds; its river with the riichi tile turned and called tiles dimmed; the
+/// centre panel's stage, seat wind, riichi sticks, honba, the dora indicators turned, the
+/// tiles left in the wall, and the points. After a win the winner's hand is shown with
+/// its winning tile.
+void showModel(Views& views, const model::MatchModel& model, const Look& look);
+
+}  // namespace ModelTable
