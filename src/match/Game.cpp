@@ -178,8 +178,20 @@ void Game::resumeMatch() {
         PiLayer* view = seat(position);
         if (view == nullptr || view->throwPiLayer == nullptr) continue;
         for (const Structs::RiverTile& tile : model_.seat(position).river) {
-            view->throwPiLayer->addThrowPi(tile.pi, tile.isReach, false);
+            view->throwPiLayer->addThrowPi(tile, false);
             if (tile.isCalled) view->throwPiLayer->squealThrowPi(true);
+        }
+    }
+    // The newest discard is marked while the table answers it or waits for the next draw
+    // (then it is the seat before's).
+    if (const model::Waiting w = model_.waiting();
+        w == model::Waiting::WinAnswer || w == model::Waiting::CallAnswer || w == model::Waiting::Draw) {
+        const auto discarder = w == model::Waiting::Draw ? static_cast<Enums::PlayerPosition>((model_.turn() + 3) % 4)
+                                                         : model_.turn();
+        const auto& river = model_.seat(discarder).river;
+        PiLayer* view = seat(discarder);
+        if (view != nullptr && view->throwPiLayer != nullptr && !river.empty() && !river.back().isCalled) {
+            view->throwPiLayer->markNewest();
         }
     }
     gameInfoLayer->updateStage();
@@ -231,7 +243,25 @@ void Game::setBackground() {
 void Game::setState(int next) {
     const int previous = state;
     state = next;
+    showTable();
     if (def_.events.stateChanged) def_.events.stateChanged(previous, next);
+}
+
+void Game::showTable() {
+    if (selfPiLayer == nullptr || gameInfoLayer == nullptr) return;
+    const GameManager& table = *GameManager::getInstance();
+    std::array<GameInfoLayer::SeatFacts, 4> seats;
+    for (int p = 0; p < 4; ++p) {
+        const auto position = static_cast<Enums::PlayerPosition>(p);
+        seats[static_cast<std::size_t>(p)].points = table.allScore.at(position).score;
+        seats[static_cast<std::size_t>(p)].riichi = model_.seat(position).player.isReach;
+    }
+    std::optional<Enums::PlayerPosition> turn;
+    if (activePiLayer != nullptr && state != MatchRules::Result && state != MatchRules::RyuKyoku) {
+        turn = activePiLayer->data.position;  // nobody is to move once the hand has ended
+    }
+    gameInfoLayer->showSeats(table.lead, seats, turn);
+    selfPiLayer->tableChanged();
 }
 
 void Game::afterTurn(float seconds, std::function<void()> step) {
@@ -286,6 +316,7 @@ void Game::present(Enums::PlayerPosition position, bool layout) {
     PiLayer* view = seat(position);
     if (view == nullptr) return;
     view->data = model_.seat(position).player;
+    view->drawn = model_.seat(position).drawn;
     if (layout) view->updatePiImages();
 }
 
@@ -303,7 +334,7 @@ void Game::arrangeSeat(Enums::PlayerPosition position, const std::function<void(
         // A river set up by hand is laid out as it now stands.
         const auto& river = model_.seat(position).river;
         for (std::size_t i = view->throwPiLayer->tiles.size(); i < river.size(); ++i) {
-            view->throwPiLayer->addThrowPi(river[i].pi, river[i].isReach);
+            view->throwPiLayer->addThrowPi(river[i]);
         }
     }
 }
@@ -335,6 +366,7 @@ void Game::setPlayerLayer() {
     flow.matchState = [this] { return state; };
     flow.isActive = [this](const PiLayer& seat) { return &seat == activePiLayer; };
     flow.discarded = [this](PiLayer& seat, const Structs::PiData& tile) { humanDiscarded(seat, tile); };
+    flow.view = [this](const PiLayer& seat) { return seatView(seat.data.position); };
 
     for (Enums::PlayerPosition position : {Enums::Front, Enums::Right, Enums::Left, Enums::Self}) {
         PiLayer* layer = createSeatLayer(position, model_.seat(position).player);

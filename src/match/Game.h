@@ -213,6 +213,9 @@ public:
 private:
     static engine::Size visible();
     void setState(int next);
+    /// What the table shows of the match beyond the seats' own views (the seat plates,
+    /// the aids by the human's hand) follows the table: after every change of state.
+    void showTable();
     /// A step of the current turn, `seconds` from now: dropped when the hand has ended or
     /// a win is pending by then.
     void afterTurn(float seconds, std::function<void()> step);

@@ -22,8 +22,9 @@ namespace {
 
 using Structs::SquealData;
 
-/// The human's presses of chi, pon and kan on the call panel, kept by the settings store.
-constexpr float kPanelGap = 5;
+constexpr float kPanelGap = 2;
+/// The call panel's scale: it fits between the hand and the human river's second row.
+constexpr float kPanelScale = 0.75f;
 constexpr float kReachButtonMargin = 20;
 constexpr float kReachButtonAbove = 200;
 
@@ -111,8 +112,9 @@ void Game::showSqueal(std::vector<SquealData> options, bool onTurn) {
         passSqueal(onTurn);
         return;
     }
-    const float y = selfPiLayer->getPositionY() + selfPiLayer->getContentSize().height / 2 + SquealLayer::kHeight / 2 +
-                    kPanelGap;
+    const float y = selfPiLayer->getPositionY() + selfPiLayer->getContentSize().height / 2 +
+                    SquealLayer::kHeight * kPanelScale / 2 + kPanelGap;
+    panel->setScale(kPanelScale);
     const auto firstOf = [options](std::initializer_list<int> kinds) -> std::optional<SquealData> {
         for (const SquealData& c : options) {
             if (std::find(kinds.begin(), kinds.end(), c.squealType) != kinds.end()) return c;
@@ -133,6 +135,7 @@ void Game::showSqueal(std::vector<SquealData> options, bool onTurn) {
         TiSelectLayer* chooser = TiSelectLayer::createWithTiList(tis);
         if (chooser == nullptr) return;
         chooser->selectCallback = [this](SquealData chosen) { humanCalled(chosen); };
+        chooser->setScale(kPanelScale);
         showOverlay(chooser, {visible().width / 2, panel->getPositionY()});
     };
     panel->ponCallback = [this, firstOf] {

@@ -9,20 +9,27 @@ namespace WaitReading {
 
 Reading read(const Structs::PlayerData& player, const PiCounts& unseen, const std::vector<Structs::PiData>& ownRiver) {
     Reading reading;
-    const std::vector<int> waits = MatchRules::getWaits(player);
-    if (waits.empty()) return reading;
     bool anyWin = false;
-    for (const int order : waits) {
+    for (const int order : MatchRules::getWaits(player)) {
         Wait wait;
         wait.order = order;
-        wait.unseen = std::clamp(unseen[static_cast<std::size_t>(order)], 0, 4);
         wait.winsOnRon = MatchRules::isWin(MatchRules::analyseWith(player, Common::makePi(order), false));
         anyWin = anyWin || wait.winsOnRon;
         reading.waits.push_back(wait);
     }
-    reading.furiten = MatchRules::isRiverFuriten(waits, ownRiver);
+    if (reading.waits.empty()) return reading;
     reading.noYakuOnRon = !anyWin;
     reading.winsWithRiichi = !anyWin && !player.isReach && player.isPossibleReach();
+    return recount(std::move(reading), unseen, ownRiver);
+}
+
+Reading recount(Reading reading, const PiCounts& unseen, const std::vector<Structs::PiData>& ownRiver) {
+    std::vector<int> orders;
+    for (Wait& wait : reading.waits) {
+        wait.unseen = std::clamp(unseen[static_cast<std::size_t>(wait.order)], 0, 4);
+        orders.push_back(wait.order);
+    }
+    reading.furiten = MatchRules::isRiverFuriten(orders, ownRiver);
     return reading;
 }
 

@@ -23,12 +23,7 @@ void makeModal(engine::ColorLayer* panel) {
 }
 
 engine::Label* label(const std::string& text, float size, engine::Color4B color) {
-    engine::LabelDef def;
-    def.text = text;
-    def.font = TableLayout::kFontFile;
-    def.fontSize = size;
-    def.textColor = color;
-    return engine::Label::create(def);
+    return TableLayout::label(text, size, color);
 }
 
 engine::Sprite* picture(engine::Node* parent, const std::string& file, engine::Vec2 centre, int z) {

@@ -66,7 +66,7 @@ bool SettingLayer::init() {
                                        [this] { close(); });
     if (closeButton_ != nullptr) {
         const engine::Size b = closeButton_->getContentSize();
-        closeButton_->setPosition(size.width - b.width / 2 - 20, b.height / 2 + 160);
+        closeButton_->setPosition(size.width - b.width / 2 - 20, b.height / 2 + 90);
         addChild(closeButton_);
     }
     return true;
@@ -78,9 +78,9 @@ void SettingLayer::chooseLevel(SeatLevel::Level level) {
 }
 
 void SettingLayer::showLevel(SeatLevel::Level level) {
-    // The chosen level stands out; the other stays readable and can be pressed.
-    easyButton_->setOpacity(level == SeatLevel::Level::Easy ? 255 : 110);
-    strongButton_->setOpacity(level == SeatLevel::Level::Strong ? 255 : 110);
+    // The chosen level is lit, as an aid that is on.
+    easyButton_->setLit(level == SeatLevel::Level::Easy);
+    strongButton_->setLit(level == SeatLevel::Level::Strong);
 }
 
 void SettingLayer::addAidSwitches(float top) {
@@ -88,50 +88,51 @@ void SettingLayer::addAidSwitches(float top) {
     const engine::Size size = getContentSize();
     const engine::Size button{190, 64};
     const float gap = 15;
+    const float rowStep = button.height + 12;
     const auto flip = [this](Aid aid, bool on) {
         GameManager::getInstance()->setAid(aid, on);
         showAids();
         if (aidsChanged) aidsChanged();
     };
-    // A row of three switches, then the speed's two buttons after their word.
-    const std::pair<Aid, const char*> row[] = {{Aid::AutoWin, "自動和了"}, {Aid::NoCalls, "鳴きなし"},
-                                               {Aid::Tsumogiri, "ツモ切り"}};
-    const float rowY = top - button.height / 2;
-    float x = size.width / 2 - button.width - gap;
-    for (const auto& [aid, caption] : row) {
-        auto* b = ScreenParts::TextButton::create(caption, 28, button, [flip, aid = aid] {
-            flip(aid, !GameManager::getInstance()->getAid(aid));
-        });
-        b->setPosition(x, rowY);
+    const auto add = [this](const char* caption, float x, float y, std::function<void()> press) {
+        auto* b = ScreenParts::TextButton::create(caption, 28, {190, 64}, std::move(press));
+        b->setPosition(x, y);
         addChild(b);
-        aids_[static_cast<std::size_t>(aid)] = b;
-        x += button.width + gap;
-    }
-    const float speedY = rowY - button.height - 12;
+        return b;
+    };
+    const auto switchOf = [flip](Aid aid) {
+        return [flip, aid] { flip(aid, !GameManager::getInstance()->getAid(aid)); };
+    };
+    const float left = size.width / 2 - button.width - gap;
+    const float right = size.width / 2 + button.width + gap;
+    // A row of three switches; then the speed's two buttons after their word, and the
+    // two shown aids after theirs.
+    const float rowY = top - button.height / 2;
+    aids_[static_cast<std::size_t>(Aid::AutoWin)] = add("自動和了", left, rowY, switchOf(Aid::AutoWin));
+    aids_[static_cast<std::size_t>(Aid::NoCalls)] = add("鳴きなし", size.width / 2, rowY, switchOf(Aid::NoCalls));
+    aids_[static_cast<std::size_t>(Aid::Tsumogiri)] = add("ツモ切り", right, rowY, switchOf(Aid::Tsumogiri));
+    const float speedY = rowY - rowStep;
     engine::Label* word = ScreenParts::label("速度", 28);
-    word->setPosition(size.width / 2 - button.width - gap, speedY);
+    word->setPosition(left, speedY);
     addChild(word);
-    normalSpeed_ = ScreenParts::TextButton::create("普通", 28, button, [flip] { flip(Aid::Fast, false); });
-    normalSpeed_->setPosition(size.width / 2, speedY);
-    addChild(normalSpeed_);
-    auto* fast = ScreenParts::TextButton::create("速い", 28, button, [flip] { flip(Aid::Fast, true); });
-    fast->setPosition(size.width / 2 + button.width + gap, speedY);
-    addChild(fast);
-    aids_[static_cast<std::size_t>(Aid::Fast)] = fast;
+    normalSpeed_ = add("普通", size.width / 2, speedY, [flip] { flip(Aid::Fast, false); });
+    aids_[static_cast<std::size_t>(Aid::Fast)] = add("速い", right, speedY, [flip] { flip(Aid::Fast, true); });
+    const float shownY = speedY - rowStep;
+    engine::Label* shown = ScreenParts::label("表示", 28);
+    shown->setPosition(left, shownY);
+    addChild(shown);
+    aids_[static_cast<std::size_t>(Aid::Waits)] = add("待ち", size.width / 2, shownY, switchOf(Aid::Waits));
+    aids_[static_cast<std::size_t>(Aid::FuritenMark)] = add("フリテン", right, shownY, switchOf(Aid::FuritenMark));
     showAids();
 }
 
 void SettingLayer::showAids() {
     const GameManager* table = GameManager::getInstance();
-    // A switch is lit when on; of the two speeds, as of the two levels, the chosen one
-    // stands out and the other is dimmed.
-    const std::size_t fast = static_cast<std::size_t>(GameManager::Aid::Fast);
-    for (std::size_t i = 0; i < fast; ++i) {
+    // A switch is lit when on; of the two speeds, as of the two levels, the chosen one is lit.
+    for (std::size_t i = 0; i < aids_.size(); ++i) {
         if (aids_[i] != nullptr) aids_[i]->setLit(table->getAid(static_cast<GameManager::Aid>(i)));
     }
-    const bool isFast = table->getAid(GameManager::Aid::Fast);
-    if (aids_[fast] != nullptr) aids_[fast]->setOpacity(isFast ? 255 : 110);
-    if (normalSpeed_ != nullptr) normalSpeed_->setOpacity(isFast ? 110 : 255);
+    if (normalSpeed_ != nullptr) normalSpeed_->setLit(!table->getAid(GameManager::Aid::Fast));
 }
 
 ScreenParts::TextButton* SettingLayer::aidSwitch(GameManager::Aid aid) const {

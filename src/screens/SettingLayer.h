@@ -18,7 +18,8 @@ class LeaveConfirmPanel;
 /// The settings panel the header's settings button opens during a match: the computer
 /// seats' level (相手の強さ: やさしい or つよい, the stored one shown chosen), the music and
 /// sound-effect switches (showing the stored switches), the rules, retry, the table aids'
-/// switches (自動和了, 鳴きなし, ツモ切り lit when on; 速度 普通/速い, the other dimmed) and close.
+/// switches (自動和了, 鳴きなし, ツモ切り; 速度 普通/速い; 表示 待ち, フリテン) and close. A switch
+/// that is on, and the chosen one of two, is lit.
 class SettingLayer : public ModalPanel {
 public:
     /// leave runs after retry has reset the match: the match hands it over and it goes
@@ -50,7 +51,7 @@ public:
     ScreenParts::TextButton* aidSwitch(GameManager::Aid aid) const;
     ScreenParts::TextButton* normalSpeedButton() const { return normalSpeed_; }
 
-    /// The button of a level; the chosen one is drawn at full opacity, the other dimmed.
+    /// The button of a level; the chosen one is lit.
     ScreenParts::TextButton* levelButton(SeatLevel::Level level) const {
         return level == SeatLevel::Level::Easy ? easyButton_ : strongButton_;
     }
@@ -68,7 +69,7 @@ private:
     void showAids();
 
     engine::NodeRef confirm_;
-    std::array<ScreenParts::TextButton*, 4> aids_{};  ///< by GameManager::Aid
+    std::array<ScreenParts::TextButton*, GameManager::kAidCount> aids_{};  ///< by GameManager::Aid
     ScreenParts::TextButton* normalSpeed_ = nullptr;
     ScreenParts::TextButton* easyButton_ = nullptr;
     ScreenParts::TextButton* strongButton_ = nullptr;

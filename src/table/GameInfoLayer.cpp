@@ -12,6 +12,7 @@
 #include "services/Random.h"
 #include "sound/SoundManager.h"
 #include "table/PiSprite.h"
+#include "table/SeatPlate.h"
 #include "table/TableLayout.h"
 #include "table_state/GameManager.h"
 
@@ -52,11 +53,12 @@ bool GameInfoLayer::init() {
     rest->setVisible(false);  // sized by its widest text, shown from the first count after the deal
     background->addChild(rest, 0, kRestLabelTag);
     auto* stage = engine::Label::createWithFont("東1局", TableLayout::kFontFile, 32);
-    stage->setPosition(b.width / 2, b.height - stage->getContentSize().height / 2 - 35);
+    stage->setPosition(b.width / 2, b.height - stage->getContentSize().height / 2 - 39);
     background->addChild(stage, 0, kStageLabel);
 
     setStick();
     setDora();
+    addSeatPlates();
 
     const float backgroundBottom = background->getPositionY() - b.height / 2;
     squealButton_ = engine::Button::create("btn_squeal_off.png", "btn_squeal_on.png");
@@ -134,10 +136,11 @@ void GameInfoLayer::setStick() {
         background->addChild(label, 0, name);
         return label;
     };
-    engine::Label* thousand = addStick("icon_tenbo_1.png", 40, table->thousandStick, kThousandStick);
+    // Clear of the side seats' plates along the edges.
+    engine::Label* thousand = addStick("icon_tenbo_1.png", 44, table->thousandStick, kThousandStick);
     const float m = thousand != nullptr
-                        ? std::trunc(thousand->getPositionX() + thousand->getContentSize().width / 2 + 35)
-                        : 40;
+                        ? std::trunc(thousand->getPositionX() + thousand->getContentSize().width / 2 + 20)
+                        : 44;
     addStick("icon_tenbo_2.png", m, table->hundredStick, kHundredStick);
 }
 
@@ -188,6 +191,45 @@ void GameInfoLayer::startLeadSelect(std::function<void(Enums::PlayerPosition dea
             if (callback) callback(model::dealerForHumanWind(r));
         })));
     selection->setTag(kLeadSelectTag);
+}
+
+void GameInfoLayer::addSeatPlates() {
+    const engine::Size b = background->getContentSize();
+    const float edge = 13 + SeatPlate::kHeight / 2;  // the frame's width, then half a plate
+    // Each reads the right way up from its seat: turned a quarter for the sides.
+    const struct {
+        Enums::PlayerPosition seat;
+        engine::Vec2 at;
+        float rotation;
+    } places[] = {
+        {Enums::Self, {b.width / 2, edge}, 0},
+        {Enums::Right, {b.width - edge, b.height / 2}, -90},
+        {Enums::Front, {b.width / 2, b.height - edge}, 180},
+        {Enums::Left, {edge, b.height / 2}, 90},
+    };
+    for (const auto& place : places) {
+        SeatPlate* plate = SeatPlate::create();
+        plate->setPosition(place.at.x, place.at.y);
+        plate->setRotation(place.rotation);
+        plate->setVisible(false);
+        background->addChild(plate);
+        plates_.at(static_cast<std::size_t>(place.seat)) = plate;
+    }
+}
+
+void GameInfoLayer::showSeats(Enums::PlayerPosition dealer, const std::array<SeatFacts, 4>& seats,
+                              std::optional<Enums::PlayerPosition> turn) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto seat = static_cast<Enums::PlayerPosition>(i);
+        SeatPlate::Facts facts;
+        facts.wind = Enums::seatsFrom(dealer, seat);
+        facts.dealer = seat == dealer;
+        facts.points = seats[i].points;
+        facts.riichi = seats[i].riichi;
+        facts.turn = turn == seat;
+        plates_[i]->show(facts);
+        plates_[i]->setVisible(true);
+    }
 }
 
 engine::Vec2 GameInfoLayer::getButtonDisplayPosition() const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <optional>
 
 #include "engine/Node.h"
 #include "records/Enums.h"
@@ -10,10 +12,12 @@ class Button;
 class Label;
 class Sprite;
 }  // namespace engine
+class SeatPlate;
 
 /// The panel in the middle of the table: the stage ("東1局"), the human's seat wind, the
-/// tiles left in the wall, the riichi and honba sticks, the dora indicators, the call
-/// switch and the yaku-list button; it also draws the first dealer. 283 × 445,
+/// tiles left in the wall, the riichi and honba sticks, the dora indicators, a plate by
+/// each seat on the edge facing it, the call switch and the yaku-list button; it also
+/// draws the first dealer. 283 × 445,
 /// positioned by its centre. It shows what the flow tells it and never reads the table
 /// state by itself; the stick counts live in GameManager and change only through it.
 class GameInfoLayer : public engine::Layer {
@@ -38,6 +42,18 @@ public:
     /// which `callback` is given, once (the match deals with it). A call while a selection
     /// is running is ignored.
     void startLeadSelect(std::function<void(Enums::PlayerPosition dealer)> callback);
+    /// What the plate by a seat tells besides its wind.
+    struct SeatFacts {
+        int points = 25000;
+        bool riichi = false;  ///< the seat has declared riichi
+    };
+    /// The four seat plates (SeatPlate), by seat position: the winds from the dealer, the
+    /// facts given, the light on the seat whose turn it is (none: nullopt). Hidden until
+    /// the first call.
+    void showSeats(Enums::PlayerPosition dealer, const std::array<SeatFacts, 4>& seats,
+                   std::optional<Enums::PlayerPosition> turn);
+    SeatPlate* seatPlate(Enums::PlayerPosition seat) const { return plates_.at(static_cast<std::size_t>(seat)); }
+
     /// The background's centre in world coordinates (where the ron and tsumo buttons go).
     engine::Vec2 getButtonDisplayPosition() const;
 
@@ -59,6 +75,8 @@ public:
 
 private:
     engine::Label* stickLabel(bool hundred) const;
+    void addSeatPlates();
     engine::Button* squealButton_ = nullptr;
     engine::Button* listButton_ = nullptr;
+    std::array<SeatPlate*, 4> plates_{};
 };

@@ -40,7 +40,7 @@ void showRiver(Views& views, PlayerPosition p, const std::vector<Structs::RiverT
     }
     if (layer == nullptr) return;
     for (std::size_t k = shown.size(); k < river.size(); ++k) {
-        layer->addThrowPi(river[k].pi, river[k].isReach, extends);
+        layer->addThrowPi(river[k], extends);
         if (river[k].isCalled) layer->squealThrowPi(true);
     }
     shown = river;

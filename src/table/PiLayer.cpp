@@ -64,7 +64,7 @@ void PiLayer::updatePiImages() {
     {
         const std::vector<engine::Node*> children = getChildren();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            if (std::find(kept.begin(), kept.end(), *it) == kept.end()) removeChild(*it);
+            if (*it != overlay_ && std::find(kept.begin(), kept.end(), *it) == kept.end()) removeChild(*it);
         }
     }
     std::vector<bool> flags;
@@ -190,7 +190,13 @@ void PiLayer::layOutMelds(bool revealed) {
 }
 
 void PiLayer::openPi() {
-    removeAllChildren();
+    {
+        const std::vector<engine::Node*> children = getChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (*it != overlay_) removeChild(*it);
+        }
+    }
+    if (overlay_ != nullptr) overlay_->setVisible(false);  // the hand is over
     piSpriteList.clear();
     const Enums::PlayerPosition seat = data.position;
     const int n = static_cast<int>(data.piList.size());
@@ -280,7 +286,11 @@ void PiLayer::showState(bool tenpai) {
 Structs::PiData PiLayer::throwPi(int index, bool sideways) {
     if (index < 0 || index >= static_cast<int>(data.piList.size())) return {};
     const Structs::PiData tile = data.piList[static_cast<std::size_t>(index)];
-    if (throwPiLayer != nullptr) throwPiLayer->addThrowPi(tile, sideways);
+    // The drawn tile's face, compared as the match compares it (a like tile from the hand
+    // counts the same).
+    const bool tsumogiri = drawn && drawn->order == tile.order && drawn->isRed == tile.isRed;
+    drawn.reset();
+    if (throwPiLayer != nullptr) throwPiLayer->addThrowPi(Structs::RiverTile{tile, tsumogiri, sideways, false});
     data = PlayerManager::removePiData(index, data);
     updatePiImages();
     return tile;

@@ -8,6 +8,7 @@
 #include "engine/Node.h"
 #include "records/Enums.h"
 #include "records/Structs.h"
+#include "seat/SeatPolicy.h"
 
 namespace engine {
 struct SpriteFrame;
@@ -32,6 +33,9 @@ struct PiLayerFlow {
     /// laid out again, `isReachSelect` still tells whether it declared riichi): the flow's
     /// part follows (the riichi buttons, the declaration, ron and call checks, the next seat).
     std::function<void(PiLayer&, const Structs::PiData&)> discarded;
+    /// The table as the seat sees it now (its policy's view): the aids by the human's hand
+    /// read it. Empty: they show nothing.
+    std::function<Structs::SeatView(const PiLayer&)> view;
 };
 
 /// One seat's view: the match's record of the seat as it shows it (the scene keeps it
@@ -66,10 +70,20 @@ public:
     /// tile and meld drawn inside it.
     engine::Rect shownBox() const;
 
-    /// Discards hand tile `index`: it goes to the river (turned when `sideways`), leaves
-    /// the hand, and the hand is laid out again. Returns the tile. An index outside the
-    /// hand changes nothing and returns a default tile.
+    /// Discards hand tile `index`: it goes to the river (turned when `sideways`; a little
+    /// darker when it is the tile `drawn`), leaves the hand, and the hand is laid out
+    /// again. Returns the tile. An index outside the hand changes nothing and returns a
+    /// default tile.
     Structs::PiData throwPi(int index, bool sideways);
+    /// The tile the seat drew this turn, as the match holds it (the scene sets it with
+    /// `data`); empty once it has discarded or called. A discard of that tile is laid a
+    /// little darker.
+    std::optional<Structs::PiData> drawn;
+
+    /// The table has changed (the flow tells it after every step of the match): the
+    /// human's seat shows its aids anew, from the flow's view.
+    virtual void tableChanged() {}
+
     /// "balloon_back_ron.png": the seat part ("", "right_", "back_", "left_") and the word.
     static std::string getBalloonImageName(Enums::PlayerPosition position, Enums::BalloonType type);
 
@@ -95,6 +109,9 @@ protected:
     engine::Node* addToScene(const std::string& file, engine::Vec2 at, engine::Vec2 anchor);
 
     PiLayerFlow flow_;
+    /// A child of the view's own that its layouts keep (every other child is rebuilt);
+    /// hidden once the hand is revealed.
+    engine::Node* overlay_ = nullptr;
 
 private:
     void layOutMelds(bool revealed);

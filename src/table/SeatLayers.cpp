@@ -2,6 +2,7 @@
 
 #include "engine/Action.h"
 #include "sound/SoundManager.h"
+#include "table/HandAids.h"
 #include "table/PiSprite.h"
 #include "table/ThrowPiLayer.h"
 
@@ -74,6 +75,10 @@ bool SelfPiLayer::init(Enums::PlayerPosition position, const Structs::PlayerData
     listener.onMoved = [this](const engine::Touch& t) { touchMove(t); };
     listener.onEnded = [this](const engine::Touch& t) { touchEnd(t); };
     addTouchListener(std::move(listener));
+    const engine::Size size = seatLayerSize(position);
+    aids_ = HandAids::create(size.height, size.width);
+    addChild(aids_, kMeldAboveHand + 1);
+    overlay_ = aids_;
     return true;
 }
 
@@ -81,6 +86,33 @@ void SelfPiLayer::handLaidOut(bool handChanged) {
     // A remembered index names a tile of the hand it was tapped in; once the tiles change
     // (a discard, a call) it would name another tile, which one tap would then discard.
     if (handChanged) confirmedIndex.reset();
+    if (aids_ != nullptr) showLiftedWaits();
+}
+
+void SelfPiLayer::lift(int index) {
+    for (PiSprite* tile : piSpriteList) tile->setSelected(tile->handIndex == index);
+    confirmedIndex = index;
+    showLiftedWaits();
+}
+
+void SelfPiLayer::tableChanged() {
+    if (aids_ == nullptr) return;
+    std::function<Structs::SeatView()> view;
+    if (flow_.view) view = [this] { return flow_.view(*this); };
+    aids_->showWaiting(data, view);
+}
+
+void SelfPiLayer::showLiftedWaits() {
+    if (aids_ == nullptr) return;
+    const PiSprite* lifted = nullptr;
+    for (const PiSprite* tile : piSpriteList) {
+        if (confirmedIndex && tile->handIndex == *confirmedIndex) lifted = tile;
+    }
+    if (lifted == nullptr || !flow_.view) {
+        aids_->showLifted(data, {}, std::nullopt, 0, 0);
+        return;
+    }
+    aids_->showLifted(data, flow_.view(*this), confirmedIndex, lifted->getPositionX(), lifted->getContentSize().width);
 }
 
 bool SelfPiLayer::touchBegan(const engine::Touch& touch) {
@@ -98,7 +130,10 @@ void SelfPiLayer::piSetSelected(const engine::Touch& touch) {
         if (tile->selected && tile->getBoundingBox().containsPoint(point)) return;
         if (tile->isContact(point)) {
             tile->setSelected(true);
-            if (confirmedIndex && *confirmedIndex != tile->handIndex) confirmedIndex.reset();
+            if (confirmedIndex && *confirmedIndex != tile->handIndex) {
+                confirmedIndex.reset();
+                showLiftedWaits();
+            }
         } else {
             tile->setSelected(false);
         }
@@ -110,6 +145,7 @@ void SelfPiLayer::touchEnd(const engine::Touch&) {
         if (!tile->selected) continue;
         if (!confirmedIndex) {
             confirmedIndex = tile->handIndex;
+            showLiftedWaits();
             continue;
         }
         if (*confirmedIndex != tile->handIndex) continue;

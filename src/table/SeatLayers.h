@@ -4,6 +4,8 @@
 
 #include "table/PiLayer.h"
 
+class HandAids;
+
 namespace engine {
 struct Touch;
 }
@@ -30,12 +32,22 @@ public:
 
     /// The hand index of the tile tapped once, which a second tap discards.
     std::optional<int> confirmedIndex;
+    /// Lifts hand tile `index` and remembers it, as a first tap on it does.
+    void lift(int index);
+
+    /// The waits of the hand as it waits, and the furiten mark, read from the flow's view.
+    void tableChanged() override;
+    /// The waits plates and the furiten mark above the hand.
+    HandAids* aids() const { return aids_; }
 
 protected:
     void handLaidOut(bool handChanged) override;
 
 private:
     void throwConfirmedPi();
+    /// The lifted tile's waits plate follows confirmedIndex.
+    void showLiftedWaits();
+    HandAids* aids_ = nullptr;
 };
 
 /// The right seat: 22 × 650, backs stacked upward from the bottom, melds from the top.

@@ -1,8 +1,20 @@
 #include "table/TableLayout.h"
 
+#include "engine/Label.h"
 #include "engine/Node.h"
 
 namespace TableLayout {
+
+engine::Label* label(const std::string& text, float fontSize, engine::Color4B colour) {
+    engine::LabelDef def;
+    def.text = text;
+    def.font = kFontFile;
+    def.fontSize = fontSize;
+    def.textColor = colour;
+    engine::Label* made = engine::Label::create(def);
+    made->setAnchorPoint({0.5f, 0.5f});
+    return made;
+}
 
 engine::Vec2 infoLayerPosition(engine::Size visible) { return {visible.width / 2, visible.height / 2 + 100}; }
 

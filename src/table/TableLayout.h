@@ -1,9 +1,12 @@
 #pragma once
 
+#include <string>
+
 #include "engine/Geometry.h"
 #include "records/Enums.h"
 
 namespace engine {
+class Label;
 class Node;
 }
 
@@ -15,6 +18,9 @@ namespace TableLayout {
 /// The game's font file; the engine maps it to the system's Japanese font when the
 /// resources lack it.
 inline constexpr const char* kFontFile = "U-OTF-ShinMGoUpr-Medium.otf";
+
+/// A one-line label in the table's font, anchored at its centre.
+engine::Label* label(const std::string& text, float fontSize, engine::Color4B colour);
 
 /// The centre panel's centre: (W / 2, H / 2 + 100).
 engine::Vec2 infoLayerPosition(engine::Size visible);

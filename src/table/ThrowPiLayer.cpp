@@ -1,6 +1,7 @@
 #include "table/ThrowPiLayer.h"
 
 #include "engine/Action.h"
+#include "seat/SeatPolicy.h"
 #include "sound/SoundManager.h"
 #include "table/PiSprite.h"
 
@@ -10,6 +11,8 @@ constexpr int kRowLength = 12;
 constexpr float kRowStep = 49;     // rows of upright tiles: a 62-unit tile less its 13-unit edge
 constexpr float kColumnStep = 50;  // columns of side tiles: one tile width
 constexpr float kFlashSeconds = 0.25f;
+constexpr float kMarkSize = 12;
+constexpr float kMarkGap = 7;
 
 }  // namespace
 
@@ -55,10 +58,16 @@ bool ThrowPiLayer::init(Enums::PlayerPosition seat) {
 }
 
 void ThrowPiLayer::addThrowPi(const Structs::PiData& tile, bool isReach, bool sound) {
+    addThrowPi(Structs::RiverTile{tile, false, isReach, false}, sound);
+}
+
+void ThrowPiLayer::addThrowPi(const Structs::RiverTile& discard, bool sound) {
+    const Structs::PiData& tile = discard.pi;
     tiles.push_back(tile);
-    PiSprite* sprite = PiSprite::createSmallPi(isReach ? getReachPosition(position) : position, tile);
+    PiSprite* sprite = PiSprite::createSmallPi(discard.isReach ? getReachPosition(position) : position, tile);
     if (sound) SoundManager::getInstance()->startSe(Enums::SoundEffectType::Throw);
     if (sprite == nullptr) return;
+    if (discard.isTsumogiri) sprite->setColor(kTsumogiriColor);
     throwSpriteList.push_back(sprite);
     const int k = static_cast<int>(throwSpriteList.size());
     const int row = k / kRowLength;  // the row the cursor moves to after this tile
@@ -101,6 +110,41 @@ void ThrowPiLayer::addThrowPi(const Structs::PiData& tile, bool isReach, bool so
             break;
     }
     addChild(sprite, z);
+    if (sound) markNewest();
+}
+
+void ThrowPiLayer::markNewest() {
+    if (engine::Node* parent = getParent()) {
+        for (engine::Node* sibling : parent->getChildren()) {
+            if (auto* river = dynamic_cast<ThrowPiLayer*>(sibling); river != nullptr && river != this) river->removeNewestMark();
+        }
+    }
+    removeNewestMark();
+    if (throwSpriteList.empty()) return;
+    const PiSprite* last = throwSpriteList.back();
+    const float w = last->getContentSize().width;
+    const float h = last->getContentSize().height;
+    // Just past the tile on the seat's side, where no later tile of this river lies yet.
+    engine::Vec2 mark = last->getPosition();
+    switch (position) {
+        case Enums::Self: mark.y -= h / 2 + kMarkGap; break;
+        case Enums::Right: mark.x += w / 2 + kMarkGap; break;
+        case Enums::Front: mark.y += h / 2 + kMarkGap; break;
+        case Enums::Left: mark.x -= w / 2 + kMarkGap; break;
+    }
+    auto* diamond = engine::ColorLayer::create({255, 150, 30, 255}, kMarkSize, kMarkSize);
+    diamond->setAnchorPoint({0.5f, 0.5f});
+    diamond->setRotation(45);
+    diamond->setPosition(mark.x, mark.y);
+    diamond->setName("newest_discard");
+    addChild(diamond, 100);
+    newest_ = diamond;
+}
+
+void ThrowPiLayer::removeNewestMark() {
+    if (newest_ == nullptr) return;
+    newest_->removeFromParent();
+    newest_ = nullptr;
 }
 
 void ThrowPiLayer::flashLastPi() {
@@ -112,6 +156,7 @@ void ThrowPiLayer::flashLastPi() {
 }
 
 void ThrowPiLayer::squealThrowPi(bool called) {
+    if (called) removeNewestMark();  // the tile is in the caller's meld now
     if (throwSpriteList.empty()) return;
     PiSprite* last = throwSpriteList.back();
     last->stopAllActions();

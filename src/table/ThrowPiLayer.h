@@ -8,6 +8,10 @@
 
 class PiSprite;
 
+namespace Structs {
+struct RiverTile;
+}
+
 /// One seat's discard river: rows of twelve small tiles in front of the human and the
 /// opposite seat, columns of twelve for the side seats, the riichi discard turned
 /// sideways. It only grows during a hand; a called discard stays, dimmed.
@@ -27,9 +31,20 @@ public:
     ThrowPiLayer() = default;
     bool init(Enums::PlayerPosition position);
 
-    /// Lays a discard at the cursor, turned when it declares riichi, and plays the
-    /// discard sound (unless `sound` is false: a river laid again as it stood).
+    /// Lays a discard at the cursor, turned when it declares riichi (`isReach`) and a little
+    /// darker when it was discarded straight after its draw (`isTsumogiri`), and plays the
+    /// discard sound. It is marked as the table's newest discard (markNewest). Without
+    /// `sound`, a river laid again as it stood: no sound and no mark.
+    void addThrowPi(const Structs::RiverTile& tile, bool sound = true);
+    /// The same for a tile not discarded straight after its draw.
     void addThrowPi(const Structs::PiData& tile, bool isReach, bool sound = true);
+    /// Marks the river's last tile as the table's newest discard: a small diamond just
+    /// past it on the seat's side, where no later tile lies yet. The mark leaves every
+    /// other river of the same parent.
+    void markNewest();
+    /// The mark by the newest discard; null when this river has not the newest.
+    engine::Node* newestMark() const { return newest_; }
+    void removeNewestMark();
     /// The latest discard blinks until squealThrowPi (while the human may ron or call it).
     void flashLastPi();
     /// Ends the blinking; the tile stays in the river, at half opacity when it was called.
@@ -45,4 +60,9 @@ public:
 
     /// Opacity of a discard taken by a call, and the low point of the blinking.
     static constexpr int kDimmedOpacity = 127;
+    /// The colour a tsumogiri discard is drawn in.
+    static constexpr engine::Color3B kTsumogiriColor{200, 200, 200};
+
+private:
+    engine::Node* newest_ = nullptr;
 };

@@ -8,22 +8,22 @@
 
 namespace {
 
-constexpr float kPad = 8;
+constexpr float kPad = 6;
 constexpr float kGap = 6;
 constexpr engine::Color3B kGreyed{110, 110, 110};
 
-engine::Label* text(const std::string& s, float size, engine::Color4B colour) {
-    engine::LabelDef def;
-    def.text = s;
-    def.font = TableLayout::kFontFile;
-    def.fontSize = size;
-    def.textColor = colour;
-    engine::Label* label = engine::Label::create(def);
-    label->setAnchorPoint({0.5f, 0.5f});
-    return label;
-}
-
 }  // namespace
+
+engine::Node* WaitsPlate::createFuritenMark(float fontSize) {
+    engine::Label* word = TableLayout::label("フリテン", fontSize, {255, 235, 230, 255});
+    const engine::Size w = word->getContentSize();
+    auto* mark = engine::ColorLayer::create({150, 30, 35, 220}, w.width + 2 * kPad, w.height + kPad);
+    mark->setAnchorPoint({0, 0});
+    word->setPosition(w.width / 2 + kPad, (w.height + kPad) / 2);
+    mark->addChild(word);
+    mark->setName("furiten_mark");
+    return mark;
+}
 
 std::vector<std::string> WaitsPlate::notesOf(const WaitReading::Reading& reading) {
     std::vector<std::string> notes;
@@ -39,8 +39,8 @@ WaitsPlate* WaitsPlate::create(const WaitReading::Reading& reading, float tileWi
     plate->setAnchorPoint({0, 0});
     if (reading.waits.empty()) return plate;
     const float tileHeight = tileWidth * 8 / 5;
-    const float countSize = tileWidth * 0.55f;
-    const float height = kPad + tileHeight + 4 + countSize + kPad;
+    const float countSize = tileWidth * 0.6f;
+    const float height = kPad + tileHeight + 3 + countSize + kPad;
     float x = kPad;
     auto* back = engine::ColorLayer::create({0, 0, 0, 170}, 10, height);
     plate->addChild(back, -1);
@@ -55,7 +55,7 @@ WaitsPlate* WaitsPlate::create(const WaitReading::Reading& reading, float tileWi
         if (wait.unseen == 0) face->setColor(kGreyed);
         plate->addChild(face);
         plate->faces_.push_back(face);
-        engine::Label* count = text(services::format("残%d", wait.unseen), countSize,
+        engine::Label* count = TableLayout::label(services::format("残%d", wait.unseen), countSize,
                                     wait.unseen == 0 ? engine::Color4B{140, 140, 140, 255}
                                                      : engine::Color4B{255, 255, 255, 255});
         count->setPosition(x + tileWidth / 2, kPad + countSize / 2);
@@ -65,7 +65,7 @@ WaitsPlate* WaitsPlate::create(const WaitReading::Reading& reading, float tileWi
     }
     for (const std::string& note : notesOf(reading)) {
         const bool warning = note != "リーチで和了可";
-        engine::Label* label = text(note, countSize * 1.1f,
+        engine::Label* label = TableLayout::label(note, countSize * 1.1f,
                                     warning ? engine::Color4B{255, 120, 110, 255} : engine::Color4B{255, 230, 140, 255});
         x += 4;
         label->setPosition(x + label->getContentSize().width / 2, height / 2);

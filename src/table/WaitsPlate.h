@@ -19,6 +19,10 @@ public:
     static WaitsPlate* create(const WaitReading::Reading& reading, float tileWidth = 36);
     WaitsPlate() = default;
 
+    /// The フリテン mark kept by the hand while it may not win on a discard: the word on a
+    /// dark red plate, positioned by its bottom-left corner.
+    static engine::Node* createFuritenMark(float fontSize = 22);
+
     /// The words after the tiles, in order: フリテン, 役なし, リーチで和了可.
     static std::vector<std::string> notesOf(const WaitReading::Reading& reading);
 

@@ -37,6 +37,8 @@ const char* aidKey(GameManager::Aid aid) {
         case GameManager::Aid::NoCalls: return "aid_no_calls";
         case GameManager::Aid::Tsumogiri: return "aid_tsumogiri";
         case GameManager::Aid::Fast: return "aid_fast";
+        case GameManager::Aid::Waits: return "aid_waits";
+        case GameManager::Aid::FuritenMark: return "aid_furiten";
     }
     return "aid_unknown";
 }
@@ -220,9 +222,18 @@ void GameManager::setSoundEnable(bool on, Enums::SoundType t) {
     services::SettingsStore::shared().setBool(key, on);
 }
 
-bool GameManager::getAid(Aid aid) const { return services::SettingsStore::shared().getBool(aidKey(aid), false); }
+bool GameManager::getAid(Aid aid) const {
+    std::optional<bool>& known = aids_.at(static_cast<std::size_t>(aid));
+    if (!known) {
+        // What only shows something is on for a new player; what plays for them is not.
+        const bool shownOnly = aid == Aid::Waits || aid == Aid::FuritenMark;
+        known = services::SettingsStore::shared().getBool(aidKey(aid), shownOnly);
+    }
+    return *known;
+}
 
 void GameManager::setAid(Aid aid, bool on) {
+    aids_.at(static_cast<std::size_t>(aid)) = on;
     services::SettingsStore::shared().setBool(aidKey(aid), on);
     if (aid == Aid::NoCalls) squealEnable = !on;
 }

@@ -110,13 +110,18 @@ public:
     void setBgmEnable(bool on) { setSoundEnable(on, Enums::SoundType::Bgm); }
     void setSeEnable(bool on) { setSoundEnable(on, Enums::SoundType::Se); }
 
-    /// The table aids the header's settings switch, each stored under its own key and
-    /// off until switched on: AutoWin takes every win offered; NoCalls is the call switch
-    /// (squealEnable) kept from match to match; Tsumogiri discards each drawn tile until
-    /// a win, a riichi or a kan is offered; Fast halves the computer seats' pause and the
-    /// declarations' holds.
-    enum class Aid { AutoWin, NoCalls, Tsumogiri, Fast };
-    /// The stored switch ("aid_auto_win", "aid_no_calls", "aid_tsumogiri", "aid_fast").
+    /// The table aids the header's settings switch, each stored under its own key:
+    /// AutoWin takes every win offered; NoCalls is the call switch (squealEnable) kept from
+    /// match to match; Tsumogiri discards each drawn tile until a win, a riichi or a kan is
+    /// offered; Fast halves the computer seats' pause and the declarations' holds (these
+    /// four off until switched on). Waits shows the waits a discard leaves and those of a
+    /// waiting hand; FuritenMark marks the human's hand while it is furiten (these two on
+    /// until switched off).
+    enum class Aid { AutoWin, NoCalls, Tsumogiri, Fast, Waits, FuritenMark };
+    static constexpr int kAidCount = 6;
+    /// The stored switch ("aid_auto_win", "aid_no_calls", "aid_tsumogiri", "aid_fast",
+    /// "aid_waits", "aid_furiten"), or its default when none is stored. Read from the
+    /// store once, then kept: the table asks at every step of the match.
     bool getAid(Aid aid) const;
     /// Stores it; NoCalls also sets squealEnable to its opposite.
     void setAid(Aid aid, bool on);
@@ -127,6 +132,7 @@ public:
 
 private:
     GameManager();
+    mutable std::array<std::optional<bool>, kAidCount> aids_{};
     Structs::Deal deal_;
     mutable std::array<std::optional<bool>, 2> soundSwitches_;  ///< Bgm, Se as last read or set
 };

@@ -96,6 +96,9 @@ TEST_F(WaitReadingTest, AWaitWhoseCopiesAreAllSeenIsShownWithNoneLeft) {
     EXPECT_EQ(reading.waits[1].unseen, 0);
     EXPECT_TRUE(reading.waits[1].winsOnRon);
     EXPECT_TRUE(WaitReading::afterDiscard(player, 40, unseen, {}).waits.empty());
+    // Read once for the hand, counted again on each later table: the same reading.
+    EXPECT_EQ(WaitReading::recount(WaitReading::read(player, {}, {}), unseen, tiles("2m")),
+              WaitReading::read(player, unseen, tiles("2m")));
 }
 
 }  // namespace

@@ -173,11 +173,14 @@ TEST_F(ScreensPanels, AidSwitchesShowTheStoreAndFlipIt) {
     frame();
     EXPECT_FALSE(panel->aidSwitch(Aid::AutoWin)->isLit());
     EXPECT_TRUE(panel->aidSwitch(Aid::Tsumogiri)->isLit());
-    EXPECT_EQ(panel->normalSpeedButton()->getOpacity(), 255);
-    EXPECT_LT(panel->aidSwitch(Aid::Fast)->getOpacity(), 255);
+    EXPECT_TRUE(panel->normalSpeedButton()->isLit());
+    EXPECT_FALSE(panel->aidSwitch(Aid::Fast)->isLit());
+    // What only shows something is on until switched off.
+    EXPECT_TRUE(panel->aidSwitch(Aid::Waits)->isLit());
+    EXPECT_TRUE(panel->aidSwitch(Aid::FuritenMark)->isLit());
     // Nothing of the panel overlaps: retry, the switches, close.
     EXPECT_GE(panel->retryButton()->getBoundingBox().minY(), panel->aidSwitch(Aid::NoCalls)->getBoundingBox().maxY());
-    EXPECT_GE(panel->normalSpeedButton()->getBoundingBox().minY(), panel->closeButton()->getBoundingBox().maxY());
+    EXPECT_GE(panel->aidSwitch(Aid::Waits)->getBoundingBox().minY(), panel->closeButton()->getBoundingBox().maxY());
 
     tapOn(panel->aidSwitch(Aid::AutoWin));
     tapOn(panel->aidSwitch(Aid::Tsumogiri));
@@ -186,8 +189,13 @@ TEST_F(ScreensPanels, AidSwitchesShowTheStoreAndFlipIt) {
     EXPECT_FALSE(table->getAid(Aid::Tsumogiri));
     EXPECT_TRUE(table->getAid(Aid::Fast));
     EXPECT_TRUE(panel->aidSwitch(Aid::AutoWin)->isLit());
-    EXPECT_LT(panel->normalSpeedButton()->getOpacity(), 255);
-    EXPECT_EQ(panel->aidSwitch(Aid::Fast)->getOpacity(), 255);
+    EXPECT_FALSE(panel->normalSpeedButton()->isLit());
+    EXPECT_TRUE(panel->aidSwitch(Aid::Fast)->isLit());
+    tapOn(panel->aidSwitch(Aid::Waits));
+    EXPECT_FALSE(table->getAid(Aid::Waits));
+    EXPECT_FALSE(panel->aidSwitch(Aid::Waits)->isLit());
+    tapOn(panel->aidSwitch(Aid::Waits));
+    EXPECT_TRUE(table->getAid(Aid::Waits));
     EXPECT_FLOAT_EQ(table->paced(0.5f), 0.25f);
     tapOn(panel->normalSpeedButton());
     EXPECT_FLOAT_EQ(table->paced(0.5f), 0.5f);
@@ -199,7 +207,7 @@ TEST_F(ScreensPanels, AidSwitchesShowTheStoreAndFlipIt) {
     EXPECT_FALSE(table->squealEnable);
     tapOn(panel->aidSwitch(Aid::NoCalls));
     EXPECT_TRUE(table->squealEnable);
-    EXPECT_EQ(told, 6);
+    EXPECT_EQ(told, 8);
     table->setAid(Aid::AutoWin, false);
 }
 
@@ -213,15 +221,15 @@ TEST_F(ScreensPanels, SettingsChooseTheComputerLevelAndKeepIt) {
     auto* strong = panel->levelButton(SeatLevel::Level::Strong);
     ASSERT_NE(easy, nullptr);
     ASSERT_NE(strong, nullptr);
-    EXPECT_EQ(strong->getOpacity(), 255);
-    EXPECT_LT(easy->getOpacity(), 255);
+    EXPECT_TRUE(strong->isLit());
+    EXPECT_FALSE(easy->isLit());
     // The row sits above the music switch, 20 units clear of it.
     EXPECT_FLOAT_EQ(easy->getBoundingBox().minY() - panel->bgmSwitch()->getBoundingBox().maxY(), 20);
 
     tapOn(easy);
     EXPECT_EQ(SeatLevel::stored(), SeatLevel::Level::Easy);
-    EXPECT_EQ(easy->getOpacity(), 255);
-    EXPECT_LT(strong->getOpacity(), 255);
+    EXPECT_TRUE(easy->isLit());
+    EXPECT_FALSE(strong->isLit());
     EXPECT_EQ(sounds, Log{"play btn_tap.mp3"});
 
     // A panel opened later shows the stored choice.
@@ -229,7 +237,7 @@ TEST_F(ScreensPanels, SettingsChooseTheComputerLevelAndKeepIt) {
     SettingLayer* again = SettingLayer::create();
     again->open(*scene, 5);
     frame();
-    EXPECT_EQ(again->levelButton(SeatLevel::Level::Easy)->getOpacity(), 255);
+    EXPECT_TRUE(again->levelButton(SeatLevel::Level::Easy)->isLit());
     tapOn(again->levelButton(SeatLevel::Level::Strong));
     EXPECT_EQ(SeatLevel::stored(), SeatLevel::Level::Strong);
 }

@@ -6,6 +6,7 @@
 #include "engine/Label.h"
 #include "engine/Widgets.h"
 #include "table/GameInfoLayer.h"
+#include "table/SeatPlate.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST_F(CentrePanel, AfterAKanTheSecondIndicatorTurnsUpAndTheLowerRowStaysDown) {
     GameManager::getInstance()->getRinshanHai();
     panel->setDora();
     check(2);
-    EXPECT_EQ(panel->background->getChildrenCount(), 8u) << "the old display is replaced, not stacked";
+    EXPECT_EQ(panel->background->getChildrenCount(), 12u) << "the old display is replaced, not stacked";
 }
 
 TEST_F(CentrePanel, TheDealerSelectionSpinsForASecondThenTheRandomSourcesLowBitsPickTheDealer) {
@@ -175,6 +176,59 @@ TEST_F(CentrePanel, TheCallSwitchFlipsTheTableStateAndItsPicturesAndTheListButto
     EXPECT_EQ(opened, 0) << "buttons act on release";
     app().touchEnded(list);
     EXPECT_EQ(opened, 1);
+}
+
+// A plate by each seat, each facing its seat: wind from the dealer, the dealer mark, the
+// points, the riichi stick of a seat that declared, the light on the seat to move.
+TEST_F(CentrePanel, SeatPlatesTellWhoIsWhoAndWhoseTurnItIs) {
+    using P = Enums::PlayerPosition;
+    for (P p : {P::Self, P::Right, P::Front, P::Left}) EXPECT_FALSE(panel->seatPlate(p)->isVisible()) << "before the deal";
+    std::array<GameInfoLayer::SeatFacts, 4> seats{};
+    seats[static_cast<std::size_t>(P::Self)] = {24000, true};
+    seats[static_cast<std::size_t>(P::Right)] = {33100, false};
+    seats[static_cast<std::size_t>(P::Front)] = {18900, false};
+    seats[static_cast<std::size_t>(P::Left)] = {23000, true};
+    panel->showSeats(P::Right, seats, P::Front);
+    struct Row {
+        P seat;
+        const char* wind;
+        bool dealer;
+        const char* points;
+        bool stick;
+        bool lit;
+    };
+    const Row rows[] = {
+        {P::Self, "北", false, "24000", true, false},
+        {P::Right, "東", true, "33100", false, false},
+        {P::Front, "南", false, "18900", false, true},
+        {P::Left, "西", false, "23000", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.wind);
+        SeatPlate* plate = panel->seatPlate(row.seat);
+        EXPECT_TRUE(plate->isVisible());
+        EXPECT_EQ(plate->windLabel()->getString(), row.wind);
+        EXPECT_EQ(plate->dealerMark()->isVisible(), row.dealer);
+        EXPECT_EQ(plate->pointsLabel()->getString(), row.points);
+        ASSERT_NE(plate->riichiStick(), nullptr);
+        EXPECT_EQ(plate->riichiStick()->isVisible(), row.stick);
+        EXPECT_EQ(plate->light()->getOpacity() > 100, row.lit);
+    }
+    // Each reads from its own seat, along the panel's edge on that side.
+    const engine::Rect panelBox = panel->background->getBoundingBox();
+    const auto centre = [&](P p) {
+        const engine::Rect box = panel->seatPlate(p)->getBoundingBox();
+        return Vec2(box.midX(), box.midY());
+    };
+    EXPECT_LT(centre(P::Self).y, panelBox.size.height / 4);
+    EXPECT_GT(centre(P::Front).y, panelBox.size.height * 3 / 4);
+    EXPECT_GT(centre(P::Right).x, panelBox.size.width * 3 / 4);
+    EXPECT_LT(centre(P::Left).x, panelBox.size.width / 4);
+    EXPECT_FLOAT_EQ(panel->seatPlate(P::Right)->getRotation(), -90);
+    EXPECT_FLOAT_EQ(panel->seatPlate(P::Left)->getRotation(), 90);
+
+    panel->showSeats(P::Right, seats, std::nullopt);  // a win on show: nobody's turn
+    EXPECT_LT(panel->seatPlate(P::Front)->light()->getOpacity(), 100);
 }
 
 }  // namespace

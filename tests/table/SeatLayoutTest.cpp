@@ -394,6 +394,38 @@ TEST_F(SeatLayout, TheLatestDiscardBlinksUntilItIsPassedOrCalled) {
     EXPECT_EQ(tile->getOpacity(), 127);
 }
 
+// One mark on the table, by the newest discard on its seat's side; the drawn tile
+// discarded is a little darker.
+TEST_F(SeatLayout, TheNewestDiscardIsMarkedAndATsumogiriDiscardIsDarker) {
+    ThrowPiLayer* self = ThrowPiLayer::create(Enums::Self);
+    ThrowPiLayer* right = ThrowPiLayer::create(Enums::Right);
+    scene->addChild(self);
+    scene->addChild(right);
+    self->addThrowPi(Structs::RiverTile{tiles("3m")[0], true, false, false});
+    self->addThrowPi(tiles("4m")[0], false);
+    EXPECT_EQ(self->throwSpriteList[0]->getColor(), ThrowPiLayer::kTsumogiriColor);
+    EXPECT_NE(self->throwSpriteList[1]->getColor(), ThrowPiLayer::kTsumogiriColor);
+    ASSERT_NE(self->newestMark(), nullptr);
+    const engine::Rect newest = self->throwSpriteList[1]->getBoundingBox();
+    EXPECT_NEAR(self->newestMark()->getPositionX(), newest.midX(), 0.5f);
+    EXPECT_LT(self->newestMark()->getPositionY(), newest.minY()) << "toward the human, where the next row will be";
+
+    right->addThrowPi(tiles("5p")[0], false);
+    EXPECT_EQ(self->newestMark(), nullptr);
+    ASSERT_NE(right->newestMark(), nullptr);
+    EXPECT_GT(right->newestMark()->getPositionX(), right->throwSpriteList[0]->getBoundingBox().maxX());
+    right->squealThrowPi(true);
+    EXPECT_EQ(right->newestMark(), nullptr) << "a called tile has left the river";
+
+    // A river laid again as it stood (a match taken up) is marked only where asked.
+    self->addThrowPi(Structs::RiverTile{tiles("6m")[0], true, false, false}, false);
+    EXPECT_EQ(self->newestMark(), nullptr);
+    EXPECT_EQ(self->throwSpriteList[2]->getColor(), ThrowPiLayer::kTsumogiriColor);
+    self->markNewest();
+    ASSERT_NE(self->newestMark(), nullptr);
+    EXPECT_NEAR(self->newestMark()->getPositionX(), self->throwSpriteList[2]->getBoundingBox().midX(), 0.5f);
+}
+
 TEST_F(SeatLayout, GreyedTilesDuringTheRiichiChoiceCannotBeLifted) {
     PiLayer* view = seat(Enums::Self);
     startRiichiChoice(*view);  // only the 9m keeps the hand tenpai

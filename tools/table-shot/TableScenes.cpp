@@ -3,6 +3,7 @@
 #include "engine/App.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
+#include "model/MatchModel.h"
 #include "services/Files.h"
 #include "records/HandNotation.h"
 #include "table/PiSprite.h"
@@ -40,6 +41,7 @@ struct Page {
     int rinshanCount;
     int restCount;
     bool revealed = false;
+    int lifted = -1;  // the human's hand tile lifted by a first tap; -1 for none
 };
 
 constexpr int P = Structs::SquealType::Pon, T = Structs::SquealType::Ti, A = Structs::SquealType::Ankan,
@@ -83,6 +85,30 @@ const std::vector<Page>& pages() {
          }},
          3,
          20},
+        // The human lifts the white dragon: its discard leaves a wait on 6s and the red
+        // dragon, one of each in a river.
+        {"waits",
+         {{
+             {"234m567p345s66s77z5z", {}, {"1z9m2p8s4z", 0}},
+             {"1111m", {{P, "444p", 1}, {T, "213s", 3}, {P, "999s", 2}}, {"9p1s2z3z8m7z", 0}},
+             {"1111m", {{P, "666z", 1}}, {"7p8p9p1z", 0}},
+             {"1111m", {}, {"2m3m4m1p6s6z", 5}},
+         }},
+         0,
+         58,
+         false,
+         13},
+        // The human waits on 6s and the red dragon; a 6s in its own river makes it furiten,
+        // and both red dragons left are in the rivers.
+        {"waiting",
+         {{
+             {"234m567p345s66s77z", {}, {"1z9m2p6s4z", 0}},
+             {"1111m", {}, {"9p1s7z3z8m", 0}},
+             {"1111m", {{P, "222z", 1}}, {"7p8p9p7z", 0}},
+             {"1111m", {}, {"2m3m4m1p6z", 5}},
+         }},
+         0,
+         58},
     };
     return all;
 }
@@ -109,7 +135,8 @@ int loadResources() {
 }
 
 const std::vector<std::string>& pageNames() {
-    static const std::vector<std::string> names = {"mid-hand", "melds-1", "melds-2", "melds-3", "revealed"};
+    static const std::vector<std::string> names = {"mid-hand", "melds-1", "melds-2", "melds-3", "revealed",
+                                                   "waits",    "waiting"};
     return names;
 }
 
@@ -125,6 +152,8 @@ bool build(engine::Node* scene, const std::string& name, Table& table) {
     state->stageNumber = 2;
     state->thousandStick = 0;
     state->hundredStick = 0;
+    const int points[] = {25000, 32300, 17700, 24000};  // by seat
+    for (std::size_t i = 0; i < 4; ++i) state->allScore.at(static_cast<Enums::PlayerPosition>(i)).score = points[i];
 
     const engine::Size visible = engine::App::shared().visibleSize();
     table.match = engine::Layer::create();
@@ -146,6 +175,7 @@ bool build(engine::Node* scene, const std::string& name, Table& table) {
 
     PiLayerFlow flow;
     flow.matchState = [&table] { return table.state; };
+    flow.view = [&table](const PiLayer& seat) { return viewOf(table, seat.data.position); };
     for (Enums::PlayerPosition seat : {Enums::Front, Enums::Right, Enums::Left, Enums::Self}) {
         Structs::PlayerData record;
         record.position = seat;
@@ -172,7 +202,8 @@ bool build(engine::Node* scene, const std::string& name, Table& table) {
         }
         const std::vector<Structs::PiData> discards = tiles(fill.river.tiles);
         for (std::size_t i = 0; i < discards.size(); ++i) {
-            river->addThrowPi(discards[i], static_cast<int>(i) + 1 == fill.river.reachAt);
+            // Every third discard was the tile just drawn.
+            river->addThrowPi(Structs::RiverTile{discards[i], i % 3 == 1, static_cast<int>(i) + 1 == fill.river.reachAt, false});
         }
         if (revealed) {
             view->openPi();
@@ -180,7 +211,32 @@ bool build(engine::Node* scene, const std::string& name, Table& table) {
             view->updatePiImages();
         }
     }
+    std::array<GameInfoLayer::SeatFacts, 4> facts;
+    for (std::size_t i = 0; i < 4; ++i) {
+        facts[i].points = state->allScore.at(static_cast<Enums::PlayerPosition>(i)).score;
+        facts[i].riichi = page->seats[i].river.reachAt > 0;
+    }
+    table.info->showSeats(state->lead, facts, Enums::Self);
+    if (auto* self = dynamic_cast<SelfPiLayer*>(table.seats[static_cast<std::size_t>(Enums::Self)])) {
+        self->tableChanged();
+        if (page->lifted >= 0) self->lift(page->lifted);
+    }
     return true;
+}
+
+Structs::SeatView viewOf(const Table& table, Enums::PlayerPosition seat) {
+    Structs::SeatView v;
+    model::fillTableView(*GameManager::getInstance(), seat, v);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const PiLayer* s = table.seats[i];
+        if (s == nullptr) continue;
+        if (s->data.position == seat) v.hand = s->data.piList;
+        v.seats[i].squealList = s->data.squealList;
+        if (s->throwPiLayer != nullptr) {
+            for (const Structs::PiData& tile : s->throwPiLayer->tiles) v.seats[i].river.push_back({tile, false, false, false});
+        }
+    }
+    return v;
 }
 
 }  // namespace TableScenes

@@ -27,12 +27,18 @@ struct Table {
 
 /// The pages: "mid-hand" (every seat mid-turn, rivers past twelve with riichi tiles, the
 /// panel after kans), "melds-1" to "melds-3" (four melds a seat: every kind from every
-/// direction across the three), "revealed" (the mid-hand table with every hand face up).
+/// direction across the three), "revealed" (the mid-hand table with every hand face up),
+/// "waits" (the human lifts a tile whose discard leaves the hand tenpai), "waiting" (the
+/// human's hand waits, furiten).
 const std::vector<std::string>& pageNames();
 
 /// Builds the background, the centre panel, the four seats (opposite, right, left,
 /// human) and their rivers in `scene`, as the match scene places them, then fills in the
 /// page. False for an unknown page. The table state (wall, dora, sticks) is set too.
 bool build(engine::Node* scene, const std::string& page, Table& table);
+
+/// The table as the seat sees it, read from the views: the table state, its hand, every
+/// river and meld.
+Structs::SeatView viewOf(const Table& table, Enums::PlayerPosition seat);
 
 }  // namespace TableScenes

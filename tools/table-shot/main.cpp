@@ -1,21 +1,67 @@
 // Builds a table mid-hand with the game's own views and saves a screenshot of it, so the
 // table can be looked at without playing to that point:
-//   table-shot [PAGE] FILE.png      PAGE: mid-hand (default), melds-1..3, revealed
+//   table-shot [PAGE] FILE.png      PAGE: mid-hand (default), melds-1..3, revealed, waits,
+//                                   waiting, final-standings
 //   table-shot replay LOG HAND STEP FILE.png
 //                                   the replay screen of a saved match log at hand HAND
 //                                   (1 the first) after STEP actions (0 as dealt)
 // It draws offscreen at the design size (640 × 1136); MAHJONG_HEADLESS_SIZE picks another.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "TableScenes.h"
 #include "engine/App.h"
+#include "engine/Panels.h"
 #include "match/ReplayLayer.h"
+#include "screens/HistoryManager.h"
+#include "screens/LastResultLayer.h"
 #include "services/Files.h"
+#include "services/SettingsStore.h"
+#include "table_state/GameManager.h"
 
 namespace {
+
+// The final standings over a table: two seats on equal points share their place. The
+// screen writes the match to the play records, so it writes them to a store of its own
+// in a fresh folder, never the player's.
+bool buildFinalStandings(engine::Scene* scene, std::unique_ptr<services::SettingsStore>& records,
+                         std::filesystem::path& folder) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "table-shot-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return false;
+    folder = pattern;
+    records = std::make_unique<services::SettingsStore>(folder / "records.db");
+    HistoryManager::setStore(records.get());
+    TableScenes::Table table;
+    if (!TableScenes::build(scene, "mid-hand", table)) return false;
+    GameManager* state = GameManager::getInstance();
+    const int points[] = {32100, 13500, 40900, 13500};  // by seat
+    for (std::size_t i = 0; i < 4; ++i) state->allScore.at(static_cast<Enums::PlayerPosition>(i)).score = points[i];
+    state->allScore.setRank();
+    const std::filesystem::path log = folder / "2027-01-02T03-00-00-0001.json";  // for the 牌譜 button
+    if (std::FILE* f = std::fopen(log.c_str(), "w")) {
+        std::fputs("{}", f);
+        std::fclose(f);
+    }
+    LastResultLayer* standings = LastResultLayer::create([] {}, log);
+    // As the match shows it: a modal panel on the scene's stack, dimming itself.
+    scene->panels().push(standings, 10, engine::Veil::Clear);
+    return true;
+}
+
+/// The final standings' own records and their folder go once the picture is taken.
+void removeRecords(std::unique_ptr<services::SettingsStore>& records, const std::filesystem::path& folder) {
+    HistoryManager::setStore(nullptr);
+    records.reset();
+    if (folder.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
 
 /// A whole number of the command line, or nullopt.
 std::optional<int> numberOf(const char* text) {
@@ -56,7 +102,7 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr, "usage: table-shot [PAGE] FILE.png\n       table-shot replay LOG HAND STEP FILE.png\npages:");
         for (const std::string& name : TableScenes::pageNames()) std::fprintf(stderr, " %s", name.c_str());
-        std::fprintf(stderr, "\n");
+        std::fprintf(stderr, " final-standings\n");
         return 2;
     }
     setenv("MAHJONG_HEADLESS", "1", 0);
@@ -68,6 +114,8 @@ int main(int argc, char** argv) {
     engine::Scene* scene = engine::Scene::create();
     app.runFirstScene(scene);
     TableScenes::Table table;
+    std::unique_ptr<services::SettingsStore> records;
+    std::filesystem::path folder;
     if (page == "replay") {
         ReplayLayer* replay = ReplayLayer::create(replayLog);
         scene->addChild(replay);
@@ -84,14 +132,17 @@ int main(int argc, char** argv) {
             app.shutdown();
             return 2;
         }
-    } else if (!TableScenes::build(scene, page, table)) {
+    } else if (!(page == "final-standings" ? buildFinalStandings(scene, records, folder)
+                                           : TableScenes::build(scene, page, table))) {
         std::fprintf(stderr, "table-shot: no page \"%s\"\n", page.c_str());
         app.shutdown();
+        removeRecords(records, folder);
         return 2;
     }
-    app.stepFrames(2);
+    app.stepFrames(page == "final-standings" ? 90 : 2);  // the standings fade in
     const bool ok = app.saveScreenshot(file);
     std::printf("%s: %s\n", file.c_str(), ok ? "written" : "could not be written");
     app.shutdown();
+    removeRecords(records, folder);
     return ok ? 0 : 1;
 }

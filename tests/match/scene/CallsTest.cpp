@@ -61,6 +61,11 @@ TEST_F(Calls, AHumanPonTakesTheDiscardAndTheHumanDiscardsNext) {
     EXPECT_FALSE(button("kan")->isEnabled());
     EXPECT_TRUE(button("pass")->isEnabled());
     EXPECT_GT(lastRiverTile(Enums::Left)->runningActionCount(), 0u) << "the offered tile blinks";
+    // Between the hand and the human river's second row (its tiles' bottom 33 up the river).
+    const engine::Rect panel = game->squealPanel()->getParent()->nodeToWorldTransform().applyToRect(
+        game->squealPanel()->getBoundingBox());
+    EXPECT_LE(panel.maxY(), seat(Enums::Self).throwPiLayer->nodeToWorld({0, 33}).y);
+    EXPECT_GE(panel.minY(), game->selfPiLayer->getBoundingBox().maxY());
     ASSERT_TRUE(press("pon"));
 
     PiLayer& self = seat(Enums::Self);
