@@ -20,6 +20,7 @@
 #include "services/Random.h"
 #include "sound/SoundManager.h"
 #include "table/GameInfoLayer.h"
+#include "table/ModelTable.h"
 #include "table/SeatLayers.h"
 #include "table/TableLayout.h"
 #include "table/ThrowPiLayer.h"
@@ -182,17 +183,8 @@ void Game::resumeMatch() {
             if (tile.isCalled) view->throwPiLayer->squealThrowPi(true);
         }
     }
-    // The newest discard is marked while the table answers it or waits for the next draw
-    // (then it is the seat before's).
-    if (const model::Waiting w = model_.waiting();
-        w == model::Waiting::WinAnswer || w == model::Waiting::CallAnswer || w == model::Waiting::Draw) {
-        const auto discarder = w == model::Waiting::Draw ? static_cast<Enums::PlayerPosition>((model_.turn() + 3) % 4)
-                                                         : model_.turn();
-        const auto& river = model_.seat(discarder).river;
-        PiLayer* view = seat(discarder);
-        if (view != nullptr && view->throwPiLayer != nullptr && !river.empty() && !river.back().isCalled) {
-            view->throwPiLayer->markNewest();
-        }
+    if (const auto newest = ModelTable::newestDiscarder(model_)) {
+        if (PiLayer* view = seat(*newest); view != nullptr && view->throwPiLayer != nullptr) view->throwPiLayer->markNewest();
     }
     gameInfoLayer->updateStage();
     gameInfoLayer->updateSticks();

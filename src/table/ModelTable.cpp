@@ -22,7 +22,8 @@ bool sameRiverTile(const Structs::RiverTile& a, const Structs::RiverTile& b) {
 
 /// Lays the river as the model holds it: one discard more is added as the match adds it,
 /// anything else is laid afresh without a sound.
-void showRiver(Views& views, PlayerPosition p, const std::vector<Structs::RiverTile>& river) {
+/// True when the river was laid afresh.
+bool showRiver(Views& views, PlayerPosition p, const std::vector<Structs::RiverTile>& river) {
     const auto i = static_cast<std::size_t>(p);
     std::vector<Structs::RiverTile>& shown = views.shown[i];
     ThrowPiLayer*& layer = views.rivers[i];
@@ -33,18 +34,19 @@ void showRiver(Views& views, PlayerPosition p, const std::vector<Structs::RiverT
         const int z = layer->getLocalZOrder();
         layer->removeFromParent();
         layer = ThrowPiLayer::create(p);
-        if (layer == nullptr) return;
+        if (layer == nullptr) return true;
         layer->setPosition(at);
         views.parent->addChild(layer, z);
         shown.clear();
     }
-    if (layer == nullptr) return;
+    if (layer == nullptr) return !extends;
     for (std::size_t k = shown.size(); k < river.size(); ++k) {
         layer->addThrowPi(river[k], extends);
         if (river[k].isCalled) layer->squealThrowPi(true);
     }
     shown = river;
     if (views.seats[i] != nullptr) views.seats[i]->throwPiLayer = layer;
+    return !extends;
 }
 
 /// The seat's wind and points on the centre panel, on the side that faces the seat: the
@@ -110,6 +112,7 @@ Views makeViews(engine::Node& parent, int level, PiLayerFlow flow) {
 void showModel(Views& views, const model::MatchModel& model, const Look& look) {
     const GameManager& table = model.table();
     const auto& end = model.handEnd();
+    bool rebuilt = false;
     for (PlayerPosition p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) {
         const auto i = static_cast<std::size_t>(p);
         const model::Seat& seat = model.seat(p);
@@ -127,7 +130,11 @@ void showModel(Views& views, const model::MatchModel& model, const Look& look) {
             }
             *views.layingOut = -1;
         }
-        showRiver(views, p, seat.river);
+        rebuilt = showRiver(views, p, seat.river) || rebuilt;
+    }
+    // A river laid afresh lays its tiles without the newest discard's mark.
+    if (const auto newest = newestDiscarder(model); rebuilt && newest) {
+        if (ThrowPiLayer* river = views.rivers[static_cast<std::size_t>(*newest)]) river->markNewest();
     }
     if (GameInfoLayer* info = views.info) {
         info->updateStage();
@@ -149,6 +156,15 @@ void showModel(Views& views, const model::MatchModel& model, const Look& look) {
             }
         }
     }
+}
+
+std::optional<PlayerPosition> newestDiscarder(const model::MatchModel& model) {
+    const model::Waiting w = model.waiting();
+    if (w != model::Waiting::WinAnswer && w != model::Waiting::CallAnswer && w != model::Waiting::Draw) return std::nullopt;
+    const auto discarder = w == model::Waiting::Draw ? static_cast<PlayerPosition>((model.turn() + 3) % 4) : model.turn();
+    const auto& river = model.seat(discarder).river;
+    if (river.empty() || river.back().isCalled) return std::nullopt;
+    return discarder;
 }
 
 }  // namespace ModelTable

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -54,5 +55,10 @@ Views makeViews(engine::Node& parent, int level, PiLayerFlow flow = {});
 /// tiles left in the wall, and the points. After a win the winner's hand is shown with
 /// its winning tile.
 void showModel(Views& views, const model::MatchModel& model, const Look& look);
+
+/// The seat whose last discard is the table's newest, for a table laid out afresh: while
+/// the table answers a discard or waits for the next draw (then it is the seat before's);
+/// nullopt otherwise, or when that discard was called.
+std::optional<Enums::PlayerPosition> newestDiscarder(const model::MatchModel& model);
 
 }  // namespace ModelTable
