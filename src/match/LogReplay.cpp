@@ -446,6 +446,7 @@ std::string handName(const ReplayHand& hand) {
 void startHand(model::MatchModel& model, const ReplayHand& hand) {
     GameManager& table = *GameManager::getInstance();
     model.startMatch(hand.lead, hand.deal);
+    model.acceptOtherTablesKans(true);
     table.stageNumber = hand.kyoku + 1;
     table.hundredStick = hand.honba;
     table.thousandStick = hand.sticks;

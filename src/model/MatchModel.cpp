@@ -289,9 +289,10 @@ std::string MatchModel::applyDraw(const Action& a) {
 std::vector<SquealData> MatchModel::selfKans() const {
     const Seat& s = seats_[static_cast<std::size_t>(turn_)];
     std::vector<SquealData> kans;
-    // A kan follows a draw from the wall only: not a call, not a replacement tile, not in riichi.
-    if (waiting_ != Waiting::Turn || s.player.isReach || !s.drawn || afterKan_ || afterCall_ ||
-        !table_.canDrawRinshan()) {
+    // A kan follows a draw from the wall only: not a call, not a replacement tile, not in
+    // riichi (a log of another table may hold those two).
+    if (waiting_ != Waiting::Turn || (s.player.isReach && !otherTablesKans_) || !s.drawn ||
+        (afterKan_ && !otherTablesKans_) || afterCall_ || !table_.canDrawRinshan()) {
         return kans;
     }
     PlayerManager::getSelfSquealState(s.player, kans, turn_);

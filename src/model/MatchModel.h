@@ -163,6 +163,10 @@ public:
     std::string check() const;
     /// Every check recounts every tile (the model's tests); off by default.
     void checkEveryTile(bool on) { everyTile_ = on; }
+    /// A log of another table is replayed: the seat to move may declare a concealed kan in
+    /// riichi and a kan on its replacement tile, as such tables allow and this one does
+    /// not. Off by default; the match never turns it on.
+    void acceptOtherTablesKans(bool on) { otherTablesKans_ = on; }
 
     // --- Tables set up by hand (scripted scenes in tests): the rules never call these.
     /// Changes the seat between actions as `edit` says; its waits and furiten are worked
@@ -236,6 +240,7 @@ private:
     mutable std::vector<Structs::PiData> wallAtRecount_;
     mutable std::size_t wallFront_ = 0, wallBack_ = 0;
     bool everyTile_ = false;
+    bool otherTablesKans_ = false;
 };
 
 /// The table's part of the seat's view: the dealer, the hand, the sticks, the wall, the

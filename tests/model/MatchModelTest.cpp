@@ -267,6 +267,31 @@ TEST_F(MatchModelTest, RiichiTakesItsStickOnlyOnceNobodyWinsOnTheTile) {
     EXPECT_EQ(match.seat(Enums::Self).reachRiverIndex, 0);
 }
 
+// This table allows no kan in riichi; a log of another table that holds one replays with
+// acceptOtherTablesKans, and the riichi then goes on with the replacement tile.
+TEST_F(MatchModelTest, AKanInRiichiIsOnlyAnotherTablesRule) {
+    start("111z456p789s23s55p", "9m9m9m9m1z");
+    ok(Action::draw(Enums::Self));
+    ok(Action::riichi(Enums::Self, 13));  // the 9m
+    for (PlayerPosition p : {Enums::Right, Enums::Front, Enums::Left}) {
+        ok(Action::draw(p));
+        ok(Action::discard(p, 13));
+        while (match.waiting() == Waiting::WinAnswer || match.waiting() == Waiting::CallAnswer) {
+            ok(Action::pass(match.answering()));
+        }
+    }
+    ok(Action::draw(Enums::Self));  // the fourth East
+    EXPECT_TRUE(match.turnOptions().kanList.empty());
+    match.acceptOtherTablesKans(true);
+    const Structs::TurnOptions options = match.turnOptions();
+    ASSERT_EQ(options.kanList.size(), 1u);
+    ok(Action::call(Enums::Self, options.kanList.front()));
+    ok(Action::replacementDraw(Enums::Self));
+    EXPECT_TRUE(match.seat(Enums::Self).player.isReach);
+    EXPECT_TRUE(match.turnOptions().onlyDrawnTile);
+    ok(Action::discard(Enums::Self, static_cast<int>(match.seat(Enums::Self).player.piList.size()) - 1));
+}
+
 TEST_F(MatchModelTest, ARonOnTheDeclaringTileTakesNoStick) {
     start("123m456p789s23s55p", "6s");
     ok(Action::draw(Enums::Self));
