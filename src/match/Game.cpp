@@ -177,10 +177,8 @@ void Game::resumeMatch() {
     for (int p = 0; p < 4; ++p) {
         const auto position = static_cast<Enums::PlayerPosition>(p);
         PiLayer* view = seat(position);
-        if (view == nullptr || view->throwPiLayer == nullptr) continue;
-        for (const Structs::RiverTile& tile : model_.seat(position).river) {
-            view->throwPiLayer->addThrowPi(tile, false);
-            if (tile.isCalled) view->throwPiLayer->squealThrowPi(true);
+        if (view != nullptr && view->throwPiLayer != nullptr) {
+            ModelTable::layRiver(*view->throwPiLayer, model_.seat(position).river, 0, false);
         }
     }
     if (const auto newest = ModelTable::newestDiscarder(model_)) {

@@ -279,6 +279,9 @@ private:
     void showResult();
     void declareWin();
     void setTableButtonsEnabled(bool enabled);
+    /// The human's win offer (Select): declared at once with 自動和了, else the panel of
+    /// `word` with the pass given.
+    void offerWin(const char* word, const model::Action& win, std::function<void()> pass);
     engine::Node* showDeclarationPanel(const std::string& word, std::function<void()> declare,
                                        std::function<void()> pass);
     void closeRoleList();

@@ -103,10 +103,10 @@ void Game::showOverlay(engine::Node* overlay, engine::Vec2 at) {
     }
 }
 
-void Game::showTsumo() {
+void Game::offerWin(const char* word, const model::Action& win, std::function<void()> pass) {
     setState(MatchRules::Select);
-    auto declare = [this] {
-        if (!act(model::Action::tsumo(Enums::Self))) return;
+    auto declare = [this, win] {
+        if (!act(win)) return;
         declareWin();
         if (selfPiLayer != nullptr) selfPiLayer->openPi();
         afterHand(GameManager::getInstance()->paced(kDeclarationSeconds), [this] { showResult(); });
@@ -115,30 +115,21 @@ void Game::showTsumo() {
         declare();
         return;
     }
-    showDeclarationPanel(
-        "tsumo", declare,
-        // The drawn tile stays; the human discards by touch. A passed tsumo is no furiten,
-        // but in riichi the hand is locked: the drawn tile goes by itself, and a win let
-        // pass binds the seat for the rest of the hand.
-        [this] {
-            setState(MatchRules::Wait);
-            if (model_.seat(Enums::Self).player.isReach) discardLater(Enums::Self, std::nullopt);
-        });
+    showDeclarationPanel(word, declare, std::move(pass));
+}
+
+void Game::showTsumo() {
+    // The drawn tile stays; the human discards by touch. A passed tsumo is no furiten,
+    // but in riichi the hand is locked: the drawn tile goes by itself, and a win let
+    // pass binds the seat for the rest of the hand.
+    offerWin("tsumo", model::Action::tsumo(Enums::Self), [this] {
+        setState(MatchRules::Wait);
+        if (model_.seat(Enums::Self).player.isReach) discardLater(Enums::Self, std::nullopt);
+    });
 }
 
 void Game::showRon() {
-    setState(MatchRules::Select);
-    auto declare = [this] {
-        if (!act(model::Action::ron(Enums::Self))) return;
-        declareWin();
-        if (selfPiLayer != nullptr) selfPiLayer->openPi();
-        afterHand(GameManager::getInstance()->paced(kDeclarationSeconds), [this] { showResult(); });
-    };
-    if (GameManager::getInstance()->getAid(GameManager::Aid::AutoWin)) {
-        declare();
-        return;
-    }
-    showDeclarationPanel("ron", declare, [this] {
+    offerWin("ron", model::Action::ron(Enums::Self), [this] {
         PiLayer* thrower = seat(model_.turn());
         if (thrower != nullptr && thrower->throwPiLayer != nullptr) thrower->throwPiLayer->squealThrowPi(false);
         // Nobody else is asked for this tile, and it is offered for no call; a riichi

@@ -40,10 +40,7 @@ bool showRiver(Views& views, PlayerPosition p, const std::vector<Structs::RiverT
         shown.clear();
     }
     if (layer == nullptr) return !extends;
-    for (std::size_t k = shown.size(); k < river.size(); ++k) {
-        layer->addThrowPi(river[k], extends);
-        if (river[k].isCalled) layer->squealThrowPi(true);
-    }
+    layRiver(*layer, river, shown.size(), extends);
     shown = river;
     if (views.seats[i] != nullptr) views.seats[i]->throwPiLayer = layer;
     return !extends;
@@ -155,6 +152,13 @@ void showModel(Views& views, const model::MatchModel& model, const Look& look) {
                 label->setVisible(true);
             }
         }
+    }
+}
+
+void layRiver(ThrowPiLayer& layer, const std::vector<Structs::RiverTile>& river, std::size_t from, bool sound) {
+    for (std::size_t k = from; k < river.size(); ++k) {
+        layer.addThrowPi(river[k], sound);
+        if (river[k].isCalled) layer.squealThrowPi(true);
     }
 }
 

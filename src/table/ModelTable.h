@@ -56,6 +56,10 @@ Views makeViews(engine::Node& parent, int level, PiLayerFlow flow = {});
 /// its winning tile.
 void showModel(Views& views, const model::MatchModel& model, const Look& look);
 
+/// Lays the river's tiles from `from` on in the river view, the called ones dimmed; with
+/// `sound`, as discards are laid in play (the last one marked newest).
+void layRiver(ThrowPiLayer& layer, const std::vector<Structs::RiverTile>& river, std::size_t from, bool sound);
+
 /// The seat whose last discard is the table's newest, for a table laid out afresh: while
 /// the table answers a discard or waits for the next draw (then it is the seat before's);
 /// nullopt otherwise, or when that discard was called.
