@@ -519,7 +519,7 @@ void Game::throwAuto(Enums::PlayerPosition position, std::optional<Structs::Turn
         action = model::actionOf(position, *decision, options);
     }
     if (!act(action)) return;
-    discardShown(position, action.handIndex, action.kind == model::ActionKind::Riichi);
+    discardShown(position, action.kind == model::ActionKind::Riichi);
 }
 
 void Game::throwDrawnTile() {
@@ -529,12 +529,11 @@ void Game::throwDrawnTile() {
         if (model_.waiting() != model::Waiting::Turn || model_.turn() != Enums::Self || !model_.seat(Enums::Self).drawn) return;
         const int last = static_cast<int>(model_.seat(Enums::Self).player.piList.size()) - 1;
         if (!act(model::Action::discard(Enums::Self, last))) return;
-        discardShown(Enums::Self, last, false);
+        discardShown(Enums::Self, false);
     });
 }
 
 void Game::humanDiscarded(PiLayer& view, const Structs::PiData& tile) {
-    // The view has laid the tile in the river and taken it out of the hand.
     removeReach();
     const bool reach = view.isReachSelect;
     if (reach) view.isReachSelect = false;
@@ -550,22 +549,25 @@ void Game::humanDiscarded(PiLayer& view, const Structs::PiData& tile) {
         present(Enums::Self);
         return;
     }
-    // The view laid the hand out without the tile already; after a riichi, ungreyed.
-    present(Enums::Self, reach);
+    layDiscard(Enums::Self);
+    present(Enums::Self);
     askAnswers();
 }
 
-void Game::discardShown(Enums::PlayerPosition position, int index, bool riichi) {
+void Game::layDiscard(Enums::PlayerPosition position) {
     PiLayer* view = seat(position);
-    if (view != nullptr) {
-        if (riichi) {
-            view->isReachSelect = false;
-            if (position != Enums::Self) view->showBalloon(Enums::BalloonType::Reach);
-        }
-        // The view's record is the model's before the discard: the same tile at that index.
-        view->throwPi(index, riichi);
+    const auto& river = model_.seat(position).river;
+    if (view == nullptr || view->throwPiLayer == nullptr || river.empty()) return;
+    view->throwPiLayer->addThrowPi(river.back());
+}
+
+void Game::discardShown(Enums::PlayerPosition position, bool riichi) {
+    if (PiLayer* view = seat(position); view != nullptr && riichi) {
+        view->isReachSelect = false;
+        if (position != Enums::Self) view->showBalloon(Enums::BalloonType::Reach);
     }
-    present(position, position == Enums::Self && riichi);
+    layDiscard(position);
+    present(position);
     askAnswers();
 }
 
