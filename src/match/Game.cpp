@@ -174,20 +174,15 @@ void Game::resumeMatch() {
     const bool ended = model_.waiting() == model::Waiting::NextHand || model_.waiting() == model::Waiting::MatchOver;
     hand_ = model_.handsPlayed() - (ended ? 1 : 0);
     setPlayerLayer();
-    for (int p = 0; p < 4; ++p) {
-        const auto position = static_cast<Enums::PlayerPosition>(p);
-        PiLayer* view = seat(position);
-        if (view != nullptr && view->throwPiLayer != nullptr) {
-            ModelTable::layRiver(*view->throwPiLayer, model_.seat(position).river, 0, false);
-        }
+    {
+        // Laid out as a replay lays out its table; the points are on the seat plates.
+        ModelTable::Views views = ModelTable::viewsOf(*this, gameInfoLayer, {selfPiLayer, rightPiLayer, frontPiLayer, leftPiLayer});
+        ModelTable::Look look;
+        look.points = false;
+        look.afresh = true;
+        ModelTable::showModel(views, model_, look);
     }
-    if (const auto newest = ModelTable::newestDiscarder(model_)) {
-        if (PiLayer* view = seat(*newest); view != nullptr && view->throwPiLayer != nullptr) view->throwPiLayer->markNewest();
-    }
-    gameInfoLayer->updateStage();
-    gameInfoLayer->updateSticks();
     shownSticks_ = table.thousandStick;
-    updateStackLabel();
 
     // And on from what it waits for: a panel that was up comes up again.
     setState(MatchRules::Draw);
@@ -212,7 +207,10 @@ void Game::resumeMatch() {
         case model::Waiting::NextHand:
             if (model_.handEnd() && model_.handEnd()->win) {
                 declareWin();
-                if (PiLayer* winner = seat(model_.handEnd()->winner.position)) winner->openPi();
+                // The winner's hand as the win revealed it, its winning tile not drawn in.
+                const Enums::PlayerPosition position = model_.handEnd()->winner.position;
+                present(position, false);
+                if (PiLayer* winner = seat(position)) winner->openPi();
                 showResult();
             } else {
                 setState(MatchRules::RyuKyoku);
