@@ -504,10 +504,11 @@ void MatchModel::endInRons() {
             end.payments = ScoreTable::getInstance()->getFructurationRon(winner, turn_);
             continue;
         }
-        // A later winner is paid its hand alone.
+        // A later winner is paid its hand and the honba; the sticks went to the first.
+        const int paid = winner.piState.score + 300 * table_.hundredStick;
         HandEnd::MoreWin more{winner, {}};
-        more.payments.at(p) = winner.piState.score;
-        more.payments.at(turn_) = -winner.piState.score;
+        more.payments.at(p) = paid;
+        more.payments.at(turn_) = -paid;
         end.payments.at(p) += more.payments.at(p);
         end.payments.at(turn_) += more.payments.at(turn_);
         end.moreWins.push_back(std::move(more));

@@ -118,7 +118,7 @@ struct HandEnd {
     };
     /// A log of another table may end a hand in more than one ron on a discard: the wins
     /// after the first (`winner`) in the order they were asked. `payments` holds what all
-    /// the wins pay together; the first winner takes the honba and the riichi sticks.
+    /// the wins pay together; each winner is paid the honba, the first the riichi sticks.
     std::vector<MoreWin> moreWins;
 };
 
@@ -178,7 +178,7 @@ public:
     void acceptOtherTablesKans(bool on) { otherTablesKans_ = on; }
     /// A log of another table is replayed: a discard is offered to the seats in turn
     /// order from the discarder, every seat that may win on it is asked and more than
-    /// one may win (the first winner asked takes the honba and the sticks), a tile one
+    /// one may win (each is paid the honba, the first asked the sticks), a tile one
     /// seat lets go is still offered to the others, and a win let pass does not bind the
     /// seat (such a log shows the wins its table allowed). Off by default; the match
     /// never turns it on.
