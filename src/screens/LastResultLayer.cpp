@@ -210,6 +210,14 @@ void LastResultLayer::showLogNote() {
     engine::Label* head = ScreenParts::label(there ? "牌譜はここに保存されています" : "牌譜が見つかりません", 24);
     head->setPosition(w / 2, 190 - 12 - head->getContentSize().height / 2);
     note->addChild(head);
+    if (there && openReplay) {
+        auto* replay = ScreenParts::TextButton::create("再生", 22, {96, 44}, [this] {
+            if (openReplay) openReplay(logPath_);
+        });
+        replay->setName("replay");
+        replay->setPosition(w - 10 - 48, head->getPositionY());
+        note->addChild(replay);
+    }
 
     engine::Label* where = ScreenParts::label(wrapPath(logPath_.string(), 44), 20, {255, 236, 160, 255});
     where->setPosition(w / 2, 190 / 2.0f + 4);

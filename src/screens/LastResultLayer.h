@@ -52,10 +52,14 @@ public:
     engine::Node* getTitleButton() const { return titleButton_; }
     /// The 牌譜 button, named "log"; null when there is no log.
     ScreenParts::TextButton* getLogButton() const { return logButton_; }
-    /// The box saying where the log lies; null until the 牌譜 button is pressed.
+    /// The box saying where the log lies (and, with openReplay, offering its replay);
+    /// null until the 牌譜 button is pressed.
     engine::Node* getLogNote() const { return logNote_; }
 
     std::function<void()> closeCallback;
+    /// Opens the replay of the saved log: where it is set, the note the 牌譜 button shows
+    /// has a 再生 button (named "replay") while the log is there.
+    std::function<void(const std::filesystem::path&)> openReplay;
 
 private:
     void build();
