@@ -135,8 +135,13 @@ void showModel(Views& views, const model::MatchModel& model, const Look& look) {
         const auto i = static_cast<std::size_t>(p);
         const model::Seat& seat = model.seat(p);
         if (PiLayer* view = views.seats[i]) {
-            const bool winner = end && end->win && end->winner.position == p;
-            view->data = winner ? end->winner : seat.player;
+            // Each winner shows its hand with the winning tile (two on a double ron).
+            const Structs::PlayerData* won = end && end->win && end->winner.position == p ? &end->winner : nullptr;
+            for (std::size_t k = 0; end && end->win && !won && k < end->moreWins.size(); ++k) {
+                if (end->moreWins[k].winner.position == p) won = &end->moreWins[k].winner;
+            }
+            const bool winner = won != nullptr;
+            view->data = winner ? *won : seat.player;
             view->data.position = p;
             view->isReachSelect = false;
             const bool moving = model.waiting() == model::Waiting::Turn && model.turn() == p && seat.drawn.has_value();
