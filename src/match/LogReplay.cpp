@@ -433,13 +433,24 @@ std::string HandDriver::run(ReplayHand& out) {
     if (tiles.size() != Structs::Deal::kTiles) return where_ + ": the deal does not add up to 136 tiles";
     std::copy(tiles.begin(), tiles.end(), deal.tiles.begin());
     out.actions = std::move(progress_.actions);
-    // The log's own point changes beside the ones this table pays.
+    // The log's own point changes beside the ones this table pays. Tables differ on who
+    // takes the honba of a double ron: each winner, as this table pays it, or the first
+    // winner alone; a log of either rule agrees.
+    const model::HandEnd& end = *model_->handEnd();
+    Structs::ScoreFluctuation firstTakesHonba = end.payments;
+    for (const auto& more : end.moreWins) {
+        firstTakesHonba.at(more.winner.position) -= 300 * hand_.honba;
+        firstTakesHonba.at(end.from) += 300 * hand_.honba;
+    }
+    bool asEach = true, asFirst = true;
     for (int p = 0; p < 4; ++p) {
         const PlayerPosition seat = seatOf(p);
         out.logDeltas.at(seat) = hand_.deltas[static_cast<std::size_t>(p)];
         out.logWinTexts[static_cast<std::size_t>(seat)] = hand_.winTexts[static_cast<std::size_t>(p)];
-        if (out.logDeltas.at(seat) != model_->handEnd()->payments.at(seat)) out.pointsDiffer = true;
+        asEach = asEach && out.logDeltas.at(seat) == end.payments.at(seat);
+        asFirst = asFirst && out.logDeltas.at(seat) == firstTakesHonba.at(seat);
     }
+    out.pointsDiffer = !asEach && !asFirst;
 
     // The hand replays from its deal alone, every action taken and every invariant kept.
     model::MatchModel again(table);

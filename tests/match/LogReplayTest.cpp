@@ -243,19 +243,27 @@ TEST(LogReplay, AnotherTablesRonsReplayInItsOrderAndADoubleRonShowsBothWins) {
               std::string::npos);
 }
 
-// A table that pays the honba of a double ron to the first winner only: the log's figures
-// stand beside this table's, and the hand still replays.
+// A table that pays the honba of a double ron to the first winner only plays by a rule of
+// its own that this table knows: its points agree. A table that scores the second winner's
+// hand higher than this one does: the log's figures stand beside this table's, and the hand
+// still replays.
 TEST(LogReplay, ALogWhosePointsDifferFromThisTablesSaysSo) {
     testing_support::startTable(7);
-    const ReadReplay read = readReplay(edited(kDoubleRonLog, "[-1600, 0, 0, 1600]", "[-1300, 0, 0, 1300]"));
+    const ReadReplay firstTakesHonba = readReplay(edited(kDoubleRonLog, "[-1600, 0, 0, 1600]", "[-1300, 0, 0, 1300]"));
+    ASSERT_EQ(firstTakesHonba.error, "");
+    EXPECT_FALSE(firstTakesHonba.log->hands.at(1).pointsDiffer);
+
+    const ReadReplay read = readReplay(edited(edited(kDoubleRonLog, "[-1600, 0, 0, 1600]", "[-2900, 0, 0, 2900]"),
+                                              "[3, 0, 3, \"40符1飜1300点\", \"断幺九(1飜)\"]",
+                                              "[3, 0, 3, \"40符2飜2600点\", \"断幺九(1飜)\", \"ドラ(1飜)\"]"));
     ASSERT_EQ(read.error, "");
     EXPECT_FALSE(read.log->hands.at(0).pointsDiffer);
     const ReplayHand& hand = read.log->hands.at(1);
     EXPECT_TRUE(hand.pointsDiffer);
-    EXPECT_EQ(hand.logDeltas.self, -2900);
+    EXPECT_EQ(hand.logDeltas.self, -4500);
     EXPECT_EQ(hand.logDeltas.right, 2600);
-    EXPECT_EQ(hand.logDeltas.left, 1300);
-    EXPECT_EQ(hand.logWinTexts[Enums::Left], "40符1飜1300点");
+    EXPECT_EQ(hand.logDeltas.left, 2900);
+    EXPECT_EQ(hand.logWinTexts[Enums::Left], "40符2飜2600点");
 }
 
 // Other writers name an exhaustive draw that pays nothing by who is tenpai; it replays as
