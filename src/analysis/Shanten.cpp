@@ -233,6 +233,18 @@ private:
     std::vector<BlockSummary> entries_;
 };
 
+/// The key of a block of kSize counts (as keyOf); over collects each count plus 3.
+template <int kSize>
+int blockKey(const int* c, unsigned& over) {
+    int key = 0;
+#pragma GCC unroll 9
+    for (int i = kSize - 1; i >= 0; --i) {
+        over |= static_cast<unsigned>(c[i]) + 3u;
+        key = key * 5 + c[i];
+    }
+    return key;
+}
+
 SummaryTable& summaries() {
     thread_local SummaryTable table;
     return table;
@@ -241,16 +253,11 @@ SummaryTable& summaries() {
 }  // namespace
 
 bool atMostTenpai(const PiCounts& counts, bool specialForms) {
-    int keys[4] = {};
     unsigned over = 0;  // a count of 0..4 adds 3..7 here, a count over four sets a bit from 8 up
-    for (int block = 0; block < 4; ++block) {
-        const int base = block * kSuitSize;
-        for (int i = block < 3 ? kSuitSize - 1 : kPiKinds - kEast - 1; i >= 0; --i) {
-            const int n = counts[static_cast<size_t>(base + i)];
-            over |= static_cast<unsigned>(n) + 3u;
-            keys[block] = keys[block] * 5 + n;
-        }
-    }
+    const int keys[4] = {blockKey<kSuitSize>(counts.data() + kCharacters, over),
+                         blockKey<kSuitSize>(counts.data() + kBamboo, over),
+                         blockKey<kSuitSize>(counts.data() + kCircles, over),
+                         blockKey<kPiKinds - kEast>(counts.data() + kEast, over)};
     if (over >= 8u) return true;  // no key for such counts: perhaps, and the caller looks closer
     SummaryTable& table = summaries();
     const BlockSummary blocks[4] = {table.of(keys[0], true), table.of(keys[1], true), table.of(keys[2], true),
@@ -273,14 +280,30 @@ bool atMostTenpai(const PiCounts& counts, bool specialForms) {
     // holds the pair and whether it holds a partial set, some most sets; the blocks add up.
     const int plain = blocks[0].sets + blocks[1].sets + blocks[2].sets + blocks[3].sets;
     if (plain >= kMaxSets) return true;
-    for (int pairAt = 0; pairAt < 4; ++pairAt) {
-        for (int partialAt = 0; partialAt < 4; ++partialAt) {
-            const int gain = pairAt == partialAt ? blocks[pairAt].bothGain
-                                                 : blocks[pairAt].pairGain + blocks[partialAt].partialGain;
-            if (plain + gain >= kMaxSets - 1) return true;
+    // The pair and the partial set in one block, or in two: the two best of each gain
+    // give the best pair of different blocks.
+    int both = kNone, pair1 = kNone, pair2 = kNone, partial1 = kNone, partial2 = kNone;
+    int pairAt = -1, partialAt = -1;
+    for (int b = 0; b < 4; ++b) {
+        both = std::max(both, static_cast<int>(blocks[b].bothGain));
+        const int pair = blocks[b].pairGain, partial = blocks[b].partialGain;
+        if (pair > pair1) {
+            pair2 = pair1;
+            pair1 = pair;
+            pairAt = b;
+        } else {
+            pair2 = std::max(pair2, pair);
+        }
+        if (partial > partial1) {
+            partial2 = partial1;
+            partial1 = partial;
+            partialAt = b;
+        } else {
+            partial2 = std::max(partial2, partial);
         }
     }
-    return false;
+    const int apart = pairAt != partialAt ? pair1 + partial1 : std::max(pair1 + partial2, pair2 + partial1);
+    return plain + std::max(both, apart) >= kMaxSets - 1;
 }
 
 Improvement improvement(const PiCounts& counts, int melds, const PiCounts& unseen) {
