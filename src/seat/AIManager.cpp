@@ -70,7 +70,21 @@ struct SuitReading {
     std::int8_t bestGain[2];
     std::int8_t bestStart[2];  ///< within the suit
     bool bestMoved[2];         ///< the best start's run goes first
+    std::uint32_t left[2];       ///< the tiles left with no start, 3 bits an order
+    std::uint32_t leftMoved[2];  ///< the tiles left with the best start's run first, when it goes first
+    bool packed = true;          ///< left and leftMoved hold them (every count is at most 7)
 };
+
+/// Nine counts of at most 7 in 3 bits each, and back.
+std::uint32_t packSuit(const int* c) {
+    std::uint32_t packed = 0;
+    for (int i = 0; i < kSuitSize; ++i) packed |= static_cast<std::uint32_t>(c[i]) << (3 * i);
+    return packed;
+}
+
+void unpackSuit(std::uint32_t packed, int* c) {
+    for (int i = 0; i < kSuitSize; ++i) c[i] = static_cast<int>((packed >> (3 * i)) & 7u);
+}
 
 /// The counts of a suit in base 5 (each at most 4), plus one; 0 when one is over 4.
 std::uint32_t suitKey(const int* c) {
@@ -84,12 +98,15 @@ std::uint32_t suitKey(const int* c) {
 
 SuitReading readSuit(const int* c, int block) {
     SuitReading reading;
+    for (int i = 0; i < kSuitSize; ++i) reading.packed = reading.packed && static_cast<unsigned>(c[i]) <= 7u;
     for (int order = 0; order < 2; ++order) {
         const bool tripletsFirst = order == 1;
         int w[kSuitSize];
         std::copy_n(c, kSuitSize, w);
         const int none = blockSets(w, block, tripletsFirst, -1);
         reading.sets[order] = static_cast<std::int8_t>(none);
+        reading.left[order] = packSuit(w);
+        reading.leftMoved[order] = reading.left[order];
         int bestGain = SuitReading::kNoStart;
         for (int start = 0; start < kSuitSize; ++start) {
             if (c[start] < 1) continue;
@@ -104,6 +121,7 @@ SuitReading readSuit(const int* c, int block) {
                 bestGain = gain;
                 reading.bestStart[order] = static_cast<std::int8_t>(start);
                 reading.bestMoved[order] = moved;
+                reading.leftMoved[order] = moved ? packSuit(w) : reading.left[order];
             }
         }
         reading.bestGain[order] = static_cast<std::int8_t>(bestGain);
@@ -179,11 +197,17 @@ void AIManager::checkCombination(PiCounts& out, const std::vector<Structs::PiDat
     }
     if (bestStart < 0) return;
     // The leftover of the reading kept: every block in its set order, the start's own
-    // block with the start's run first when it goes first.
-    for (int b = 0; b < BlockScan::kBlocks; ++b) {
+    // block with the start's run first when it goes first (each suit's from its reading).
+    for (int b = 0; b < BlockScan::kHonourBlock; ++b) {
         const bool own = bestMoved && b == BlockScan::blockOf(bestStart);
-        blockSets(out.data() + BlockScan::baseOf(b), b, bestOrder == 1, own ? bestStart : -1);
+        int* c = out.data() + BlockScan::baseOf(b);
+        if (suits[b].packed) {
+            unpackSuit(own ? suits[b].leftMoved[bestOrder] : suits[b].left[bestOrder], c);
+        } else {
+            blockSets(c, b, bestOrder == 1, own ? bestStart : -1);
+        }
     }
+    std::copy_n(honours, BlockScan::kHonourOrders, out.begin() + kEast);
 }
 
 int AIManager::getRandomIndex(const PiCounts& counts) {
