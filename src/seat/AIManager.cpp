@@ -211,21 +211,18 @@ void AIManager::checkCombination(PiCounts& out, const std::vector<Structs::PiDat
 }
 
 int AIManager::getRandomIndex(const PiCounts& counts) {
-    std::array<int, kPiKinds> honours{};
-    std::array<int, kPiKinds> suits{};
-    size_t honourCount = 0;
-    size_t suitCount = 0;
-    for (int i = 0; i < kPiKinds; ++i) {
-        if (counts[static_cast<size_t>(i)] < 1) continue;
-        if (Common::isJihai(i)) {
-            honours[honourCount++] = i;
-        } else {
-            suits[suitCount++] = i;
+    // Each distinct order is equally likely, whatever its count; honours before suits.
+    int held[kPiKinds];  // only the first `count` are read
+    size_t count = 0;
+    for (int i = kEast; i < kPiKinds; ++i) {
+        if (counts[static_cast<size_t>(i)] >= 1) held[count++] = i;
+    }
+    if (count == 0) {
+        for (int i = 0; i < kEast; ++i) {
+            if (counts[static_cast<size_t>(i)] >= 1) held[count++] = i;
         }
     }
-    // Each distinct order is equally likely, whatever its count.
-    if (honourCount > 0) return honours[services::random32() % honourCount];
-    if (suitCount > 0) return suits[services::random32() % suitCount];
+    if (count > 0) return held[services::random32() % count];
     return 0;  // no candidate: callers never ask
 }
 
