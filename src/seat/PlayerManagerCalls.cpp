@@ -77,12 +77,18 @@ Structs::SquealState PlayerManager::getSelfSquealState(const Structs::PlayerData
                                                        Enums::PlayerPosition current) {
     Structs::SquealState state;
     if (current != player.position || !kanAllowed()) return state;
-    const PiCounts n = Common::countOrders(player.piList);
+    PiCounts n{};
+    int lowestQuad = kPiKinds;
+    for (const Structs::PiData& pi : player.piList) {
+        if (pi.order < 0 || pi.order >= kPiKinds) continue;
+        if (++n[static_cast<size_t>(pi.order)] == 4 && pi.order < lowestQuad) lowestQuad = pi.order;
+    }
 
     // A concealed kan of plain tiles made from the order. With two quads in hand only the
     // lower one is offered: a kan ends with the replacement draw and the discard, and the
-    // other quad is offered again on the seat's next turn.
-    for (int i = 0; i < kPiKinds; ++i) {
+    // other quad is offered again on the seat's next turn. (A face held more than four
+    // times, which no hand holds, has no quad.)
+    for (int i = lowestQuad; i < kPiKinds; ++i) {
         if (n[static_cast<size_t>(i)] == 4) {
             const Structs::PiData pi = Common::makePi(i);
             out.push_back(Structs::SquealData{{pi, pi, pi, pi}, Structs::SquealType::Ankan, player.position});
