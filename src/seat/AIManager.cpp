@@ -89,11 +89,13 @@ void unpackSuit(std::uint32_t packed, int* c) {
 /// The counts of a suit in base 5 (each at most 4), plus one; 0 when one is over 4.
 std::uint32_t suitKey(const int* c) {
     std::uint32_t key = 0;
+    unsigned over = 0;  // a count of 0..4 adds 3..7 here, a count over four sets a bit from 8 up
+#pragma GCC unroll 9
     for (int i = 0; i < kSuitSize; ++i) {
-        if (static_cast<unsigned>(c[i]) > 4u) return 0;
+        over |= static_cast<unsigned>(c[i]) + 3u;
         key = key * 5 + static_cast<std::uint32_t>(c[i]);
     }
-    return key + 1;
+    return over >= 8u ? 0 : key + 1;
 }
 
 SuitReading readSuit(const int* c, int block) {
@@ -227,20 +229,26 @@ int AIManager::getRandomIndex(const PiCounts& counts) {
 }
 
 void AIManager::checkTatsuAndToitsu(PiCounts& counts) {
-    for (int i = 0; i < kPiKinds; ++i) {
-        auto& c = counts[static_cast<size_t>(i)];
-        if (c >= 2) c -= 2;  // a pair is useful, honours too
-        if (Common::isJihai(i) || c < 1) continue;
-        const int before = c;
-        if (i % kSuitSize < kSuitSize - 1 && counts[static_cast<size_t>(i + 1)] >= 1) {  // adjacent: 3-4
-            --c;
-            --counts[static_cast<size_t>(i + 1)];
-            if (before == 1) continue;
+    for (int base = 0; base < kEast; base += kSuitSize) {
+        int* suit = counts.data() + base;
+        for (int f = 0; f < kSuitSize; ++f) {
+            int& c = suit[f];
+            if (c >= 2) c -= 2;  // a pair is useful
+            if (c < 1) continue;
+            const int before = c;
+            if (f < kSuitSize - 1 && suit[f + 1] >= 1) {  // adjacent: 3-4
+                --c;
+                --suit[f + 1];
+                if (before == 1) continue;
+            }
+            if (f <= BlockScan::kLastRunStart && suit[f + 2] >= 1) {  // with a gap: 3-5
+                --c;
+                --suit[f + 2];
+            }
         }
-        if (i % kSuitSize <= BlockScan::kLastRunStart && counts[static_cast<size_t>(i + 2)] >= 1) {  // with a gap: 3-5
-            --c;
-            --counts[static_cast<size_t>(i + 2)];
-        }
+    }
+    for (int i = kEast; i < kPiKinds; ++i) {
+        if (counts[static_cast<size_t>(i)] >= 2) counts[static_cast<size_t>(i)] -= 2;  // honours too
     }
 }
 
