@@ -245,6 +245,23 @@ int blockKey(const int* c, unsigned& over) {
     return key;
 }
 
+/// The best two of some gains, and the block of the best.
+struct TopTwo {
+    int best = kNone;
+    int second = kNone;
+    int at = -1;
+
+    void offer(int gain, int block) {
+        if (gain > best) {
+            second = best;
+            best = gain;
+            at = block;
+        } else {
+            second = std::max(second, gain);
+        }
+    }
+};
+
 SummaryTable& summaries() {
     thread_local SummaryTable table;
     return table;
@@ -282,27 +299,15 @@ bool atMostTenpai(const PiCounts& counts, bool specialForms) {
     if (plain >= kMaxSets) return true;
     // The pair and the partial set in one block, or in two: the two best of each gain
     // give the best pair of different blocks.
-    int both = kNone, pair1 = kNone, pair2 = kNone, partial1 = kNone, partial2 = kNone;
-    int pairAt = -1, partialAt = -1;
+    int both = kNone;
+    TopTwo pair, partial;
     for (int b = 0; b < 4; ++b) {
         both = std::max(both, static_cast<int>(blocks[b].bothGain));
-        const int pair = blocks[b].pairGain, partial = blocks[b].partialGain;
-        if (pair > pair1) {
-            pair2 = pair1;
-            pair1 = pair;
-            pairAt = b;
-        } else {
-            pair2 = std::max(pair2, pair);
-        }
-        if (partial > partial1) {
-            partial2 = partial1;
-            partial1 = partial;
-            partialAt = b;
-        } else {
-            partial2 = std::max(partial2, partial);
-        }
+        pair.offer(blocks[b].pairGain, b);
+        partial.offer(blocks[b].partialGain, b);
     }
-    const int apart = pairAt != partialAt ? pair1 + partial1 : std::max(pair1 + partial2, pair2 + partial1);
+    const int apart = pair.at != partial.at ? pair.best + partial.best
+                                            : std::max(pair.best + partial.second, pair.second + partial.best);
     return plain + std::max(both, apart) >= kMaxSets - 1;
 }
 
