@@ -28,7 +28,8 @@ int of(const PiCounts& counts, int melds);
 /// Whether the hand is tenpai or complete in some form: of(counts, 0) <= 0 when
 /// specialForms (a closed hand), else ordinary(counts, 0) <= 0. Cheaper than either: it
 /// only asks whether four sets, or three sets with a pair and a partial set, can be made.
-/// A count over four (no hand holds one) always answers true.
+/// A count over four (no hand holds one) always answers true. A tile more never turns
+/// true into false: the readings of the smaller hand are readings of the larger one.
 bool atMostTenpai(const PiCounts& counts, bool specialForms);
 
 /// The draws that would lower the shanten of a hand of 3k+1 tiles.

@@ -281,7 +281,7 @@ std::string MatchModel::applyDraw(const Action& a) {
     const PiData tile = table_.getPiData();
     s.player.piList.push_back(tile);
     s.drawn = tile;
-    s.player.piState = PlayerManager::getPiState(s.player, true);
+    s.player.piState = PlayerManager::getPiState(s.player, true, s.farFromAnyHand);
     afterCall_ = afterKan_ = false;
     moveTo(Waiting::Turn);
     return "";
@@ -357,9 +357,14 @@ std::string MatchModel::applyDiscard(const Action& a, bool riichi) {
     newestDiscarder_ = a.seat;
     if (sameHand) {
         refreshFuriten(s);
+    } else if (s.farFromAnyHand) {
+        // A tile less cannot bring the hand nearer: it waits on nothing.
+        s.waits.clear();
+        refreshFuriten(s);
     } else {
         refreshWaits(s);
     }
+    s.farFromAnyHand = false;
     offerDiscard();
     return "";
 }
@@ -544,7 +549,7 @@ std::string MatchModel::applyCall(const Action& a) {
     if (a.kind == ActionKind::OpenKan) {
         moveTo(Waiting::Replacement);
     } else {
-        s.player.piState = PlayerManager::getPiState(s.player, true);
+        s.player.piState = PlayerManager::getPiState(s.player, true, s.farFromAnyHand);
         afterCall_ = true;
         moveTo(Waiting::Turn);
     }
@@ -580,7 +585,7 @@ std::string MatchModel::applyReplacement(const Action& a) {
     const PiData tile = table_.getRinshanHai();
     s.player.piList.push_back(tile);
     s.drawn = tile;
-    s.player.piState = PlayerManager::getPiState(s.player, true);
+    s.player.piState = PlayerManager::getPiState(s.player, true, s.farFromAnyHand);
     afterCall_ = false;
     afterKan_ = true;
     moveTo(Waiting::Turn);
@@ -690,6 +695,7 @@ void MatchModel::arrangeSeat(PlayerPosition p, const std::function<void(Seat&)>&
     if (!validSeat(p)) return;
     Seat& s = at(p);
     edit(s);
+    s.farFromAnyHand = false;  // the hand may be another one now
     refreshWaits(s);
     moved_ = kEveryPlace;  // tiles placed by hand, not by an action: the next check counts them all
 }

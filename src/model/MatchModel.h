@@ -97,6 +97,9 @@ struct Seat {
     /// The seat may not win on a discard: a passed win, or a wait in its own river.
     bool furiten = false;
     std::optional<Structs::PiData> drawn;  ///< the tile drawn this turn, until the discard
+    /// The hand this turn (after the draw, the replacement tile or the call) is neither
+    /// complete nor tenpai in any form, so no discard leaves it waiting on anything.
+    bool farFromAnyHand = false;
     int reachRiverIndex = -1;              ///< the river index of the riichi tile; -1 without
 };
 

@@ -832,6 +832,10 @@ Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player
     return analyse(player, isTsumo, nullptr);
 }
 
+Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player, bool isTsumo, bool& farFromAnyHand) {
+    return analyse(player, isTsumo, nullptr, &farFromAnyHand);
+}
+
 std::optional<PlayerManager::WinningReading> PlayerManager::getWinningReading(const Structs::PlayerData& player,
                                                                               bool isTsumo) {
     WinningReading reading;
@@ -840,8 +844,10 @@ std::optional<PlayerManager::WinningReading> PlayerManager::getWinningReading(co
     return reading;
 }
 
-Structs::PiStateData PlayerManager::analyse(const Structs::PlayerData& player, bool isTsumo, WinningReading* keep) {
+Structs::PiStateData PlayerManager::analyse(const Structs::PlayerData& player, bool isTsumo, WinningReading* keep,
+                                            bool* farFromAnyHand) {
     Structs::PiStateData result;
+    if (farFromAnyHand != nullptr) *farFromAnyHand = false;
 
     // The 14 counted tiles: the concealed tiles and the first three of every meld.
     PiCounts counts{};
@@ -861,7 +867,10 @@ Structs::PiStateData PlayerManager::analyse(const Structs::PlayerData& player, b
     // of four sets, or of three sets with a pair and a partial set; of seven pairs and of
     // thirteen orphans) gives the greedy attempts nothing to find: every reading they
     // complete or wait with is one of those shapes. Such a hand is not analysed.
-    if (total == 14 && !Shanten::atMostTenpai(counts, player.squealList.empty())) return result;
+    if (total == 14 && !Shanten::atMostTenpai(counts, player.squealList.empty())) {
+        if (farFromAnyHand != nullptr) *farFromAnyHand = true;
+        return result;
+    }
 
     // A hand of a pair and four sets ends complete: by a greedy reading, or else by the
     // full search below. Knowing it up front spares every wait of the attempts.

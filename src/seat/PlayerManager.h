@@ -32,6 +32,10 @@ public:
     /// The newest tile is the winning one: every place it can stand in every reading is
     /// scored, and the best pays. The stored waits of the seat play no part.
     static Structs::PiStateData getPiState(const Structs::PlayerData& player, bool isTsumo);
+    /// getPiState, also telling in farFromAnyHand whether the hand holds 14 counted tiles
+    /// that are neither complete nor tenpai in any form (then the answer is empty, and no
+    /// discard of one of its tiles leaves a hand that waits on anything).
+    static Structs::PiStateData getPiState(const Structs::PlayerData& player, bool isTsumo, bool& farFromAnyHand);
 
     /// The reading a complete hand is paid by: the one getPiState scores best, with the
     /// wait type it is scored on (the place of the winning tile in that reading).
@@ -64,7 +68,8 @@ public:
     static bool checkTenpai(PiCounts& counts, std::vector<Structs::TenpiData>& tenpi);
 
 private:
-    static Structs::PiStateData analyse(const Structs::PlayerData& player, bool isTsumo, WinningReading* keep);
+    static Structs::PiStateData analyse(const Structs::PlayerData& player, bool isTsumo, WinningReading* keep,
+                                        bool* farFromAnyHand = nullptr);
 
 public:
     // --- Call options -----------------------------------------------------------------

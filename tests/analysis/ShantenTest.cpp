@@ -168,6 +168,8 @@ TEST(Shanten, WholeHandsStepDownOneExchangeAtATime) {
 
 // The cheap tenpai question against the full values, on hands near every form: complete
 // hands with one or two tiles exchanged, pair-heavy hands, orphan-heavy hands, random ones.
+// A hand that is not even tenpai stays so with any tile taken out (the match then knows
+// that the discard leaves no wait).
 TEST(Shanten, AtMostTenpaiAgreesWithTheFullValue) {
     testing_support::HandMaker maker(2028u);
     std::mt19937 rng(2028u);
@@ -213,6 +215,13 @@ TEST(Shanten, AtMostTenpaiAgreesWithTheFullValue) {
             const bool expected = value <= 0;
             ++(expected ? yes : no)[closed];
             ASSERT_EQ(Shanten::atMostTenpai(hand, closed), expected) << "value " << value << " closed " << closed;
+            if (expected) continue;
+            for (size_t d = 0; d < kPiKinds; ++d) {
+                if (hand[d] == 0) continue;
+                PiCounts less = hand;
+                --less[d];
+                ASSERT_FALSE(Shanten::atMostTenpai(less, closed)) << "without order " << d << " closed " << closed;
+            }
         }
     }
     // Both answers came up often, closed and open.
