@@ -157,7 +157,12 @@ SuitReading readSuit(const int* c, int block) {
         }
         reading.bestGain[order] = static_cast<std::int8_t>(bestGain);
         masksOf(reading.left[order], reading.held[order], reading.spare[order]);
-        masksOf(reading.leftMoved[order], reading.heldMoved[order], reading.spareMoved[order]);
+        if (reading.leftMoved[order] == reading.left[order]) {  // the same leftover, the same masks
+            reading.heldMoved[order] = reading.held[order];
+            reading.spareMoved[order] = reading.spare[order];
+        } else {
+            masksOf(reading.leftMoved[order], reading.heldMoved[order], reading.spareMoved[order]);
+        }
     }
     return reading;
 }
