@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -429,6 +430,9 @@ int alignedAttempts(const PiCounts& counts, int a, std::vector<Structs::Combinat
 // builds are the ones the plain attempt builds: the preferred run first, then each
 // suit's runs in suit order, triplets ascending.
 
+/// The most tiles an attempt leaves and still reads a hand or a wait from them.
+constexpr int kMostTilesListed = 7;
+
 /// The greedy sets of one block: a suit (nine orders) or the honours (seven, triplets only).
 struct BlockSets {
     int base = 0;
@@ -440,6 +444,7 @@ struct BlockSets {
     int preferred = -1;             // first order of the preferred run, when it was taken
     std::array<int, kSuitSize> left;        // tiles left, by order within the block (the first size)
     int leftTotal = 0;
+    unsigned leftFaces = 0;                 // bit i: tiles of order base + i are left (kMostTilesListed at most)
     /// No order of the block could give a triplet: both set orders then read it alike
     /// (runs only lower the counts), so one result serves both.
     bool sameForBothOrders = false;
@@ -499,6 +504,13 @@ BlockSets blockSetsOf(const PiCounts& counts, const BlockTotals& totals, int bas
             if (r.tripletCount < 5) r.triplets[static_cast<size_t>(r.tripletCount++)] = base + i;
         });
     r.leftTotal = total;
+    // Only the tiles of an attempt that leaves at most seven are ever listed.
+    if (total > 0 && total <= kMostTilesListed) {
+        unsigned faces = 0;
+#pragma GCC unroll 9
+        for (int i = 0; i < kSize; ++i) faces |= c[i] > 0 ? 1u << i : 0u;
+        r.leftFaces = faces;
+    }
     return r;
 }
 
@@ -561,18 +573,18 @@ struct AttemptBlocks {
         }
         return key.value();
     }
-    /// The tiles left, ascending, into out (room for cap); returns how many were written.
+    /// The tiles left, ascending, into out (room for cap, at most kMostTilesListed); returns
+    /// how many were written.
     int leftTiles(int* out, int cap) const {
         int n = 0;
         for (const BlockSets* b : block) {
-            // Each block's counts add up to its leftTotal, so its scan ends at its last tile.
-            for (int i = 0, rest = b->leftTotal; rest > 0 && i < b->size; ++i) {
+            for (unsigned faces = b->leftFaces; faces != 0; faces &= faces - 1) {
+                const int i = std::countr_zero(faces);
                 const int count = b->left[static_cast<size_t>(i)];
                 for (int k = 0; k < count; ++k) {
                     if (n == cap) return n;
                     out[n++] = b->base + i;
                 }
-                rest -= count;
             }
         }
         return n;
@@ -628,7 +640,7 @@ int blockAttempts(const PiCounts& counts, const BlockTotals& totals, int a, cons
                                   &shared[setOrder][3]}};
             const int othersLeft = blocks.leftTotal() - shared[setOrder][own].leftTotal;
             const int leastLeft = othersLeft + totals.residue[own][pass == 0 ? 1 : 0];
-            const int useful = pass == 0 ? (memo.skipWaits ? 0 : 3) : (memo.skipWaits ? 2 : 7);
+            const int useful = pass == 0 ? (memo.skipWaits ? 0 : 3) : (memo.skipWaits ? 2 : kMostTilesListed);
             if (leastLeft > useful) continue;
             if (memo.skipWaits && pass == 1 && leastLeft != 2) continue;  // a reading needs exactly 2
 
@@ -670,10 +682,10 @@ int blockAttempts(const PiCounts& counts, const BlockTotals& totals, int a, cons
                     }
                     result = 1;
                 }
-            } else if (left <= 7 && !memo.skipWaits) {
+            } else if (left <= kMostTilesListed && !memo.skipWaits) {
                 // Taking one pair (two of a four) out must leave at most three tiles to wait.
-                int rest[7];
-                const int n = blocks.leftTiles(rest, 7);
+                int rest[kMostTilesListed];
+                const int n = blocks.leftTiles(rest, kMostTilesListed);
                 int candidates = 0;
                 for (int k = 1; k < n; ++k) candidates += rest[k] == rest[k - 1];
                 if (candidates < 1 || candidates > 2) continue;
