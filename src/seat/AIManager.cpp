@@ -245,6 +245,16 @@ Choice choose(const PiCounts& counts) {
     return choice;
 }
 
+/// How many faces a block's mask holds (nine bits at most). A table: without a popcount
+/// instruction on the target, std::popcount is a library call.
+constexpr std::array<std::uint8_t, 512> kFaceCounts = [] {
+    std::array<std::uint8_t, 512> counts{};
+    for (std::size_t m = 1; m < counts.size(); ++m) counts[m] = static_cast<std::uint8_t>(counts[m >> 1] + (m & 1u));
+    return counts;
+}();
+
+int faceCount(unsigned mask) { return kFaceCounts[mask & 511u]; }
+
 /// The n-th set bit of mask (n below its count), from the lowest.
 int nthBit(unsigned mask, int n) {
     for (; n > 0; --n) mask &= mask - 1;
@@ -255,14 +265,14 @@ int nthBit(unsigned mask, int n) {
 int pickHeld(const std::uint16_t (&held)[BlockScan::kBlocks]) {
     const unsigned honours = held[BlockScan::kHonourBlock];
     if (honours != 0) {
-        const auto n = static_cast<unsigned>(std::popcount(honours));
+        const auto n = static_cast<unsigned>(faceCount(honours));
         return kEast + nthBit(honours, static_cast<int>(services::random32() % n));
     }
     unsigned total = 0;
-    for (int b = 0; b < BlockScan::kHonourBlock; ++b) total += static_cast<unsigned>(std::popcount(unsigned{held[b]}));
+    for (int b = 0; b < BlockScan::kHonourBlock; ++b) total += static_cast<unsigned>(faceCount(held[b]));
     auto r = static_cast<int>(services::random32() % total);
     for (int b = 0;; ++b) {
-        const int n = std::popcount(unsigned{held[b]});
+        const int n = faceCount(held[b]);
         if (r < n) return BlockScan::baseOf(b) + nthBit(held[b], r);
         r -= n;
     }
