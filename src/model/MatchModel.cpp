@@ -221,9 +221,10 @@ void MatchModel::refreshWaits(Seat& s) {
 }
 
 void MatchModel::refreshFuriten(Seat& s) {
-    s.furiten = s.player.isFuriten || std::any_of(s.river.begin(), s.river.end(), [&](const Structs::RiverTile& tile) {
+    s.furiten = s.player.isFuriten ||
+                (!s.waits.empty() && std::any_of(s.river.begin(), s.river.end(), [&](const Structs::RiverTile& tile) {
                     return std::find(s.waits.begin(), s.waits.end(), tile.pi.order) != s.waits.end();
-                });
+                }));
 }
 
 void MatchModel::moveTo(Waiting next) {
