@@ -40,11 +40,17 @@ Structs::SquealState PlayerManager::getSquealState(const Structs::PiData& discar
     if (discarder == player.position) return state;
     const int x = discard.order;
     if (x < 0 || x >= kPiKinds) return state;
-    // Only the tiles from two below the discard to two above it can join it.
+    // Only the tiles from two below the discard to two above it can join it; a seat that
+    // may not chi it needs only the tiles of its face.
+    const bool mayChi = !Common::isJihai(x) && isCanTiPosition(player.position, discarder);
     int near[5] = {};
-    for (const Structs::PiData& pi : player.piList) {
-        const unsigned d = static_cast<unsigned>(pi.order - x + 2);
-        if (d < 5u) ++near[d];
+    if (mayChi) {
+        for (const Structs::PiData& pi : player.piList) {
+            const unsigned d = static_cast<unsigned>(pi.order - x + 2);
+            if (d < 5u) ++near[d];
+        }
+    } else {
+        for (const Structs::PiData& pi : player.piList) near[2] += pi.order == x;
     }
     const auto n = [&near, x](int order) { return near[order - x + 2]; };
 
@@ -58,7 +64,7 @@ Structs::SquealState PlayerManager::getSquealState(const Structs::PiData& discar
         state.canPon = true;
     }
 
-    if (!Common::isJihai(x) && isCanTiPosition(player.position, discarder)) {
+    if (mayChi) {
         const int face = x % 9;  // 0 for a one .. 8 for a nine
         const auto addTi = [&](int first, int second) {
             out.push_back(Structs::SquealData{
