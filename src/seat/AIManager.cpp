@@ -303,11 +303,17 @@ int AIManager::getThrowPiIndex(const std::vector<Structs::PiData>& hand) {
         held[b] = moved ? suit.heldMoved[kept.order] : suit.held[kept.order];
         spare[b] = moved ? suit.spareMoved[kept.order] : suit.spare[kept.order];
     }
-    int honours[BlockScan::kHonourOrders];
-    std::copy_n(kept.honours, BlockScan::kHonourOrders, honours);
-    held[BlockScan::kHonourBlock] = heldMask(honours, BlockScan::kHonourOrders);
-    for (int& c : honours) c = c >= 2 ? c - 2 : c;  // a pair of honours is useful too
-    spare[BlockScan::kHonourBlock] = heldMask(honours, BlockScan::kHonourOrders);
+    // The honours left after their triplets, and what is left of them after their pairs
+    // too (a pair of honours is useful): one tile, or three or four less the pair.
+    unsigned heldHonours = 0, spareHonours = 0;
+#pragma GCC unroll 7
+    for (int i = 0; i < BlockScan::kHonourOrders; ++i) {
+        const int c = kept.honours[i];
+        heldHonours |= c >= 1 ? 1u << i : 0u;
+        spareHonours |= c == 1 || c >= 3 ? 1u << i : 0u;
+    }
+    held[BlockScan::kHonourBlock] = static_cast<std::uint16_t>(heldHonours);
+    spare[BlockScan::kHonourBlock] = static_cast<std::uint16_t>(spareHonours);
     const auto any = [](const std::uint16_t (&masks)[BlockScan::kBlocks]) {
         return (masks[0] | masks[1] | masks[2] | masks[3]) != 0;
     };
