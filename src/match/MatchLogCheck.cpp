@@ -129,6 +129,7 @@ bool asInt(const JsonValue& v, int* out) {
 bool asTiles(const JsonValue& v, std::vector<int>* out) {
     if (!v.isArray()) return false;
     out->clear();
+    out->reserve(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
         int code;
         if (!asInt(v[i], &code) || !MatchLog::isTileCode(code)) return false;

@@ -1,6 +1,7 @@
 #include "model/MatchModel.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "model/MatchInvariants.h"
 #include "records/Common.h"
@@ -194,6 +195,7 @@ void MatchModel::startMatchOnTable(PlayerPosition firstLead) {
     handsPlayed_ = 0;
     moveFault_.clear();
     moved_ = kEveryPlace;
+    restamp(kEveryPlace);
 }
 
 void MatchModel::dealHands() {
@@ -256,7 +258,11 @@ std::string MatchModel::apply(const Action& a) {
         default: known = false; break;
     }
     if (!known) return "an unknown action";
-    if (refused.empty()) moved_ |= placesMovedBy(a, before);
+    if (refused.empty()) {
+        const std::uint32_t places = placesMovedBy(a, before);
+        moved_ |= places;
+        restamp(places);
+    }
     return refused;
 }
 
@@ -625,13 +631,27 @@ void MatchModel::fillView(PlayerPosition seat, Structs::SeatView& v) const {
     for (std::size_t i = 0; i < 4; ++i) {
         const Seat& s = seats_[i];
         Structs::OpenSeat& open = v.seats[i];
-        open.squealList = s.player.squealList;
-        open.river = s.river;
+        if (meldStamps_[i] == 0 || open.meldStamp != meldStamps_[i]) {
+            open.squealList = s.player.squealList;
+            open.meldStamp = meldStamps_[i];
+        }
+        if (riverStamps_[i] == 0 || open.riverStamp != riverStamps_[i]) {
+            open.river = s.river;
+            open.riverStamp = riverStamps_[i];
+        }
         open.concealedCount = static_cast<int>(s.player.piList.size());
         open.isReach = s.player.isReach;
         open.isDoubleReach = s.player.isDoubleReach;
         open.isIppatsu = s.player.isIppatsu;
         open.reachRiverIndex = s.reachRiverIndex;
+    }
+}
+
+void MatchModel::restamp(std::uint32_t places) {
+    static std::atomic<std::uint64_t> lastStamp{0};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if ((places & bit(meldPlace(i))) != 0) meldStamps_[i] = ++lastStamp;
+        if ((places & bit(riverPlace(i))) != 0) riverStamps_[i] = ++lastStamp;
     }
 }
 
@@ -641,6 +661,7 @@ void MatchModel::arrangeSeat(PlayerPosition p, const std::function<void(Seat&)>&
     edit(s);
     refreshWaits(s);
     moved_ = kEveryPlace;  // tiles placed by hand, not by an action: the next check counts them all
+    restamp(kEveryPlace);
 }
 
 void MatchModel::arrangeHandEnd(bool keepDeal) {
@@ -649,6 +670,7 @@ void MatchModel::arrangeHandEnd(bool keepDeal) {
     handEnd_ = std::move(end);
     waiting_ = Waiting::NextHand;
     moved_ = kEveryPlace;
+    restamp(kEveryPlace);
 }
 
 std::array<std::size_t, MatchInvariants::PlaceTally::kMaxPlaces> MatchModel::placeSizes() const {

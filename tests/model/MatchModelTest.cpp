@@ -72,6 +72,20 @@ std::string digest(const MatchModel& m) {
     return out.str();
 }
 
+/// Every seat's melds and river as a view holds them.
+std::string openTables(const Structs::SeatView& v) {
+    std::ostringstream out;
+    for (const Structs::OpenSeat& open : v.seats) {
+        out << " |";
+        for (const auto& meld : open.squealList) {
+            out << " " << meld.squealType << meld.position << HandNotation::names(meld.piList);
+        }
+        out << " river";
+        for (const auto& tile : open.river) out << " " << HandNotation::name(tile.pi) << tile.isTsumogiri << tile.isReach << tile.isCalled;
+    }
+    return out.str();
+}
+
 class MatchModelTest : public testing_support::TableTest {
 protected:
     MatchModelTest() { match.checkEveryTile(true); }
@@ -350,6 +364,7 @@ TEST_F(MatchModelTest, RandomLegalPlayKeepsEveryTileAndPointAndRefusesTheRest) {
     };
     EasyPolicy policy;
     int matches = 0, calls = 0, riichi = 0, wins = 0;
+    std::array<Structs::SeatView, 4> kept;  // refilled in place through every match, as the simulation does
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {
         std::mt19937 rng(seed);
         services::ScopedRandomSource source(std::make_unique<services::SeededRandom>(seed));
@@ -387,6 +402,13 @@ TEST_F(MatchModelTest, RandomLegalPlayKeepsEveryTileAndPointAndRefusesTheRest) {
             ASSERT_EQ(match.check(), "") << "seed " << seed << " after a " << model::nameOf(action.kind);
             match.checkEveryTile(true);
             ASSERT_EQ(match.check(), "") << "seed " << seed << " after a " << model::nameOf(action.kind);
+            // A view refilled in place shows the table as a fresh one does.
+            for (int p = 0; p < 4; ++p) {
+                const auto seat = static_cast<PlayerPosition>(p);
+                match.fillView(seat, kept[static_cast<std::size_t>(p)]);
+                ASSERT_EQ(openTables(kept[static_cast<std::size_t>(p)]), openTables(match.view(seat)))
+                    << "seed " << seed << " seat " << p << " after a " << model::nameOf(action.kind);
+            }
             // Between turns, the waits kept are those of every hand as it stands.
             const Waiting w = match.waiting();
             for (int p = 0; p < 4 && (w == Waiting::Draw || w == Waiting::WinAnswer || w == Waiting::CallAnswer); ++p) {
