@@ -29,7 +29,19 @@ namespace {
 using Enums::PlayerPosition;
 using Structs::PiData;
 
-std::string jsonString(const std::string& text) { return picojson::value(text).serialize(); }
+std::string jsonString(const std::string& text) {
+    // Most texts hold nothing picojson escapes: quoted as they are.
+    const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+        return c == '"' || c == '\\' || c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (!plain) return picojson::value(text).serialize();
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
 
 std::string joined(const std::vector<std::string>& items) {
     std::string out = "[";
@@ -116,6 +128,11 @@ void MatchLog::startHand(const LogHandStart& start) {
                                                  std::to_string(start.hands[seat].size()) + " tiles");
     }
     for (const auto& pi : start.doraIndicators) hand.dora.push_back(tileCode(pi));
+    for (int i = 0; i < 4; ++i) {
+        // About a quarter of the wall each, and a call or two.
+        hand.draws[i].items.reserve(24);
+        hand.discards[i].items.reserve(24);
+    }
     current_ = std::move(hand);
 }
 
@@ -326,6 +343,11 @@ void MatchLog::endMatch(const Structs::AllScore& finalScores) {
 namespace {
 
 void appendNumber(std::string& out, int n) {
+    if (n >= 0 && n < 100) {  // tile codes, seats, sticks: most numbers of a log
+        if (n >= 10) out += static_cast<char>('0' + n / 10);
+        out += static_cast<char>('0' + n % 10);
+        return;
+    }
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
     out.append(digits, end);
