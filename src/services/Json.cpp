@@ -214,8 +214,8 @@ private:
             ++at_;
         }
         if (digits == 0 || (negative && n == 0)) return false;  // -0 is left to strtod's signed zero
-        if (at_ != end_ && (*at_ == '.' || *at_ == 'e' || *at_ == 'E' || *at_ == '+' || *at_ == '-')) return false;
-        nodes()[node(Kind::Number)].number = static_cast<double>(negative ? -n : n);
+        if (at_ != end_ && (*at_ == '.' || (*at_ | 0x20) == 'e' || *at_ == '+' || *at_ == '-')) return false;
+        nodes().push_back(Node{Kind::Number, 0, 0, static_cast<double>(negative ? -n : n), {}});
         return true;
     }
     /// The items read since mark, moved from the pending list to the document's items.
