@@ -292,6 +292,35 @@ std::string MatchModel::applyDraw(const Action& a) {
 }
 
 
+namespace {
+
+/// Whether a hand may hold a concealed or an added kan; false only when it holds none for
+/// certain: no pon, and no face four times among tiles sorted but for the newest, which
+/// stands last. Anything else is left to the full reading.
+bool mayHoldKan(const Structs::PlayerData& player) {
+    for (const auto& meld : player.squealList) {
+        if (meld.squealType == Structs::SquealType::Pon) return true;
+    }
+    const auto& tiles = player.piList;
+    const std::size_t n = tiles.size();
+    if (n < 4) return false;
+    const int newest = tiles[n - 1].order;
+    std::size_t run = 1;
+    for (std::size_t i = 1; i <= n - 1; ++i) {
+        if (i < n - 1 && tiles[i].order < tiles[i - 1].order) return true;  // out of order
+        if (i < n - 1 && tiles[i].order == tiles[i - 1].order) {
+            ++run;
+            continue;
+        }
+        // The run of tiles[i - 1]'s face ends here.
+        if (run + (tiles[i - 1].order == newest ? 1 : 0) >= 4) return true;
+        run = 1;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::vector<SquealData> MatchModel::selfKans() const {
     const Seat& s = seats_[static_cast<std::size_t>(turn_)];
     std::vector<SquealData> kans;
@@ -301,7 +330,7 @@ std::vector<SquealData> MatchModel::selfKans() const {
         (afterKan_ && !otherTablesKans_) || afterCall_ || !table_.canDrawRinshan()) {
         return kans;
     }
-    PlayerManager::getSelfSquealState(s.player, kans, turn_);
+    if (mayHoldKan(s.player)) PlayerManager::getSelfSquealState(s.player, kans, turn_);
     return kans;
 }
 

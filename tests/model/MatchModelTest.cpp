@@ -12,6 +12,7 @@
 #include "records/Common.h"
 #include "records/HandNotation.h"
 #include "seat/EasyPolicy.h"
+#include "seat/PlayerManager.h"
 #include "support/TestSupport.h"
 #include "table_state/GameManager.h"
 
@@ -72,9 +73,17 @@ std::string digest(const MatchModel& m) {
     return out.str();
 }
 
-/// Every seat's melds and river as a view holds them.
+/// The seat's hand and its analysis, and every seat's melds and river, as a view holds them.
 std::string openTables(const Structs::SeatView& v) {
     std::ostringstream out;
+    out << HandNotation::names(v.hand) << " " << v.analysis.handState << " " << v.analysis.score;
+    for (const auto& tenpai : v.analysis.tenpiList) {
+        out << " " << static_cast<int>(tenpai.waitType) << ":";
+        for (int order : tenpai.waitPiList) out << order << ",";
+        out << "/";
+        for (int order : tenpai.throwPiList) out << order << ",";
+    }
+    for (Enums::Role role : v.analysis.roleList) out << " r" << static_cast<int>(role);
     for (const Structs::OpenSeat& open : v.seats) {
         out << " |";
         for (const auto& meld : open.squealList) {
@@ -211,6 +220,33 @@ TEST_F(MatchModelTest, ARonIsPaidByTheDiscarderAndTheDealPasses) {
     EXPECT_EQ(match.table().lead, Enums::Right);
     EXPECT_EQ(match.turn(), Enums::Right);
     EXPECT_EQ(match.table().stageNumber, 2);
+}
+
+TEST_F(MatchModelTest, TheKansOfferedOnATurnAreThoseTheFullReadingFinds) {
+    const struct {
+        const char* hand;
+        const char* draw;
+        std::size_t kans;
+    } cases[] = {
+        {"1111z234m567p2s89s", "3s", 1},  // four in the hand as dealt
+        {"111z234m567p23s89s", "1z", 1},  // the fourth drawn
+        {"1111z234m567p23s8s", "9s", 1},  // four before the drawn tile
+        {"1111m1111p567p23s", "9s", 1},   // two quads: the lower only
+        {"119m234m567p23s89s", "1m", 0},  // three alike only
+        {"123m456p789s23s55p", "4s", 0},
+    };
+    for (const auto& c : cases) {
+        start(c.hand, c.draw);
+        ok(Action::draw(Enums::Self));
+        std::vector<Structs::SquealData> full;
+        PlayerManager::getSelfSquealState(match.seat(Enums::Self).player, full, Enums::Self);
+        const Structs::TurnOptions options = match.turnOptions();
+        ASSERT_EQ(options.kanList.size(), c.kans) << c.hand << " + " << c.draw;
+        ASSERT_EQ(full.size(), c.kans) << c.hand << " + " << c.draw;
+        for (std::size_t i = 0; i < c.kans; ++i) {
+            EXPECT_EQ(HandNotation::names(options.kanList[i].piList), HandNotation::names(full[i].piList)) << c.hand;
+        }
+    }
 }
 
 TEST_F(MatchModelTest, AConcealedKanTakesTheReplacementTileAndEndsEveryFirstTurn) {
