@@ -123,6 +123,7 @@ void MatchLog::startHand(const LogHandStart& start) {
     for (int seat = 0; seat < 4; ++seat) {
         const auto p = static_cast<PlayerPosition>(seat);
         hand.scores[logIndex(p)] = start.scores.at(p).score;
+        hand.haipai[logIndex(p)].reserve(start.hands[seat].size());
         for (const auto& pi : start.hands[seat]) hand.haipai[logIndex(p)].push_back(tileCode(pi));
         if (start.hands[seat].size() != 13) fail("seat " + std::to_string(seat) + " is dealt " +
                                                  std::to_string(start.hands[seat].size()) + " tiles");

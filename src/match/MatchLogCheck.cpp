@@ -167,8 +167,9 @@ std::optional<Call> parseCall(const std::string& text, std::string* why) {
     const std::string digits = text.substr(0, letterAt) + text.substr(letterAt + 1);
     if (digits.size() % 2 != 0) return *why = "an odd number of digits", std::nullopt;
     Call call;
+    call.tiles.reserve(digits.size() / 2);
     for (size_t i = 0; i < digits.size(); i += 2) {
-        const int code = std::stoi(digits.substr(i, 2));
+        const int code = (digits[i] - '0') * 10 + (digits[i + 1] - '0');
         if (!MatchLog::isTileCode(code)) return *why = "tile " + digits.substr(i, 2) + " is no tile", std::nullopt;
         call.tiles.push_back(code);
     }
