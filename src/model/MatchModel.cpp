@@ -648,7 +648,10 @@ void fillTableView(const GameManager& table, PlayerPosition seat, Structs::SeatV
     v.wallRemaining = static_cast<int>(table.stackPiList.size());
     const std::size_t shown = std::min(table.doraList.size(), static_cast<std::size_t>(table.rinshanCount) + 1);
     v.doraIndicators.assign(table.doraList.begin(), table.doraList.begin() + static_cast<std::ptrdiff_t>(shown));
-    for (std::size_t i = 0; i < 4; ++i) v.seats[i].score = table.allScore.at(static_cast<PlayerPosition>(i)).score;
+    v.seats[Enums::Self].score = table.allScore.self.score;
+    v.seats[Enums::Right].score = table.allScore.right.score;
+    v.seats[Enums::Front].score = table.allScore.front.score;
+    v.seats[Enums::Left].score = table.allScore.left.score;
 }
 
 void MatchModel::fillView(PlayerPosition seat, Structs::SeatView& v) const {

@@ -73,7 +73,7 @@ std::string digest(const MatchModel& m) {
     return out.str();
 }
 
-/// The seat's hand and its analysis, and every seat's melds and river, as a view holds them.
+/// The seat's hand and its analysis, and every seat's points, melds and river, as a view holds them.
 std::string openTables(const Structs::SeatView& v) {
     std::ostringstream out;
     out << HandNotation::names(v.hand) << " " << v.analysis.handState << " " << v.analysis.score;
@@ -85,7 +85,7 @@ std::string openTables(const Structs::SeatView& v) {
     }
     for (Enums::Role role : v.analysis.roleList) out << " r" << static_cast<int>(role);
     for (const Structs::OpenSeat& open : v.seats) {
-        out << " |";
+        out << " | " << open.score;
         for (const auto& meld : open.squealList) {
             out << " " << meld.squealType << meld.position << HandNotation::names(meld.piList);
         }
