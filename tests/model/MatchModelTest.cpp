@@ -444,6 +444,10 @@ TEST_F(MatchModelTest, RandomLegalPlayKeepsEveryTileAndPointAndRefusesTheRest) {
                 match.fillView(seat, kept[static_cast<std::size_t>(p)]);
                 ASSERT_EQ(openTables(kept[static_cast<std::size_t>(p)]), openTables(match.view(seat)))
                     << "seed " << seed << " seat " << p << " after a " << model::nameOf(action.kind);
+                for (int q = 0; q < 4; ++q) {
+                    ASSERT_EQ(kept[static_cast<std::size_t>(p)].seats[static_cast<std::size_t>(q)].score,
+                              match.table().allScore.at(static_cast<PlayerPosition>(q)).score);
+                }
             }
             // Between turns, the waits kept are those of every hand as it stands.
             const Waiting w = match.waiting();
