@@ -302,21 +302,21 @@ bool mayHoldKan(const Structs::PlayerData& player) {
         if (meld.squealType == Structs::SquealType::Pon) return true;
     }
     const auto& tiles = player.piList;
-    const std::size_t n = tiles.size();
-    if (n < 4) return false;
-    const int newest = tiles[n - 1].order;
-    std::size_t run = 1;
-    for (std::size_t i = 1; i <= n - 1; ++i) {
-        if (i < n - 1 && tiles[i].order < tiles[i - 1].order) return true;  // out of order
-        if (i < n - 1 && tiles[i].order == tiles[i - 1].order) {
+    if (tiles.size() < 4) return false;
+    const std::size_t sorted = tiles.size() - 1;  // the tiles before the newest
+    const int newest = tiles[sorted].order;
+    std::size_t run = 1;  // tiles of one face in a row
+    for (std::size_t i = 1; i < sorted; ++i) {
+        const int face = tiles[i].order, before = tiles[i - 1].order;
+        if (face == before) {
             ++run;
             continue;
         }
-        // The run of tiles[i - 1]'s face ends here.
-        if (run + (tiles[i - 1].order == newest ? 1 : 0) >= 4) return true;
+        if (face < before) return true;  // out of order
+        if (run + (before == newest ? 1 : 0) >= 4) return true;
         run = 1;
     }
-    return false;
+    return run + (tiles[sorted - 1].order == newest ? 1 : 0) >= 4;
 }
 
 }  // namespace
@@ -680,10 +680,15 @@ void MatchModel::fillView(PlayerPosition seat, Structs::SeatView& v) const {
 }
 
 void MatchModel::restamp(std::uint32_t places) {
+    constexpr std::uint32_t kMelds = 0xFu << meldPlace(0), kRivers = 0xFu << riverPlace(0);
     static std::atomic<std::uint64_t> lastStamp{0};
-    for (std::size_t i = 0; i < 4; ++i) {
-        if ((places & bit(meldPlace(i))) != 0) meldStamps_[i] = ++lastStamp;
-        if ((places & bit(riverPlace(i))) != 0) riverStamps_[i] = ++lastStamp;
+    for (std::uint32_t left = places & (kMelds | kRivers); left != 0; left &= left - 1) {
+        const int place = __builtin_ctz(left);
+        if (place < riverPlace(0)) {
+            meldStamps_[static_cast<std::size_t>(place - meldPlace(0))] = ++lastStamp;
+        } else {
+            riverStamps_[static_cast<std::size_t>(place - riverPlace(0))] = ++lastStamp;
+        }
     }
 }
 

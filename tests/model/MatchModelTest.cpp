@@ -230,6 +230,7 @@ TEST_F(MatchModelTest, TheKansOfferedOnATurnAreThoseTheFullReadingFinds) {
     } cases[] = {
         {"1111z234m567p2s89s", "3s", 1},  // four in the hand as dealt
         {"111z234m567p23s89s", "1z", 1},  // the fourth drawn
+        {"111m234m567p23s89s", "1m", 1},  // the fourth drawn, the face first in the hand
         {"1111z234m567p23s8s", "9s", 1},  // four before the drawn tile
         {"1111m1111p567p23s", "9s", 1},   // two quads: the lower only
         {"119m234m567p23s89s", "1m", 0},  // three alike only
