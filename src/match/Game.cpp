@@ -174,20 +174,15 @@ void Game::resumeMatch() {
     const bool ended = model_.waiting() == model::Waiting::NextHand || model_.waiting() == model::Waiting::MatchOver;
     hand_ = model_.handsPlayed() - (ended ? 1 : 0);
     setPlayerLayer();
-    for (int p = 0; p < 4; ++p) {
-        const auto position = static_cast<Enums::PlayerPosition>(p);
-        PiLayer* view = seat(position);
-        if (view != nullptr && view->throwPiLayer != nullptr) {
-            ModelTable::layRiver(*view->throwPiLayer, model_.seat(position).river, 0, false);
-        }
+    {
+        // Laid out as a replay lays out its table; the points are on the seat plates.
+        ModelTable::Views views = ModelTable::viewsOf(*this, gameInfoLayer, {selfPiLayer, rightPiLayer, frontPiLayer, leftPiLayer});
+        ModelTable::Look look;
+        look.points = false;
+        look.afresh = true;
+        ModelTable::showModel(views, model_, look);
     }
-    if (const auto newest = ModelTable::newestDiscarder(model_)) {
-        if (PiLayer* view = seat(*newest); view != nullptr && view->throwPiLayer != nullptr) view->throwPiLayer->markNewest();
-    }
-    gameInfoLayer->updateStage();
-    gameInfoLayer->updateSticks();
     shownSticks_ = table.thousandStick;
-    updateStackLabel();
 
     // And on from what it waits for: a panel that was up comes up again.
     setState(MatchRules::Draw);
@@ -212,7 +207,10 @@ void Game::resumeMatch() {
         case model::Waiting::NextHand:
             if (model_.handEnd() && model_.handEnd()->win) {
                 declareWin();
-                if (PiLayer* winner = seat(model_.handEnd()->winner.position)) winner->openPi();
+                // The winner's hand as the win revealed it, its winning tile not drawn in.
+                const Enums::PlayerPosition position = model_.handEnd()->winner.position;
+                present(position, false);
+                if (PiLayer* winner = seat(position)) winner->openPi();
                 showResult();
             } else {
                 setState(MatchRules::RyuKyoku);
@@ -519,7 +517,7 @@ void Game::throwAuto(Enums::PlayerPosition position, std::optional<Structs::Turn
         action = model::actionOf(position, *decision, options);
     }
     if (!act(action)) return;
-    discardShown(position, action.handIndex, action.kind == model::ActionKind::Riichi);
+    discardShown(position, action.kind == model::ActionKind::Riichi);
 }
 
 void Game::throwDrawnTile() {
@@ -529,12 +527,11 @@ void Game::throwDrawnTile() {
         if (model_.waiting() != model::Waiting::Turn || model_.turn() != Enums::Self || !model_.seat(Enums::Self).drawn) return;
         const int last = static_cast<int>(model_.seat(Enums::Self).player.piList.size()) - 1;
         if (!act(model::Action::discard(Enums::Self, last))) return;
-        discardShown(Enums::Self, last, false);
+        discardShown(Enums::Self, false);
     });
 }
 
 void Game::humanDiscarded(PiLayer& view, const Structs::PiData& tile) {
-    // The view has laid the tile in the river and taken it out of the hand.
     removeReach();
     const bool reach = view.isReachSelect;
     if (reach) view.isReachSelect = false;
@@ -550,22 +547,25 @@ void Game::humanDiscarded(PiLayer& view, const Structs::PiData& tile) {
         present(Enums::Self);
         return;
     }
-    // The view laid the hand out without the tile already; after a riichi, ungreyed.
-    present(Enums::Self, reach);
+    layDiscard(Enums::Self);
+    present(Enums::Self);
     askAnswers();
 }
 
-void Game::discardShown(Enums::PlayerPosition position, int index, bool riichi) {
+void Game::layDiscard(Enums::PlayerPosition position) {
     PiLayer* view = seat(position);
-    if (view != nullptr) {
-        if (riichi) {
-            view->isReachSelect = false;
-            if (position != Enums::Self) view->showBalloon(Enums::BalloonType::Reach);
-        }
-        // The view's record is the model's before the discard: the same tile at that index.
-        view->throwPi(index, riichi);
+    const auto& river = model_.seat(position).river;
+    if (view == nullptr || view->throwPiLayer == nullptr || river.empty()) return;
+    view->throwPiLayer->addThrowPi(river.back());
+}
+
+void Game::discardShown(Enums::PlayerPosition position, bool riichi) {
+    if (PiLayer* view = seat(position); view != nullptr && riichi) {
+        view->isReachSelect = false;
+        if (position != Enums::Self) view->showBalloon(Enums::BalloonType::Reach);
     }
-    present(position, position == Enums::Self && riichi);
+    layDiscard(position);
+    present(position);
     askAnswers();
 }
 

@@ -248,10 +248,13 @@ private:
     /// The human's drawn tile discarded after the computer seats' pause (ツモ切り), unless
     /// the human has discarded meanwhile.
     void throwDrawnTile();
+    /// The human chose a discard by touch: the model makes it, then the views show it.
     void humanDiscarded(PiLayer& seat, const Structs::PiData& tile);
-    /// The model took the seat's discard of hand tile `index`: the river lays it, the hand
-    /// shows the rest; then the answers to it.
-    void discardShown(Enums::PlayerPosition position, int index, bool riichi);
+    /// The river of the seat lays the model's newest discard of the seat.
+    void layDiscard(Enums::PlayerPosition position);
+    /// The model took the seat's discard: the river lays it, the hand shows the rest;
+    /// then the answers to it.
+    void discardShown(Enums::PlayerPosition position, bool riichi);
     /// What the model waits for after a discard or a pass: a win answer, a call answer,
     /// the next draw.
     void askAnswers();

@@ -1,11 +1,15 @@
 #include "match/GameScreens.h"
 
+#include "engine/Panels.h"
+#include "match/ReplayLayer.h"
 #include "screens/LastResultLayer.h"
 #include "screens/ResultLayer.h"
 #include "screens/RyuKyokuLayer.h"
 #include "screens/ScoreLayer.h"
 
 namespace {
+
+constexpr int kReplayLevel = 10;  // a replay opened from the final standings lies over them
 
 class GameScreens final : public MatchScreens {
 public:
@@ -27,7 +31,16 @@ public:
         return banner;
     }
     engine::Node* createFinalStandings(std::function<void()> closed) override {
-        return LastResultLayer::create(std::move(closed), logPath_ ? logPath_() : std::filesystem::path());
+        LastResultLayer* standings = LastResultLayer::create(std::move(closed), logPath_ ? logPath_() : std::filesystem::path());
+        // The match just played replays over its standings, which it goes back to.
+        standings->openReplay = [ref = standings->ref()](const std::filesystem::path& log) {
+            engine::Node* at = ref.get();
+            while (at != nullptr && dynamic_cast<engine::Scene*>(at) == nullptr) at = at->getParent();
+            if (auto* scene = dynamic_cast<engine::Scene*>(at)) {
+                scene->panels().push(ReplayLayer::open(log), kReplayLevel, engine::Veil::Clear);
+            }
+        };
+        return standings;
     }
     engine::Node* createHeader() override { return nullptr; }
     engine::Node* createRoleList(std::function<void()>) override { return nullptr; }

@@ -36,6 +36,9 @@ struct LogHand {
     std::array<std::vector<Item>, 4> draws, discards;
     bool win = false;
     int winner = -1, from = -1;  ///< log indices
+    std::vector<int> winners;    ///< every winner, the first as `winner`
+    std::array<int, 4> deltas{};  ///< every win's together, by log index
+    std::array<std::string, 4> winTexts;  ///< by log index of the winner
 };
 
 int intOf(const value& v) { return v.is<double>() ? static_cast<int>(v.get<double>()) : 0; }
@@ -79,10 +82,19 @@ LogHand readHand(const array& entries) {
     }
     const array& result = entries[16].get<array>();
     hand.win = result[0].get<std::string>() == "和了";
-    if (hand.win) {
-        const array& info = result[2].get<array>();
-        hand.winner = intOf(info[0]);
-        hand.from = intOf(info[1]);
+    // A win gives deltas and a win entry for each winner; a draw its deltas, if any.
+    for (std::size_t k = 1; k < result.size(); k += 2) {
+        const std::vector<int> deltas = intsOf(result[k]);
+        for (std::size_t i = 0; i < 4 && i < deltas.size(); ++i) hand.deltas[i] += deltas[i];
+        if (!hand.win || k + 1 >= result.size()) continue;
+        const array& info = result[k + 1].get<array>();
+        const int winner = intOf(info[0]);
+        if (hand.winners.empty()) {
+            hand.winner = winner;
+            hand.from = intOf(info[1]);
+        }
+        hand.winners.push_back(winner);
+        hand.winTexts[static_cast<std::size_t>(winner & 3)] = info[3].get<std::string>();
     }
     return hand;
 }
@@ -108,8 +120,8 @@ const char* kStageNames[] = {"東1局", "東2局", "東3局", "東4局"};
 /// not tie to one discard is tried there first, then later.
 class HandDriver {
 public:
-    HandDriver(const LogHand& hand, PlayerPosition firstLead, std::string where)
-        : hand_(hand), firstLead_(firstLead), where_(std::move(where)) {}
+    HandDriver(const LogHand& hand, PlayerPosition firstLead, bool otherTable, std::string where)
+        : hand_(hand), firstLead_(firstLead), otherTable_(otherTable), where_(std::move(where)) {}
 
     /// The hand to replay, or why the log's hand does not play on this table.
     std::string run(ReplayHand& out);
@@ -140,8 +152,13 @@ private:
     std::string callStep();
     std::string endsAsLogged() const;
 
+    bool isWinner(int index) const {
+        return std::find(hand_.winners.begin(), hand_.winners.end(), index) != hand_.winners.end();
+    }
+
     const LogHand& hand_;
     PlayerPosition firstLead_;
+    bool otherTable_;
     std::string where_;
     std::optional<model::MatchModel> model_;
     Progress progress_;
@@ -302,7 +319,8 @@ std::string HandDriver::step() {
         case Waiting::Turn: return turnStep();
         case Waiting::WinAnswer: {
             const PlayerPosition seat = model_->answering();
-            const bool wins = hand_.win && hand_.winner == indexOf(seat) && hand_.from == indexOf(model_->turn()) && allPlayed();
+            const bool wins = hand_.win && hand_.from != hand_.winner && isWinner(indexOf(seat)) &&
+                              hand_.from == indexOf(model_->turn()) && allPlayed();
             return apply(wins ? Action::ron(seat) : Action::pass(seat));
         }
         case Waiting::CallAnswer: return callStep();
@@ -325,6 +343,10 @@ std::string HandDriver::endsAsLogged() const {
     }
     const auto& end = model_->handEnd();
     if (!end || end->win != hand_.win) return hand_.win ? "the table ends the hand without the log's win" : "the table ends the hand in a win the log does not have";
+    if (end->win && end->moreWins.size() + 1 != hand_.winners.size()) {
+        return "the table ends the hand in " + std::to_string(end->moreWins.size() + 1) + " wins, the log in " +
+               std::to_string(hand_.winners.size());
+    }
     return "";
 }
 
@@ -334,6 +356,7 @@ std::string HandDriver::run(ReplayHand& out) {
     out.honba = hand_.honba;
     out.sticks = hand_.sticks;
     out.lead = seatOf(hand_.kyoku);
+    out.otherTable = otherTable_;
     for (int p = 0; p < 4; ++p) out.scores.at(seatOf(p)).score = hand_.scores[static_cast<std::size_t>(p)];
     out.scores.setRank();
 
@@ -410,6 +433,24 @@ std::string HandDriver::run(ReplayHand& out) {
     if (tiles.size() != Structs::Deal::kTiles) return where_ + ": the deal does not add up to 136 tiles";
     std::copy(tiles.begin(), tiles.end(), deal.tiles.begin());
     out.actions = std::move(progress_.actions);
+    // The log's own point changes beside the ones this table pays. Tables differ on who
+    // takes the honba of a double ron: each winner, as this table pays it, or the first
+    // winner alone; a log of either rule agrees.
+    const model::HandEnd& end = *model_->handEnd();
+    Structs::ScoreFluctuation firstTakesHonba = end.payments;
+    for (const auto& more : end.moreWins) {
+        firstTakesHonba.at(more.winner.position) -= 300 * hand_.honba;
+        firstTakesHonba.at(end.from) += 300 * hand_.honba;
+    }
+    bool asEach = true, asFirst = true;
+    for (int p = 0; p < 4; ++p) {
+        const PlayerPosition seat = seatOf(p);
+        out.logDeltas.at(seat) = hand_.deltas[static_cast<std::size_t>(p)];
+        out.logWinTexts[static_cast<std::size_t>(seat)] = hand_.winTexts[static_cast<std::size_t>(p)];
+        asEach = asEach && out.logDeltas.at(seat) == end.payments.at(seat);
+        asFirst = asFirst && out.logDeltas.at(seat) == firstTakesHonba.at(seat);
+    }
+    out.pointsDiffer = !asEach && !asFirst;
 
     // The hand replays from its deal alone, every action taken and every invariant kept.
     model::MatchModel again(table);
@@ -422,15 +463,15 @@ std::string HandDriver::run(ReplayHand& out) {
     return "";
 }
 
-/// Every hand of the log with player 0 at firstLead.
-std::string readHands(const array& hands, PlayerPosition firstLead, std::vector<ReplayHand>& out) {
+/// Every hand of the log with player 0 at firstLead; otherTable: by the answers of another table.
+std::string readHands(const array& hands, PlayerPosition firstLead, bool otherTable, std::vector<ReplayHand>& out) {
     out.clear();
     for (std::size_t h = 0; h < hands.size(); ++h) {
         const LogHand hand = readHand(hands[h].get<array>());
         ReplayHand replay;
         const std::string where = "hand " + std::to_string(h + 1) + " (" + kStageNames[hand.kyoku & 3] + " " +
                                   std::to_string(hand.honba) + "本場)";
-        const std::string fault = HandDriver(hand, firstLead, where).run(replay);
+        const std::string fault = HandDriver(hand, firstLead, otherTable, where).run(replay);
         if (!fault.empty()) return fault;
         out.push_back(std::move(replay));
     }
@@ -447,6 +488,7 @@ void startHand(model::MatchModel& model, const ReplayHand& hand) {
     GameManager& table = *GameManager::getInstance();
     model.startMatch(hand.lead, hand.deal);
     model.acceptOtherTablesKans(true);
+    model.acceptOtherTablesAnswers(hand.otherTable);
     table.stageNumber = hand.kyoku + 1;
     table.hundredStick = hand.honba;
     table.thousandStick = hand.sticks;
@@ -488,6 +530,8 @@ ReadReplay readReplay(const std::string& json) {
     const array& names = root->get("name").get<array>();
     const array& title = root->get("title").get<array>();
     log.title = title[1].get<std::string>();
+    // This game's own logs replay by its own table's answers; any other by another table's.
+    log.otherTable = title[0].get<std::string>() != kMatchLogTitle;
     int human = -1;
     for (std::size_t i = 0; i < 4; ++i) {
         if (names[i].get<std::string>() == "あなた") human = static_cast<int>(i);
@@ -498,13 +542,14 @@ ReadReplay readReplay(const std::string& json) {
     for (int k = 0; k < 4; ++k) {
         const int bottom = human >= 0 ? human : k;
         log.firstLead = static_cast<PlayerPosition>((4 - bottom) % 4);
-        const std::string fault = readHands(hands, log.firstLead, log.hands);
+        const std::string fault = readHands(hands, log.firstLead, log.otherTable, log.hands);
         if (fault.empty()) {
             firstFault.clear();
             break;
         }
         if (firstFault.empty()) firstFault = fault;
-        if (human >= 0) break;
+        // Another table's answers give no seat a first claim: the bottom seat changes nothing.
+        if (human >= 0 || log.otherTable) break;
     }
     *GameManager::getInstance() = saved;
     if (!firstFault.empty()) {

@@ -25,12 +25,22 @@ struct ReplayHand {
     Structs::Deal deal;
     /// From the deal to the hand's end: the win or the exhaustive draw is the last.
     std::vector<model::Action> actions;
+    /// Replayed by the answers of another table (MatchModel::acceptOtherTablesAnswers).
+    bool otherTable = false;
+    /// The point changes the log gives for the hand's end, by seat (riichi sticks a win
+    /// took included), and each winner's text as the log writes it ("30符2飜2000点").
+    Structs::ScoreFluctuation logDeltas;
+    std::array<std::string, 4> logWinTexts;
+    /// The log's point changes are not what this table pays for the hand.
+    bool pointsDiffer = false;
 };
 
 struct ReplayLog {
     Enums::PlayerPosition firstLead = Enums::Self;  ///< the seat of the log's player 0
     std::array<std::string, 4> names;               ///< by seat
     std::string title;                              ///< the second title line (date, seed)
+    /// Another program's log: replayed by another table's answers to a discard.
+    bool otherTable = false;
     std::vector<ReplayHand> hands;
 };
 
@@ -40,8 +50,10 @@ struct ReadReplay {
 };
 
 /// Reads a log. The player named あなた takes the bottom seat; in a log without one, player
-/// 0 does, or the first player after it with whom every hand replays (this table gives
-/// the bottom seat the first claim on a discard). The table state is left as it was.
+/// 0 does, or in this game's own logs the first player after it with whom every hand
+/// replays (this table gives the bottom seat the first claim on a discard). A log of
+/// another program is replayed by another table's answers: in turn order from the
+/// discarder, more than one ron on a discard. The table state is left as it was.
 ReadReplay readReplay(const std::string& json);
 
 /// "東2局 1本場": the hand's name as the table shows it.

@@ -275,6 +275,9 @@ private:
     std::vector<int> findCallers(int p);
     bool applyCall(int q, int discarder, const Call& call);
     void checkResult();
+    /// One win's entry with its deltas; the winner, or -1 when the entry cannot be read.
+    /// several: beside another ron on the same discard.
+    int checkWin(const JsonValue& info, const std::vector<int>& deltas, bool several);
     void checkContinuity();
     bool isComplete(const Player& player, int extra) const;
     static Structs::PlayerData recordOf(const Player& player, int extra);
@@ -291,6 +294,7 @@ private:
     std::array<int, 54> seen_{};  ///< by tile code (every code is below 54)
     int normalDraws_ = 0;
     int lastDiscarder_ = -1;   ///< the player whose discard was the last action, else -1
+    int lastWinFrom_ = -1;     ///< the discarder the last win entry read names
     bool lastDiscardDeclares_ = false;  ///< that discard declared riichi
     int discardTile_ = 0;
     int lastDrawer_ = -1;      ///< the player whose draw was the last action, else -1
@@ -644,25 +648,62 @@ void HandReplay::checkResult() {
     }
     if (kind != "和了") return problem("unknown result \"" + kind + "\"");
     read_.win = true;
-    if (parts.size() != 3 || !parts[2].isArray() || parts[2].size() < 5) {
-        return problem("the win entry is not [winner, from, winner, text, yaku...]");
+    // One win, or several rons on one discard: deltas and a win entry for each.
+    if (parts.size() < 3 || parts.size() % 2 != 1) return problem("the win entry is not [winner, from, winner, text, yaku...]");
+    const std::size_t wins = parts.size() / 2;
+    std::array<bool, 4> won{};
+    int sticksTaken = 0;
+    read_.deltas = {};
+    for (std::size_t w = 0; w < wins; ++w) {
+        std::vector<int> own = deltas;
+        if (w > 0 && !asInts(parts[1 + 2 * w], 4, &own)) return problem("the result's deltas are not four numbers");
+        for (std::size_t i = 0; i < 4; ++i) read_.deltas[i] += own[i];
+        const int winner = checkWin(parts[2 + 2 * w], own, wins > 1);
+        if (winner < 0) return;
+        if (won[static_cast<std::size_t>(winner)]) return problem("player " + std::to_string(winner) + " wins twice");
+        won[static_cast<std::size_t>(winner)] = true;
+        if (w > 0 && read_.from != lastWinFrom_) return problem("two wins on discards of different players");
+        if (w == 0) {
+            read_.winner = winner;
+            read_.from = lastWinFrom_;
+        } else {
+            read_.moreWinners.push_back(winner);
+        }
+        if (std::accumulate(own.begin(), own.end(), 0) != 0) ++sticksTaken;
     }
-    const JsonValue info = parts[2];
-    int winner, from, again;
-    if (!asInt(info[0], &winner) || !asInt(info[1], &from) || !asInt(info[2], &again) || winner < 0 || winner > 3 ||
-        from < 0 || from > 3 || again != winner) {
-        return problem("the win names no winner and discarder");
-    }
-    read_.winner = winner;
-    read_.from = from;
-    const bool tsumo = winner == from;
-    const Player& champion = players_[winner];
     // A ron on the declaring tile: that riichi never stood and paid no stick.
-    if (!tsumo && lastDiscarder_ == from && lastDiscardDeclares_ && read_.riichiBy[from]) {
-        read_.riichiBy[from] = false;
+    const bool tsumo = read_.winner == read_.from;
+    if (!tsumo && lastDiscarder_ == read_.from && lastDiscardDeclares_ && read_.riichiBy[read_.from]) {
+        read_.riichiBy[read_.from] = false;
         --read_.riichi;
     }
     const int onTable = read_.sticks + read_.riichi;
+    const int total = std::accumulate(read_.deltas.begin(), read_.deltas.end(), 0);
+    if (total != 1000 * onTable || sticksTaken > 1) {
+        problem("the win's deltas add up to " + std::to_string(total) + ", not the " + std::to_string(onTable) +
+                " riichi sticks on the table");
+    }
+    bool riichiWinner = false;
+    for (int i = 0; i < 4; ++i) riichiWinner = riichiWinner || (won[static_cast<std::size_t>(i)] && players_[i].riichi);
+    if (riichiWinner ? ura_.size() != dora_.size() : !ura_.empty()) {
+        problem(std::to_string(ura_.size()) + " ura indicators for a winner " + (riichiWinner ? "in" : "not in") +
+                " riichi with " + std::to_string(dora_.size()) + " dora indicators");
+    }
+}
+
+int HandReplay::checkWin(const JsonValue& info, const std::vector<int>& deltas, bool several) {
+    if (!info.isArray() || info.size() < 5) {
+        return problem("the win entry is not [winner, from, winner, text, yaku...]"), -1;
+    }
+    int winner, from, again;
+    if (!asInt(info[0], &winner) || !asInt(info[1], &from) || !asInt(info[2], &again) || winner < 0 || winner > 3 ||
+        from < 0 || from > 3 || again != winner) {
+        return problem("the win names no winner and discarder"), -1;
+    }
+    lastWinFrom_ = from;
+    const bool tsumo = winner == from;
+    if (tsumo && several) return problem("a tsumo beside another win"), -1;
+    const Player& champion = players_[winner];
     if (tsumo) {
         if (lastDrawer_ != winner) problem("a tsumo whose winner did not draw last");
         else if (!isComplete(champion, 0)) problem("the tsumo hand is not complete");
@@ -670,34 +711,29 @@ void HandReplay::checkResult() {
         if (lastDiscarder_ != from) problem("a ron on a tile that was not the last discard");
         else if (!isComplete(champion, discardTile_)) problem("the ron hand is not complete with " + tileName(discardTile_));
     }
-    if (sum != 1000 * onTable) {
-        problem("the win's deltas add up to " + std::to_string(sum) + ", not the " + std::to_string(onTable) +
-                " riichi sticks on the table");
-    }
     if (deltas[winner] <= 0) problem("the winner gains nothing");
     for (int i = 0; i < 4; ++i) {
         if (i == winner) continue;
         if (deltas[i] > 0) problem("player " + std::to_string(i) + " gains from another's win");
         if (!tsumo && i != from && deltas[i] != 0) problem("player " + std::to_string(i) + " pays for another's ron");
     }
-    if (champion.riichi ? ura_.size() != dora_.size() : !ura_.empty()) {
-        problem(std::to_string(ura_.size()) + " ura indicators for a winner " + (champion.riichi ? "in" : "not in") +
-                " riichi with " + std::to_string(dora_.size()) + " dora indicators");
-    }
 
     // The text: fu and han or a limit, then the points: one sum for a ron, the two
     // shares of a non-dealer's tsumo, or the dealer's share with ∀.
-    if (!info[3].isString()) return problem("the win's text is not a string");
+    if (!info[3].isString()) return problem("the win's text is not a string"), -1;
     const std::string text(info[3].text());
     const std::optional<WinText> m = readWinText(text);
-    if (!m) return problem("the win's text \"" + text + "\" is not fu, han and points");
+    if (!m) return problem("the win's text \"" + text + "\" is not fu, han and points"), -1;
     const int h = read_.honba;
     const int first = std::stoi(m->first);
     const bool dealerWin = winner == read_.kyoku;
     const bool shares = !m->second.empty();
     if (!tsumo) {
         if (shares || m->everySeat) problem("a ron's text with tsumo shares");
-        if (-deltas[from] != first + 300 * h) problem("the ron's text says " + std::to_string(first) + " but the discarder pays " + std::to_string(-deltas[from]));
+        // Beside another ron the honba may have gone to the other winner.
+        if (-deltas[from] != first + 300 * h && !(several && -deltas[from] == first)) {
+            problem("the ron's text says " + std::to_string(first) + " but the discarder pays " + std::to_string(-deltas[from]));
+        }
     } else if (dealerWin) {
         if (!m->everySeat || shares) problem("a dealer's tsumo text without ∀");
         for (int i = 0; i < 4; ++i) {
@@ -715,13 +751,13 @@ void HandReplay::checkResult() {
     int han = 0;
     bool realYaku = false;
     for (size_t i = 4; i < info.size(); ++i) {
-        const std::string entry(info[i].text());
-        const std::optional<YakuEntry> y = readYakuEntry(entry);
+        const std::string yaku(info[i].text());
+        const std::optional<YakuEntry> y = readYakuEntry(yaku);
         if (!y) {
             problem("the yaku entry " + info[i].serialize() + " is not name(han)");
             continue;
         }
-        read_.yaku.push_back(entry);
+        read_.yaku.push_back(yaku);
         han += !y->han.empty() ? std::stoi(y->han) : 13;
         if (y->name != "ドラ" && y->name != "赤ドラ" && y->name != "裏ドラ") realYaku = true;
     }
@@ -729,6 +765,7 @@ void HandReplay::checkResult() {
     if (!m->han.empty() && std::stoi(m->han) != han) {
         problem("the text says " + m->han + " han, the yaku add up to " + std::to_string(han));
     }
+    return winner;
 }
 
 void HandReplay::checkContinuity() {
@@ -760,7 +797,9 @@ void HandReplay::checkContinuity() {
         problem("kyoku " + std::to_string(read_.kyoku) + " honba " + std::to_string(read_.honba) + " does not follow kyoku " +
                 std::to_string(prev.kyoku) + " honba " + std::to_string(prev.honba));
     }
-    if (previousWin_ && kept != (prev.winner == prev.kyoku)) problem("the deal moves against the last win");
+    const bool dealerWon = prev.winner == prev.kyoku ||
+                           std::find(prev.moreWinners.begin(), prev.moreWinners.end(), prev.kyoku) != prev.moreWinners.end();
+    if (previousWin_ && kept != dealerWon) problem("the deal moves against the last win");
     if (!previousWin_ && prev.deltas[prev.kyoku] != 0 && kept != (prev.deltas[prev.kyoku] > 0)) {
         problem("the deal moves against the dealer's tenpai");
     }

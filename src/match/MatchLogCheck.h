@@ -15,10 +15,11 @@
 struct ReadHand {
     int kyoku = 0, honba = 0, sticks = 0;
     std::array<int, 4> scores{};  ///< in the log's player order
-    std::array<int, 4> deltas{};
+    std::array<int, 4> deltas{};  ///< every win's together
     bool win = false;   ///< a win; otherwise an exhaustive draw
     int winner = -1;    ///< log index
     int from = -1;      ///< log index of the discarder (the winner for a tsumo)
+    std::vector<int> moreWinners;  ///< further rons on the same discard (another table's log)
     int riichi = 0;     ///< riichi declared in the hand that paid their stick
     std::array<bool, 4> riichiBy{};  ///< who paid one (a declaring tile won on pays none)
     int kans = 0;

@@ -3,6 +3,8 @@
 #include "engine/App.h"
 #include "engine/DelayCall.h"
 #include "engine/Panels.h"
+#include "records/Common.h"
+#include "screens/LastResultLayer.h"
 #include "screens/ResultLayer.h"
 #include "screens/ScoreLayer.h"
 #include "screens/ScreenParts.h"
@@ -31,6 +33,18 @@ std::string tileName(const Structs::PiData& tile) {
     const int number = o % 9 + 1;
     if (o < 9) return red + kManNumbers[number - 1] + "萬";
     return red + std::to_string(number) + (o < 18 ? "索" : "筒");
+}
+
+/// Lines of text centred in a box, in the table's font.
+engine::Label* boxedLabel(const std::string& text, engine::Size box) {
+    engine::LabelDef def;
+    def.text = text;
+    def.font = TableLayout::kFontFile;
+    def.fontSize = 22;
+    def.box = box;
+    def.hAlign = engine::TextHAlign::Center;
+    def.vAlign = engine::TextVAlign::Center;
+    return engine::Label::create(def);
 }
 
 }  // namespace
@@ -65,14 +79,7 @@ bool ReplayLayer::init(const std::string& json, const std::string& unreadable) {
         engine::Label* title = ScreenParts::label("この牌譜は再生できません", 30);
         title->setPosition(v.width / 2, v.height / 2 + 80);
         addChild(title);
-        engine::LabelDef def;
-        def.text = error_;
-        def.font = TableLayout::kFontFile;
-        def.fontSize = 22;
-        def.box = {v.width - 80, 240};
-        def.hAlign = engine::TextHAlign::Center;
-        def.vAlign = engine::TextVAlign::Center;
-        engine::Label* why = engine::Label::create(def);
+        engine::Label* why = boxedLabel(error_, {v.width - 80, 240});
         why->setPosition(v.width / 2, v.height / 2);
         why->setName("error");
         addChild(why);
@@ -164,6 +171,15 @@ bool ReplayLayer::goTo(int hand, int step) {
         if (k == step - 1) sticksBeforeEnd_ = model_->table().thousandStick;
         model_->apply(h.actions[static_cast<std::size_t>(k)]);
     }
+    if (atEnd && h.pointsDiffer) {
+        // The log's table paid otherwise: its points stand.
+        GameManager& table = *GameManager::getInstance();
+        for (int seat = 0; seat < 4; ++seat) {
+            const auto p = static_cast<Enums::PlayerPosition>(seat);
+            table.allScore.at(p).score = h.scores.at(p).score + h.logDeltas.at(p);
+        }
+        table.allScore.setRank();
+    }
     hand_ = hand;
     step_ = step;
     closeResult(false);
@@ -172,11 +188,15 @@ bool ReplayLayer::goTo(int hand, int step) {
     return true;
 }
 
-std::string ReplayLayer::describe(const Action& a) const {
+std::string ReplayLayer::nameOf(Enums::PlayerPosition seat) const {
     // The game's own logs name the seats around the bottom one as the table does.
     static const char* const kSeatNames[] = {"あなた", "下家", "対面", "上家"};
-    const auto seatIndex = static_cast<std::size_t>(a.seat) & 3u;
-    const std::string who = log_->names[Enums::Self] == kSeatNames[0] ? kSeatNames[seatIndex] : log_->names[seatIndex];
+    const auto seatIndex = static_cast<std::size_t>(seat) & 3u;
+    return log_->names[Enums::Self] == kSeatNames[0] ? kSeatNames[seatIndex] : log_->names[seatIndex];
+}
+
+std::string ReplayLayer::describe(const Action& a) const {
+    const std::string who = nameOf(a.seat);
     const model::Seat& seat = model_->seat(a.seat);
     switch (a.kind) {
         case ActionKind::Draw:
@@ -223,13 +243,19 @@ void ReplayLayer::showResult() {
         context.from = end->from;
         context.played = false;
         if (log_->names[Enums::Self] != "あなた") context.names = log_->names;
+        // A second winner on the same discard is paid its hand and the honba: the first
+        // took the sticks.
+        const bool first = winShown_ == 0 || static_cast<std::size_t>(winShown_) > end->moreWins.size();
+        const Structs::PlayerData& winner = first ? end->winner : end->moreWins[static_cast<std::size_t>(winShown_ - 1)].winner;
         GameManager& table = *GameManager::getInstance();
         const int paid = table.thousandStick;
-        table.thousandStick = sticksBeforeEnd_;
-        screen = ResultLayer::create(end->winner, closed, context);
+        table.thousandStick = first ? sticksBeforeEnd_ : 0;
+        screen = ResultLayer::create(winner, closed, context);
         table.thousandStick = paid;
+        if (screen != nullptr && currentHand().pointsDiffer) notePoints(winner.position);
     } else {
         screen = ScoreLayer::create(end->payments, closed);
+        if (screen != nullptr && currentHand().pointsDiffer) notePoints(Enums::Self);
     }
     if (screen == nullptr) return;
     result_ = screen;
@@ -239,7 +265,45 @@ void ReplayLayer::showResult() {
     addChild(screen, kResultLevel);
 }
 
+void ReplayLayer::notePoints(Enums::PlayerPosition seat) {
+    const ReplayHand& h = currentHand();
+    std::string text = "この牌譜の点数は当卓の計算と異なります";
+    const std::string& winText = h.logWinTexts[static_cast<std::size_t>(seat) & 3u];
+    if (!winText.empty()) text += "\n牌譜: " + nameOf(seat) + " " + winText;
+    std::string changes;
+    for (Enums::PlayerPosition p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) {
+        const int d = h.logDeltas.at(p);
+        changes += (changes.empty() ? "" : "  ") + nameOf(p) + " " + (d > 0 ? "+" : "") + Common::getIntForStringWithComma(d);
+    }
+    text += "\n" + changes;
+    const engine::Size v = getContentSize();
+    engine::Label* note = boxedLabel(text, {v.width - 60, 90});
+    note->setTextColor({255, 226, 150, 255});
+    note->setName("points-note");
+    // Between the result's plate and the replay's buttons.
+    auto* plate = engine::ColorLayer::create({0, 0, 0, 210}, v.width - 40, 100);
+    plate->setPosition(20, kButtonHeight + 20 + 24);
+    note->setPosition((v.width - 40) / 2, 50);
+    plate->addChild(note);
+    if (pointsNote_ != nullptr) pointsNote_->getParent()->removeFromParent();
+    addChild(plate, kResultLevel + 1);
+    pointsNote_ = note;
+}
+
+void ReplayLayer::showStandings() {
+    LastResultShowing showing;
+    showing.played = false;
+    if (log_->names[Enums::Self] != "あなた") showing.names = log_->names;
+    LastResultLayer* standings = LastResultLayer::create([this] { closeResult(true); }, {}, showing);
+    standings->setName("standings");
+    result_ = standings;
+    addChild(standings, kResultLevel);
+}
+
 void ReplayLayer::closeResult(bool goOn) {
+    if (pointsNote_ != nullptr) pointsNote_->getParent()->removeFromParent();
+    pointsNote_ = nullptr;
+    const bool standingsClosed = dynamic_cast<LastResultLayer*>(result_) != nullptr;
     if (result_ != nullptr) {
         engine::Node* screen = result_;
         result_ = nullptr;
@@ -249,11 +313,32 @@ void ReplayLayer::closeResult(bool goOn) {
                 r->closeCallback = nullptr;
                 r->close();
             }
+        } else if (auto* last = dynamic_cast<LastResultLayer*>(screen)) {
+            // From its own button it has taken itself away already.
+            last->closeCallback = nullptr;
+            if (!goOn) last->removeFromParent();
         } else {
             screen->removeFromParent();
         }
     }
-    if (!goOn) return;
+    if (!goOn) {
+        winShown_ = 0;
+        return;
+    }
+    // The next winner on the same discard, if any.
+    const auto& end = model_->handEnd();
+    if (!standingsClosed && end && end->win && static_cast<std::size_t>(winShown_) < end->moreWins.size()) {
+        ++winShown_;
+        engine::App::shared().afterDispatch([ref = this->ref()] {
+            if (auto* self = static_cast<ReplayLayer*>(ref.get())) self->showResult();
+        });
+        return;
+    }
+    winShown_ = 0;
+    if (standingsClosed) {
+        pause();
+        return;
+    }
     // The result's next button: on to the next hand, playing on if it was.
     if (static_cast<std::size_t>(hand_) + 1 < log_->hands.size()) {
         engine::App::shared().afterDispatch([ref = this->ref()] {
@@ -263,7 +348,10 @@ void ReplayLayer::closeResult(bool goOn) {
             }
         });
     } else {
-        pause();
+        // After the last hand, the final standings as the match shows them.
+        engine::App::shared().afterDispatch([ref = this->ref()] {
+            if (auto* self = static_cast<ReplayLayer*>(ref.get())) self->showStandings();
+        });
     }
 }
 

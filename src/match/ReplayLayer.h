@@ -19,9 +19,12 @@ class TextButton;
 /// A saved match replayed hand by hand on the table's own views, every hand face up:
 /// buttons for the previous and next action, the previous and next hand, and play or
 /// pause at the match's pace. At the end of a hand its result shows as in the match (the
-/// win's yaku, fu and points, or the draw's payments); its next button goes on to the next
-/// hand. A full-screen panel; the table state is put back as it was when it closes.
-/// A log that does not replay shows what is wrong with it.
+/// win's yaku, fu and points, each winner's in turn, or the draw's payments); its next
+/// button goes on to the next hand, and after the last hand to the final standings. Where
+/// a log's points differ from what this table pays, the result says so with the log's
+/// figures, and the table's points follow the log. A full-screen panel; the table state
+/// is put back as it was when it closes. A log that does not replay shows what is wrong
+/// with it.
 class ReplayLayer : public engine::ColorLayer {
 public:
     /// The replay of a log's text. closeCallback runs once, when the screen closes.
@@ -56,8 +59,11 @@ public:
     const ModelTable::Views& views() const { return views_; }
     /// The line above the table: the hand, the step and the last action.
     engine::Label* caption() const { return caption_; }
-    /// The result shown at the end of a hand, or null.
+    /// The result shown at the end of a hand (or the final standings after the last
+    /// one's), or null.
     engine::Node* result() const { return result_; }
+    /// The line on a result saying the log's points differ from this table's, or null.
+    engine::Label* pointsNote() const { return pointsNote_; }
     /// The buttons, named "previous-hand", "previous", "play", "next", "next-hand", "close".
     engine::Node* button(const std::string& name) const;
 
@@ -71,6 +77,12 @@ private:
     void makeButtons();
     void show();
     void showResult();
+    void showStandings();
+    /// Says over the result screen that the log's points for the win of `seat` are not
+    /// this table's, with the log's figures.
+    void notePoints(Enums::PlayerPosition seat);
+    /// A seat's name as the replay shows it: the table's for this game's logs, else the log's.
+    std::string nameOf(Enums::PlayerPosition seat) const;
     /// Takes the result away; goOn: its own button closed it, and the next hand follows.
     void closeResult(bool goOn);
     void scheduleNext();
@@ -85,9 +97,11 @@ private:
     int hand_ = 0;
     int step_ = 0;
     int sticksBeforeEnd_ = 0;  ///< riichi sticks on the table before the hand's last action
+    int winShown_ = 0;         ///< the win whose result shows: 0 the first, k the k-th after it
     bool playing_ = false;
     bool closed_ = false;
     engine::Label* caption_ = nullptr;
     engine::Node* result_ = nullptr;
+    engine::Label* pointsNote_ = nullptr;
     ScreenParts::TextButton* playButton_ = nullptr;
 };

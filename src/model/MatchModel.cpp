@@ -210,6 +210,7 @@ void MatchModel::dealHands() {
     }
     turn_ = table_.lead;
     answering_ = table_.lead;
+    rons_.clear();
     riichiPending_ = false;
     afterCall_ = afterKan_ = false;
     lastDiscard_ = {};
@@ -369,7 +370,7 @@ std::string MatchModel::applyDiscard(const Action& a, bool riichi) {
     }
     const PiData tile = s.player.piList[static_cast<std::size_t>(a.handIndex)];
     // A win let pass in riichi binds the seat for the rest of the hand.
-    if (s.player.isReach && s.drawn && !afterCall_ && MatchRules::isWin(s.player.piState)) {
+    if (!otherTablesAnswers_ && s.player.isReach && s.drawn && !afterCall_ && MatchRules::isWin(s.player.piState)) {
         s.player = MatchRules::passRon(std::move(s.player));
     }
     const bool tsumogiri = s.drawn && sameTile(*s.drawn, tile);
@@ -409,20 +410,32 @@ void MatchModel::offerDiscard() {
             winRecord_[i] = MatchRules::withWinningTile(s.player, tile, false);
             mayWin_[i] = MatchRules::isWin(winRecord_[i].piState);
         }
-        if (!s.player.isReach || p == Enums::Self) PlayerManager::getSquealState(tile, s.player, callList_[i], turn_);
+        if (!s.player.isReach || (p == Enums::Self && !otherTablesAnswers_)) {
+            PlayerManager::getSquealState(tile, s.player, callList_[i], turn_);
+        }
     }
     // The human's claim on a discard comes first: a human in riichi who could call the
     // tile lets it go, and then nobody calls it.
-    if (seats_[Enums::Self].player.isReach && !callList_[Enums::Self].empty()) {
+    if (!otherTablesAnswers_ && seats_[Enums::Self].player.isReach && !callList_[Enums::Self].empty()) {
         for (auto& calls : callList_) calls.clear();
     }
+    rons_.clear();
     asked_ = 0;
     if (!askNext()) discardLetGo();
 }
 
+PlayerPosition MatchModel::askedSeat(int asked) const {
+    // Another table asks in turn order from the discarder (the discarder itself last, and
+    // skipped).
+    if (otherTablesAnswers_) return static_cast<PlayerPosition>((turn_ + 1 + asked) % 4);
+    return kAskOrder[asked];
+}
+
 bool MatchModel::askNext() {
     for (; asked_ < 8; ++asked_) {
-        const PlayerPosition p = kAskOrder[asked_ % 4];
+        // After a ron only the other wins are asked for; nobody calls the tile.
+        if (!rons_.empty() && asked_ >= 4) return false;
+        const PlayerPosition p = askedSeat(asked_ % 4);
         const auto i = static_cast<std::size_t>(p);
         if (p == turn_) continue;
         const bool wins = asked_ < 4;
@@ -478,12 +491,18 @@ std::string MatchModel::applyPass(const Action& a) {
     if (waiting_ != Waiting::WinAnswer && waiting_ != Waiting::CallAnswer) return notNow(a.kind, waiting_);
     if (a.seat != answering_) return "the match waits for " + seatName(answering_) + "'s answer";
     Seat& s = at(a.seat);
-    if (waiting_ == Waiting::WinAnswer) {
+    if (waiting_ == Waiting::WinAnswer && !otherTablesAnswers_) {
         s.player = MatchRules::passRon(std::move(s.player));
         s.furiten = true;
     }
     // The human's claim comes first: a tile the human lets go is offered to nobody else.
-    if (a.seat == Enums::Self || !askNext()) discardLetGo();
+    if ((a.seat == Enums::Self && !otherTablesAnswers_) || !askNext()) {
+        if (rons_.empty()) {
+            discardLetGo();
+        } else {
+            endInRons();
+        }
+    }
     return "";
 }
 
@@ -493,6 +512,11 @@ std::string MatchModel::applyRon(const Action& a) {
     const auto i = static_cast<std::size_t>(a.seat);
     // A riichi declared with the tile falls with it: no stick, no riichi.
     riichiPending_ = false;
+    if (otherTablesAnswers_) {
+        rons_.push_back(a.seat);
+        if (!askNext()) endInRons();
+        return "";
+    }
     HandEnd end;
     end.win = true;
     end.winner = winRecord_[i];
@@ -501,6 +525,30 @@ std::string MatchModel::applyRon(const Action& a) {
     end.keepDeal = MatchRules::keepsDealAfterWin(a.seat, table_.lead);
     endHand(std::move(end));
     return "";
+}
+
+void MatchModel::endInRons() {
+    HandEnd end;
+    end.win = true;
+    end.from = turn_;
+    for (PlayerPosition p : rons_) {
+        const Structs::PlayerData& winner = winRecord_[static_cast<std::size_t>(p)];
+        end.keepDeal = end.keepDeal || MatchRules::keepsDealAfterWin(p, table_.lead);
+        if (p == rons_.front()) {
+            end.winner = winner;
+            end.payments = ScoreTable::getInstance()->getFructurationRon(winner, turn_);
+            continue;
+        }
+        // A later winner is paid its hand and the honba; the sticks went to the first.
+        const int paid = winner.piState.score + 300 * table_.hundredStick;
+        HandEnd::MoreWin more{winner, {}};
+        more.payments.at(p) = paid;
+        more.payments.at(turn_) = -paid;
+        end.payments.at(p) += more.payments.at(p);
+        end.payments.at(turn_) += more.payments.at(turn_);
+        end.moreWins.push_back(std::move(more));
+    }
+    endHand(std::move(end));
 }
 
 std::string MatchModel::applyCall(const Action& a) {

@@ -111,6 +111,15 @@ struct HandEnd {
     Structs::ScoreFluctuation payments;       ///< applied to the points
     int reachSticks = 0;                      ///< the riichi sticks a win took off the table
     bool keepDeal = false;                    ///< the dealer keeps the deal
+    /// A win after the first on the same discard, with what it alone is paid.
+    struct MoreWin {
+        Structs::PlayerData winner;
+        Structs::ScoreFluctuation payments;
+    };
+    /// A log of another table may end a hand in more than one ron on a discard: the wins
+    /// after the first (`winner`) in the order they were asked. `payments` holds what all
+    /// the wins pay together; each winner is paid the honba, the first the riichi sticks.
+    std::vector<MoreWin> moreWins;
 };
 
 class MatchModel {
@@ -167,6 +176,13 @@ public:
     /// riichi and a kan on its replacement tile, as such tables allow and this one does
     /// not. Off by default; the match never turns it on.
     void acceptOtherTablesKans(bool on) { otherTablesKans_ = on; }
+    /// A log of another table is replayed: a discard is offered to the seats in turn
+    /// order from the discarder, every seat that may win on it is asked and more than
+    /// one may win (each is paid the honba, the first asked the sticks), a tile one
+    /// seat lets go is still offered to the others, and a win let pass does not bind the
+    /// seat (such a log shows the wins its table allowed). Off by default; the match
+    /// never turns it on.
+    void acceptOtherTablesAnswers(bool on) { otherTablesAnswers_ = on; }
 
     // --- Tables set up by hand (scripted scenes in tests): the rules never call these.
     /// Changes the seat between actions as `edit` says; its waits and furiten are worked
@@ -186,6 +202,10 @@ private:
     void offerDiscard();
     /// The next seat asked, from `after` on in the table's order; false when none is left.
     bool askNext();
+    /// The seat asked `asked`-th (0..3) for an answer to the discard.
+    Enums::PlayerPosition askedSeat(int asked) const;
+    /// The rons taken on the discard end the hand.
+    void endInRons();
     /// Nobody took the discard: a riichi declared with it stands, the next seat draws.
     void discardLetGo();
     void riichiStands();
@@ -246,6 +266,9 @@ private:
     std::array<std::uint64_t, 4> meldStamps_{}, riverStamps_{};
     bool everyTile_ = false;
     bool otherTablesKans_ = false;
+    bool otherTablesAnswers_ = false;
+    /// The rons taken on the discard so far (another table's log), in the order asked.
+    std::vector<Enums::PlayerPosition> rons_;
 };
 
 /// The table's part of the seat's view: the dealer, the hand, the sticks, the wall, the

@@ -44,10 +44,12 @@ constexpr int kStartPoints = 25000;  // every seat's points when the match began
 
 }  // namespace
 
-LastResultLayer* LastResultLayer::create(std::function<void()> closeCallback, std::filesystem::path logPath) {
+LastResultLayer* LastResultLayer::create(std::function<void()> closeCallback, std::filesystem::path logPath,
+                                         LastResultShowing showing) {
     auto* layer = engine::makeNode<LastResultLayer>();
     layer->closeCallback = std::move(closeCallback);
     layer->logPath_ = std::move(logPath);
+    layer->showing_ = std::move(showing);
     layer->build();
     return layer;
 }
@@ -70,10 +72,18 @@ void LastResultLayer::build() {
     addChild(standings_, 1);
     plateBottom -= 16 + t.height;
 
-    engine::Button* title =
-        engine::Button::create("btn_move_title_off.png", "btn_move_title_on.png");
-    if (title != nullptr) {
-        title->addTouchEventListener([this](engine::Button*, engine::TouchPhase phase) {
+    engine::Node* title = nullptr;
+    if (!showing_.played) {
+        auto* close = ScreenParts::TextButton::create("閉じる", 30, {200, 64}, [this] { leave(); });
+        close->setName("title");
+        close->setPosition(v.width / 2, plateBottom - 30 - 32);
+        addChild(close, 1);
+        titleButton_ = close;
+        return;  // a replay: no banner, ranking or tracking
+    }
+    if (engine::Button* button = engine::Button::create("btn_move_title_off.png", "btn_move_title_on.png")) {
+        title = button;
+        button->addTouchEventListener([this](engine::Button*, engine::TouchPhase phase) {
             if (phase == engine::TouchPhase::Ended) leave();  // no sound for this button
         });
         title->setName("title");
@@ -99,7 +109,7 @@ void LastResultLayer::build() {
 
 engine::Sprite* LastResultLayer::getResultSprite() {
     const Structs::PlayerScore self = GameManager::getInstance()->allScore.self;
-    record(self.rank, self.score);
+    if (showing_.played) record(self.rank, self.score);
 
     engine::Sprite* plate = engine::Sprite::create("final_result.png");
     if (plate == nullptr) return nullptr;
@@ -147,7 +157,8 @@ engine::Node* LastResultLayer::makeStandings() {
         };
         const int change = standing.score - kStartPoints;
         put(format("%d位", standing.rank), 20, 0);
-        put(Common::getPlayerName(seat), 110, 0);
+        const std::string& name = showing_.names[static_cast<std::size_t>(seat)];
+        put(name.empty() ? Common::getPlayerName(seat) : name, 110, 0);
         put(format("%s点", Common::getIntForStringWithComma(standing.score).c_str()), 400, 1);
         put((change > 0 ? "+" : "") + Common::getIntForStringWithComma(change), kWidth - 20, 1, 24);
     }
@@ -167,6 +178,13 @@ void LastResultLayer::record(int rank, int score) {
 void LastResultLayer::leave() {
     if (left_) return;  // a second press (or a press in the same frame) does nothing
     left_ = true;
+    if (!showing_.played) {
+        // A replay keeps its table as it is; its own screen puts the table back.
+        auto callback = std::move(closeCallback);
+        removeFromParent();
+        if (callback) callback();
+        return;
+    }
     if (closeCallback) closeCallback();
     GameManager* table = GameManager::getInstance();
     table->initializeStackPi();
@@ -192,6 +210,14 @@ void LastResultLayer::showLogNote() {
     engine::Label* head = ScreenParts::label(there ? "牌譜はここに保存されています" : "牌譜が見つかりません", 24);
     head->setPosition(w / 2, 190 - 12 - head->getContentSize().height / 2);
     note->addChild(head);
+    if (there && openReplay) {
+        auto* replay = ScreenParts::TextButton::create("再生", 22, {96, 44}, [this] {
+            if (openReplay) openReplay(logPath_);
+        });
+        replay->setName("replay");
+        replay->setPosition(w - 10 - 48, head->getPositionY());
+        note->addChild(replay);
+    }
 
     engine::Label* where = ScreenParts::label(wrapPath(logPath_.string(), 44), 20, {255, 236, 160, 255});
     where->setPosition(w / 2, 190 / 2.0f + 4);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,13 +20,24 @@ class TextButton;
 /// panel: it dims what is beneath (black at 178) and takes every touch outside its own
 /// buttons, whether it is pushed on the scene's panel stack (with Veil::Clear, as it
 /// dims itself) or added.
+/// How the standings show: after a match just played, or at the end of a replay.
+struct LastResultShowing {
+    /// false for a match shown again (a replay): nothing goes to the play records, and
+    /// the button (閉じる, named "title" as well) only takes the screen away.
+    bool played = true;
+    /// The seats' names, by seat, where they are not the table's; an empty name is the
+    /// table's.
+    std::array<std::string, 4> names{};
+};
+
 class LastResultLayer : public engine::ColorLayer {
 public:
     /// closeCallback leads back to the title; it runs once, on the first press of the
     /// title button, which then resets the table state for the next match and removes the
     /// screen. logPath is where the match's log was saved ("" for none): the 牌譜 button
     /// then shows where it lies.
-    static LastResultLayer* create(std::function<void()> closeCallback, std::filesystem::path logPath = {});
+    static LastResultLayer* create(std::function<void()> closeCallback, std::filesystem::path logPath = {},
+                                   LastResultShowing showing = {});
     LastResultLayer() = default;
 
     /// Builds the plate with the human's rank and points, and records the match (the
@@ -40,10 +52,14 @@ public:
     engine::Node* getTitleButton() const { return titleButton_; }
     /// The 牌譜 button, named "log"; null when there is no log.
     ScreenParts::TextButton* getLogButton() const { return logButton_; }
-    /// The box saying where the log lies; null until the 牌譜 button is pressed.
+    /// The box saying where the log lies (and, with openReplay, offering its replay);
+    /// null until the 牌譜 button is pressed.
     engine::Node* getLogNote() const { return logNote_; }
 
     std::function<void()> closeCallback;
+    /// Opens the replay of the saved log: where it is set, the note the 牌譜 button shows
+    /// has a 再生 button (named "replay") while the log is there.
+    std::function<void(const std::filesystem::path&)> openReplay;
 
 private:
     void build();
@@ -53,6 +69,7 @@ private:
     void showLogNote();
 
     std::filesystem::path logPath_;
+    LastResultShowing showing_;
     engine::Sprite* plate_ = nullptr;
     engine::Node* standings_ = nullptr;
     engine::Node* titleButton_ = nullptr;

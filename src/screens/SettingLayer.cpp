@@ -1,6 +1,7 @@
 #include "screens/SettingLayer.h"
 
 #include "host/GATrackingManager.h"
+#include "screens/ConfirmPanel.h"
 #include "screens/RuleLayer.h"
 #include "screens/ScreenParts.h"
 #include "sound/SoundManager.h"
@@ -162,7 +163,8 @@ void SettingLayer::retry() {
 void SettingLayer::askToLeave() {
     if (confirm_.get() != nullptr) return;
     const engine::NodeRef self = ref();
-    LeaveConfirmPanel* confirm = LeaveConfirmPanel::create([self] {
+    // 戻る leaves for the title, 続ける keeps playing.
+    ConfirmPanel* confirm = ConfirmPanel::create("対局をやめてタイトルへ戻りますか？", "戻る", "続ける", [self] {
         if (auto* settings = static_cast<SettingLayer*>(self.get())) settings->retry();
     });
     confirm_ = confirm->ref();
@@ -173,32 +175,4 @@ void SettingLayer::askToLeave() {
     }
 }
 
-LeaveConfirmPanel* SettingLayer::confirmPanel() const { return static_cast<LeaveConfirmPanel*>(confirm_.get()); }
-
-LeaveConfirmPanel* LeaveConfirmPanel::create(std::function<void()> onYes) {
-    auto* panel = engine::makeNode<LeaveConfirmPanel>();
-    panel->onYes_ = std::move(onYes);
-    const engine::Size size = panel->getContentSize();
-    const float midY = size.height / 2;
-    // A plate of its own, so the settings beneath do not show through the question.
-    engine::ColorLayer* plate = engine::ColorLayer::create({14, 30, 24, 250}, 600, 280);
-    plate->setPosition(size.width / 2 - 300, midY - 110);
-    panel->addChild(plate);
-    engine::Label* question = ScreenParts::label("対局をやめてタイトルへ戻りますか？", 32);
-    question->setPosition(size.width / 2, midY + 70);
-    panel->addChild(question);
-    const engine::Size button{220, 80};
-    auto* yesButton = ScreenParts::TextButton::create("戻る", 34, button, [panel] {
-        std::function<void()> yes = panel->onYes_;
-        panel->close();
-        if (yes) yes();
-    });
-    yesButton->setPosition(size.width / 2 - 130, midY - 30);
-    panel->addChild(yesButton);
-    panel->yes_ = yesButton;
-    auto* noButton = ScreenParts::TextButton::create("続ける", 34, button, [panel] { panel->close(); });
-    noButton->setPosition(size.width / 2 + 130, midY - 30);
-    panel->addChild(noButton);
-    panel->no_ = noButton;
-    return panel;
-}
+ConfirmPanel* SettingLayer::confirmPanel() const { return static_cast<ConfirmPanel*>(confirm_.get()); }

@@ -13,7 +13,7 @@ class Button;
 class ToggleButton;
 }  // namespace engine
 
-class LeaveConfirmPanel;
+class ConfirmPanel;
 
 /// The settings panel the header's settings button opens during a match: the computer
 /// seats' level (相手の強さ: やさしい or つよい, the stored one shown chosen), the music and
@@ -37,7 +37,7 @@ public:
     /// says so, nothing when they stay.
     void askToLeave();
     /// The question askToLeave shows (null while none is).
-    LeaveConfirmPanel* confirmPanel() const;
+    ConfirmPanel* confirmPanel() const;
     /// Rules: BtnTap, a rules panel opened where this panel is, this panel closed.
     void openRules();
     /// Stores the computer seats' level and shows it chosen.
@@ -80,19 +80,3 @@ private:
     engine::Button* closeButton_ = nullptr;
 };
 
-/// The question before leaving a running match for the title, over the settings:
-/// 戻る leaves (yes runs), 続ける keeps playing (the panel just closes), and so does the
-/// back key.
-class LeaveConfirmPanel : public ModalPanel {
-public:
-    static LeaveConfirmPanel* create(std::function<void()> yes);
-    LeaveConfirmPanel() = default;
-
-    engine::Node* yesButton() const { return yes_; }
-    engine::Node* noButton() const { return no_; }
-
-private:
-    std::function<void()> onYes_;
-    engine::Node* yes_ = nullptr;
-    engine::Node* no_ = nullptr;
-};

@@ -5,6 +5,7 @@
 #include "engine/Sprite.h"
 #include "engine/Widgets.h"
 #include "host/NativeManager.h"
+#include "screens/ConfirmPanel.h"
 #include "screens/ModalPanel.h"
 #include "screens/RuleLayer.h"
 #include "shell/Shell.h"
@@ -128,7 +129,34 @@ void Title::setFooterBanner() {
     addChild(footer_, -1);
 }
 
+namespace {
+engine::Scene* sceneOf(engine::Node* node) {
+    for (engine::Node* n = node; n != nullptr; n = n->getParent()) {
+        if (auto* scene = dynamic_cast<engine::Scene*>(n)) return scene;
+    }
+    return nullptr;
+}
+}  // namespace
+
 void Title::start() {
+    if (started_ || confirm_.get() != nullptr) return;
+    if (!kept_) {
+        startNew();
+        return;
+    }
+    engine::Scene* scene = sceneOf(this);
+    if (scene == nullptr) return;
+    const engine::NodeRef self = ref();
+    ConfirmPanel* confirm = ConfirmPanel::create("中断中の対局は消えます。\nよろしいですか？", "はい", "いいえ", [self] {
+        if (auto* title = static_cast<Title*>(self.get())) title->startNew();
+    });
+    confirm_ = confirm->ref();
+    confirm->open(*scene, kPanelLevel);
+}
+
+ConfirmPanel* Title::confirmPanel() const { return static_cast<ConfirmPanel*>(confirm_.get()); }
+
+void Title::startNew() {
     // A second press before the title has gone (two quick taps, two fingers) must not
     // start a second match over the first.
     if (started_) return;
@@ -139,7 +167,7 @@ void Title::start() {
 }
 
 void Title::continueMatch() {
-    if (started_ || !kept_) return;
+    if (started_ || !kept_ || confirm_.get() != nullptr) return;
     started_ = true;
     if (startButton_ != nullptr) startButton_->setEnabled(false);
     if (continueButton_ != nullptr) continueButton_->setEnabled(false);
@@ -147,15 +175,6 @@ void Title::continueMatch() {
     kept_.reset();
     Shell::resumeMatch(std::move(kept));
 }
-
-namespace {
-engine::Scene* sceneOf(engine::Node* node) {
-    for (engine::Node* n = node; n != nullptr; n = n->getParent()) {
-        if (auto* scene = dynamic_cast<engine::Scene*>(n)) return scene;
-    }
-    return nullptr;
-}
-}  // namespace
 
 void Title::openRules() {
     engine::Scene* scene = sceneOf(this);

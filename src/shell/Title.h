@@ -11,6 +11,8 @@ class Sprite;
 class ToggleButton;
 }  // namespace engine
 
+class ConfirmPanel;
+
 /// The home screen: the logo, the music and sound-effect switches showing the stored
 /// switches, and the start, rules, records and (where the host has a ranking) ranking
 /// buttons; with an unfinished match kept, continue beside start. A new one is built
@@ -29,10 +31,15 @@ public:
     void setFooterBanner();
 
     /// Start: BtnTap, then a new match replaces the title. Only the first press counts:
-    /// presses that follow before the title has gone start nothing more.
+    /// presses that follow before the title has gone start nothing more. With an
+    /// unfinished match kept, the player is asked first, since the new match replaces it:
+    /// はい starts, いいえ stays on the title.
     void start();
-    /// Continue: BtnTap, then the kept match replaces the title, as start does.
+    /// Continue: BtnTap, then the kept match replaces the title, as start does; nothing
+    /// while start's question is up.
     void continueMatch();
+    /// Start's question, while it is up; null otherwise.
+    ConfirmPanel* confirmPanel() const;
     /// Rules and records open their panel over the title.
     void openRules();
     void openRecords();
@@ -54,7 +61,11 @@ public:
     engine::Sprite* footer() const { return footer_; }
 
 private:
+    /// A new match replaces the title (once).
+    void startNew();
+
     bool started_ = false;
+    engine::NodeRef confirm_;
     /// The kept match continue takes up, read once as the title is built.
     std::optional<model::SavedMatch> kept_;
     engine::Button* continueButton_ = nullptr;

@@ -21,15 +21,17 @@ bool sameRiverTile(const Structs::RiverTile& a, const Structs::RiverTile& b) {
 }
 
 /// Lays the river as the model holds it: one discard more is added as the match adds it,
-/// anything else is laid afresh without a sound.
+/// anything else (or everything, `afresh`) is laid afresh without a sound.
 /// True when the river was laid afresh.
-bool showRiver(Views& views, PlayerPosition p, const std::vector<Structs::RiverTile>& river) {
+bool showRiver(Views& views, PlayerPosition p, const std::vector<Structs::RiverTile>& river, bool afresh) {
     const auto i = static_cast<std::size_t>(p);
     std::vector<Structs::RiverTile>& shown = views.shown[i];
     ThrowPiLayer*& layer = views.rivers[i];
-    const bool extends = river.size() >= shown.size() && river.size() <= shown.size() + 1 &&
+    const bool extends = !afresh && river.size() >= shown.size() && river.size() <= shown.size() + 1 &&
                          std::equal(shown.begin(), shown.end(), river.begin(), sameRiverTile);
-    if (!extends && layer != nullptr) {
+    // A river laid anew keeps its layer while it is still empty.
+    const bool keep = afresh && layer != nullptr && layer->tiles.empty();
+    if (!extends && !keep && layer != nullptr) {
         const engine::Vec2 at = layer->getPosition();
         const int z = layer->getLocalZOrder();
         layer->removeFromParent();
@@ -67,7 +69,29 @@ engine::Label* makePoints(GameInfoLayer& info, PlayerPosition p) {
     return label;
 }
 
+/// The flow's match state, unless showModel is laying a hand out; without one, Result.
+void readLayingOut(PiLayerFlow& flow, const std::shared_ptr<int>& layingOut) {
+    flow.matchState = [layingOut, state = std::move(flow.matchState)] {
+        return *layingOut >= 0 ? *layingOut : state ? state() : static_cast<int>(MatchState::Result);
+    };
+}
+
 }  // namespace
+
+Views viewsOf(engine::Node& parent, GameInfoLayer* info, const std::array<PiLayer*, 4>& seats) {
+    Views views;
+    views.parent = &parent;
+    views.info = info;
+    views.seats = seats;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (seats[i] == nullptr) continue;
+        views.rivers[i] = seats[i]->throwPiLayer;
+        PiLayerFlow flow = seats[i]->flow();
+        readLayingOut(flow, views.layingOut);
+        seats[i]->setFlow(std::move(flow));
+    }
+    return views;
+}
 
 Views makeViews(engine::Node& parent, int level, PiLayerFlow flow) {
     Views views;
@@ -81,10 +105,7 @@ Views makeViews(engine::Node& parent, int level, PiLayerFlow flow) {
     if (views.info == nullptr) return views;
     views.info->setPosition(TableLayout::infoLayerPosition(visible));
     parent.addChild(views.info, level);
-    const std::shared_ptr<int> layingOut = views.layingOut;
-    flow.matchState = [layingOut, state = std::move(flow.matchState)] {
-        return *layingOut >= 0 ? *layingOut : state ? state() : static_cast<int>(MatchState::Result);
-    };
+    readLayingOut(flow, views.layingOut);
     for (PlayerPosition p : {Enums::Front, Enums::Right, Enums::Left, Enums::Self}) {
         Structs::PlayerData empty;  // showModel lays the hand out
         empty.position = p;
@@ -114,8 +135,13 @@ void showModel(Views& views, const model::MatchModel& model, const Look& look) {
         const auto i = static_cast<std::size_t>(p);
         const model::Seat& seat = model.seat(p);
         if (PiLayer* view = views.seats[i]) {
-            const bool winner = end && end->win && end->winner.position == p;
-            view->data = winner ? end->winner : seat.player;
+            // Each winner shows its hand with the winning tile (two on a double ron).
+            const Structs::PlayerData* won = end && end->win && end->winner.position == p ? &end->winner : nullptr;
+            for (std::size_t k = 0; end && end->win && !won && k < end->moreWins.size(); ++k) {
+                if (end->moreWins[k].winner.position == p) won = &end->moreWins[k].winner;
+            }
+            const bool winner = won != nullptr;
+            view->data = winner ? *won : seat.player;
             view->data.position = p;
             view->isReachSelect = false;
             const bool moving = model.waiting() == model::Waiting::Turn && model.turn() == p && seat.drawn.has_value();
@@ -127,7 +153,7 @@ void showModel(Views& views, const model::MatchModel& model, const Look& look) {
             }
             *views.layingOut = -1;
         }
-        rebuilt = showRiver(views, p, seat.river) || rebuilt;
+        rebuilt = showRiver(views, p, seat.river, look.afresh) || rebuilt;
     }
     // A river laid afresh lays its tiles without the newest discard's mark.
     if (const auto newest = newestDiscarder(model); rebuilt && newest) {

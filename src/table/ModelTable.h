@@ -41,6 +41,9 @@ struct Look {
     std::array<bool, 4> open{};
     /// Each seat's wind and points on the centre panel (the match shows them in its header).
     bool points = true;
+    /// The table is laid out anew (a match taken up): every river is laid at once, without
+    /// a sound, as a river that changed otherwise than by one discard.
+    bool afresh = false;
 };
 
 /// Makes the background, the centre panel, the four seats and their rivers in parent at
@@ -48,6 +51,11 @@ struct Look {
 /// from the wall: the seats are empty until showModel. flow: what the seats ask of the
 /// match; without a matchState they read Result, so the human's hand takes no touch.
 Views makeViews(engine::Node& parent, int level, PiLayerFlow flow = {});
+
+/// The views of the match scene's own table, for showModel: its seats (with the rivers
+/// they lay their discards in) and centre panel, in parent. The seats' flow is made to
+/// read the match state showModel lays a hand out in.
+Views viewsOf(engine::Node& parent, GameInfoLayer* info, const std::array<PiLayer*, 4>& seats);
 
 /// Shows the match as the model holds it: every seat's concealed tiles (the drawn one
 /// apart) and melds; its river with the riichi tile turned and called tiles dimmed; the

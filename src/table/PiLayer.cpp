@@ -282,16 +282,3 @@ void PiLayer::showState(bool tenpai) {
     mark->run(engine::Sequence::create(engine::BackOutEase::create(engine::ScaleTo::create(1.0f, 1.0f)),
                                        engine::Delay::create(1.0f), engine::RemoveFromParent::create()));
 }
-
-Structs::PiData PiLayer::throwPi(int index, bool sideways) {
-    if (index < 0 || index >= static_cast<int>(data.piList.size())) return {};
-    const Structs::PiData tile = data.piList[static_cast<std::size_t>(index)];
-    // The drawn tile's face, compared as the match compares it (a like tile from the hand
-    // counts the same).
-    const bool tsumogiri = drawn && drawn->order == tile.order && drawn->isRed == tile.isRed;
-    drawn.reset();
-    if (throwPiLayer != nullptr) throwPiLayer->addThrowPi(Structs::RiverTile{tile, tsumogiri, sideways, false});
-    data = PlayerManager::removePiData(index, data);
-    updatePiImages();
-    return tile;
-}

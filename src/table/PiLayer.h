@@ -29,9 +29,9 @@ struct PiLayerFlow {
     std::function<int()> matchState;
     /// Whether the seat is the active one (the match's activePiLayer); empty reads as no.
     std::function<bool(const PiLayer&)> isActive;
-    /// After the human's discard has gone to the river and left the hand (the hand is
-    /// laid out again, `isReachSelect` still tells whether it declared riichi): the flow's
-    /// part follows (the riichi buttons, the declaration, ron and call checks, the next seat).
+    /// The human has chosen a discard by touch (`isReachSelect` tells whether it declares
+    /// riichi). The view changes nothing itself: the flow makes the discard, then lays the
+    /// tile in the river and the hand out as the match then holds them.
     std::function<void(PiLayer&, const Structs::PiData&)> discarded;
     /// The table as the seat sees it now (its policy's view): the aids by the human's hand
     /// read it. Empty: they show nothing.
@@ -70,14 +70,8 @@ public:
     /// tile and meld drawn inside it.
     engine::Rect shownBox() const;
 
-    /// Discards hand tile `index`: it goes to the river (turned when `sideways`; a little
-    /// darker when it is the tile `drawn`), leaves the hand, and the hand is laid out
-    /// again. Returns the tile. An index outside the hand changes nothing and returns a
-    /// default tile.
-    Structs::PiData throwPi(int index, bool sideways);
     /// The tile the seat drew this turn, as the match holds it (the scene sets it with
-    /// `data`); empty once it has discarded or called. A discard of that tile is laid a
-    /// little darker.
+    /// `data`); empty once it has discarded or called.
     std::optional<Structs::PiData> drawn;
 
     /// The table has changed (the flow tells it after every step of the match): the

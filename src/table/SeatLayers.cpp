@@ -159,7 +159,6 @@ void SelfPiLayer::throwConfirmedPi() {
     const int index = *confirmedIndex;
     if (index < 0 || index >= static_cast<int>(data.piList.size())) return;
     const Structs::PiData tile = data.piList[static_cast<std::size_t>(index)];
-    throwPi(index, isReachSelect);
     confirmedIndex.reset();
     if (flow_.discarded) flow_.discarded(*this, tile);
 }

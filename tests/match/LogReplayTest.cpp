@@ -109,6 +109,9 @@ TEST(LogReplay, APlayedMatchReplaysStateForState) {
         for (std::size_t h = 0; h < played.size(); ++h) {
             const ReplayHand& hand = log.hands[h];
             ASSERT_EQ(hand.actions.size(), played[h].actions.size()) << "seed " << seed << " hand " << h + 1;
+            // This game's own log pays what the table paid.
+            EXPECT_FALSE(hand.otherTable);
+            EXPECT_FALSE(hand.pointsDiffer) << "seed " << seed << " hand " << h + 1;
             startHand(replay, hand);
             ASSERT_EQ(describe(replay), played[h].states[0]) << "seed " << seed << " hand " << h + 1;
             for (std::size_t k = 0; k < hand.actions.size(); ++k) {
@@ -175,6 +178,92 @@ TEST(LogReplay, ACallIsTakenAtTheDiscardWhereTheLogReplays) {
     for (const model::Action& a : read.log->hands[0].actions) steps += std::string(model::nameOf(a.kind)) + " " + std::to_string(a.seat) + ", ";
     EXPECT_EQ(steps,
               "draw 0, discard 0, pass 2, draw 1, discard 1, pon 3, discard 3, draw 0, discard 0, pon 2, discard 2, ron 3, ");
+}
+
+// Another table's answers: in the second hand (one honba) player 0 deals in to players 1
+// and 3 on one 5m. Both wins replay, asked in turn order from the discarder, each paid
+// its hand and the honba by the discarder; player 1, the first asked, takes player 2's
+// riichi stick, and the log's points agree with this table's. Named あなた, player 3 is the bottom seat, which this
+// table would ask first; where the log's table lets only player 1 win (the seat nearest
+// the discarder), player 3's pass gives the tile on to nobody at this table, and the
+// log replays by the other table's order only.
+const std::string kDoubleRonLog = services::readWholeFile(MAHJONG_DOUBLE_RON_LOG).value_or("");
+
+std::string stepsOf(const ReplayHand& hand) {
+    std::string steps;
+    for (const model::Action& a : hand.actions) steps += std::string(model::nameOf(a.kind)) + " " + std::to_string(a.seat) + ", ";
+    return steps;
+}
+
+std::string edited(std::string json, const std::string& from, const std::string& to) {
+    const auto at = json.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? json : json.replace(at, from.size(), to);
+}
+
+TEST(LogReplay, AnotherTablesRonsReplayInItsOrderAndADoubleRonShowsBothWins) {
+    testing_support::startTable(7);
+    const ReadReplay read = readReplay(kDoubleRonLog);
+    ASSERT_EQ(read.error, "");
+    const ReplayHand& hand = read.log->hands.at(1);
+    EXPECT_TRUE(hand.otherTable);
+    const std::string draws = "draw 0, discard 0, draw 1, discard 1, draw 2, riichi 2, draw 3, discard 3, draw 0, discard 0, ";
+    EXPECT_EQ(stepsOf(hand), draws + "ron 1, ron 3, ");
+    model::MatchModel replay(*GameManager::getInstance());
+    ASSERT_EQ(replayTo(replay, *read.log, 1, static_cast<int>(hand.actions.size())), "");
+    EXPECT_EQ(replay.check(), "");
+    const auto& end = replay.handEnd();
+    ASSERT_TRUE(end && end->win);
+    EXPECT_EQ(end->winner.position, Enums::Right);
+    ASSERT_EQ(end->moreWins.size(), 1u);
+    EXPECT_EQ(end->moreWins[0].winner.position, Enums::Left);
+    EXPECT_EQ(end->moreWins[0].payments.left, 1600);
+    EXPECT_EQ(end->moreWins[0].payments.self, -1600);
+    EXPECT_EQ(end->payments.self, -3200);
+    EXPECT_EQ(end->payments.right, 2600);
+    EXPECT_EQ(end->reachSticks, 1);
+    EXPECT_FALSE(end->keepDeal);
+    EXPECT_FALSE(hand.pointsDiffer);
+    EXPECT_EQ(hand.logWinTexts[Enums::Left], "40符1飜1300点");
+
+    // Only player 1 wins; player 3 sits at the bottom.
+    const std::string oneWin = edited(edited(kDoubleRonLog, ",\n             [-1600, 0, 0, 1600], [3, 0, 3, \"40符1飜1300点\", \"断幺九(1飜)\"]", ""),
+                                      "\"Dan\"", "\"あなた\"");
+    const ReadReplay single = readReplay(oneWin);
+    ASSERT_EQ(single.error, "");
+    EXPECT_EQ(single.log->firstLead, Enums::Right);
+    // Seats from the bottom: player 3 is seat 0, player 0 the dealer seat 1.
+    EXPECT_EQ(stepsOf(single.log->hands.at(1)),
+              "draw 1, discard 1, draw 2, discard 2, draw 3, riichi 3, draw 0, discard 0, draw 1, discard 1, ron 2, pass 0, ");
+    // The same log as this game's own is played by this table's order, and refused.
+    const ReadReplay ours = readReplay(edited(oneWin, "Some Club", kMatchLogTitle));
+    EXPECT_NE(ours.error.find("the table offers player 1 no ron on player 0's discard"), std::string::npos) << ours.error;
+    // A second win must be a ron on the same discard.
+    EXPECT_NE(readReplay(edited(kDoubleRonLog, "[3, 0, 3,", "[3, 3, 3,")).error.find("hand 2: a tsumo beside another win"),
+              std::string::npos);
+}
+
+// A table that pays the honba of a double ron to the first winner only plays by a rule of
+// its own that this table knows: its points agree. A table that scores the second winner's
+// hand higher than this one does: the log's figures stand beside this table's, and the hand
+// still replays.
+TEST(LogReplay, ALogWhosePointsDifferFromThisTablesSaysSo) {
+    testing_support::startTable(7);
+    const ReadReplay firstTakesHonba = readReplay(edited(kDoubleRonLog, "[-1600, 0, 0, 1600]", "[-1300, 0, 0, 1300]"));
+    ASSERT_EQ(firstTakesHonba.error, "");
+    EXPECT_FALSE(firstTakesHonba.log->hands.at(1).pointsDiffer);
+
+    const ReadReplay read = readReplay(edited(edited(kDoubleRonLog, "[-1600, 0, 0, 1600]", "[-2900, 0, 0, 2900]"),
+                                              "[3, 0, 3, \"40符1飜1300点\", \"断幺九(1飜)\"]",
+                                              "[3, 0, 3, \"40符2飜2600点\", \"断幺九(1飜)\", \"ドラ(1飜)\"]"));
+    ASSERT_EQ(read.error, "");
+    EXPECT_FALSE(read.log->hands.at(0).pointsDiffer);
+    const ReplayHand& hand = read.log->hands.at(1);
+    EXPECT_TRUE(hand.pointsDiffer);
+    EXPECT_EQ(hand.logDeltas.self, -4500);
+    EXPECT_EQ(hand.logDeltas.right, 2600);
+    EXPECT_EQ(hand.logDeltas.left, 2900);
+    EXPECT_EQ(hand.logWinTexts[Enums::Left], "40符2飜2600点");
 }
 
 // Other writers name an exhaustive draw that pays nothing by who is tenpai; it replays as

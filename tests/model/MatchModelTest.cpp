@@ -202,6 +202,22 @@ TEST_F(MatchModelTest, ADiscardIsOfferedForTheWinFirstThenForCallsAndAPassedWinI
     refused({{Action::tsumo(Enums::Right), "not complete with a yaku on a tile the seat drew"}});
 }
 
+// A log of another table shows the wins its table allowed: there a win let pass does not
+// bind the seat, which may win on a later tile of the same go-around.
+TEST_F(MatchModelTest, AnotherTablesPassedWinLeavesTheSeatFreeToWin) {
+    start("123m456p789s23s55p", "6s");
+    match.acceptOtherTablesAnswers(true);
+    ok(Action::draw(Enums::Self));
+    ok(Action::discard(Enums::Self, 13));
+    ASSERT_EQ(match.waiting(), Waiting::WinAnswer);
+    ok(Action::pass(Enums::Right));
+    EXPECT_FALSE(match.seat(Enums::Right).furiten);
+    EXPECT_FALSE(match.seat(Enums::Right).player.isFuriten);
+    ASSERT_EQ(match.waiting(), Waiting::CallAnswer);  // its chi is still offered
+    ok(Action::pass(Enums::Right));
+    EXPECT_EQ(match.waiting(), Waiting::Draw);
+}
+
 TEST_F(MatchModelTest, ARonIsPaidByTheDiscarderAndTheDealPasses) {
     start("123m456p789s23s55p", "6s");
     ok(Action::draw(Enums::Self));

@@ -13,6 +13,7 @@
 #include "engine/WebView.h"
 #include "engine/Widgets.h"
 #include "engine/layer/EngineFixture.h"
+#include "screens/ConfirmPanel.h"
 #include "screens/HeaderLayer.h"
 #include "screens/RoleListLayer.h"
 #include "screens/RuleLayer.h"

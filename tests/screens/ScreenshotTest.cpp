@@ -161,6 +161,7 @@ TEST_F(Screenshots, FinalStandings) {
     const auto log = logs.path() / "riichi-mahjong" / "logs" / "2026-12-23T19-40-12-0001.json";
     testing_support::writeFile(log, "{}");
     LastResultLayer* screen = show(LastResultLayer::create([] {}, log));
+    screen->openReplay = [](const std::filesystem::path&) {};  // the match offers its replay
     save("final-standings");
     app().tap(centreOf(screen->getLogButton()));
     frame();

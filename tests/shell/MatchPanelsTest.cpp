@@ -11,6 +11,7 @@
 #include "engine/Widgets.h"
 #include "engine/layer/EngineFixture.h"
 #include "match/Game.h"
+#include "screens/ConfirmPanel.h"
 #include "screens/HeaderLayer.h"
 #include "screens/RoleListLayer.h"
 #include "screens/ScoreLayer.h"

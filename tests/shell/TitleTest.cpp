@@ -16,6 +16,7 @@
 #include "engine/layer/EngineFixture.h"
 #include "host/NativeManager.h"
 #include "match/ReplayLayer.h"
+#include "screens/ConfirmPanel.h"
 #include "screens/HistoryLayer.h"
 #include "screens/RuleLayer.h"
 #include "screens/ScreenParts.h"
@@ -226,14 +227,30 @@ TEST_F(TitleScene, WithAMatchKeptContinueStandsBesideStartAndTakesItUp) {
     EXPECT_EQ(resumed, std::vector<std::string>{"kept 1"});
     EXPECT_EQ(matches, 0);
 
+    // Start asks first, since the new match replaces the kept one: いいえ stays on the
+    // title, はい starts. Continue does nothing while the question is up.
+    StartUp::applyResourceSettings();  // the question's text in the game's fonts
     title = openTitle();
-    app().afterDispatch([title] {
-        title->start();
-        title->continueMatch();
-    });
+    app().tap(centreOf(title->startButton()));
+    frame();
+    ConfirmPanel* question = title->confirmPanel();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(app().currentScene()->panels().top(), question);
+    EXPECT_TRUE(app().saveScreenshot(std::filesystem::path(MAHJONG_SHELL_SHOT_DIR) / "title-start-asks.png"));
+    title->continueMatch();
+    app().tap(centreOf(title->startButton()));  // beneath the question: nothing
+    app().tap(centreOf(question->noButton()));
+    frame();
+    EXPECT_EQ(title->confirmPanel(), nullptr);
+    EXPECT_EQ(matches, 0);
+    EXPECT_EQ(resumed.size(), 1u);
+    app().tap(centreOf(title->startButton()));
+    frame();
+    ASSERT_NE(title->confirmPanel(), nullptr) << "asked again";
+    app().tap(centreOf(title->confirmPanel()->yesButton()));
     frame();
     EXPECT_EQ(matches, 1);
-    EXPECT_EQ(resumed.size(), 1u) << "start went first: continue does nothing after it";
+    EXPECT_EQ(resumed.size(), 1u);
 
     // Nothing kept: the start row is the one button.
     screens.keptMatch = [] { return std::optional<model::SavedMatch>(); };

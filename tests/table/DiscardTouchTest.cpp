@@ -57,11 +57,11 @@ TEST_F(HumanDiscard, TheFirstReleaseLiftsAndRemembersTheSecondOnTheSameTileDisca
     app().tap(view->nodeToWorld(view->piSpriteList[3]->getPosition()));
     ASSERT_EQ(discards.size(), 1u);
     EXPECT_EQ(discards[0].order, 21);  // the 4p
-    EXPECT_EQ(view->data.piList.size(), 13u);
-    EXPECT_EQ(view->piSpriteList.size(), 13u);
-    ASSERT_EQ(river->throwSpriteList.size(), 1u);
-    EXPECT_TRUE(shows(river->throwSpriteList[0], "trash_front_pz4.png"));
     EXPECT_FALSE(view->confirmedIndex.has_value());
+    // The view only tells the flow: the match makes the discard, then the views show it.
+    EXPECT_EQ(view->data.piList.size(), 14u);
+    EXPECT_EQ(view->piSpriteList.size(), 14u);
+    EXPECT_TRUE(river->throwSpriteList.empty());
 }
 
 TEST_F(HumanDiscard, ASecondReleaseOnAnotherTileRemembersThatTileInstead) {
@@ -128,7 +128,6 @@ TEST_F(HumanDiscard, DuringTheRiichiChoiceGreyedTilesCannotBeLiftedOrDiscarded) 
     app().tap(view->nodeToWorld(view->piSpriteList[nine]->getPosition()));
     ASSERT_EQ(discards.size(), 1u);
     EXPECT_EQ(discards[0].order, 8);
-    EXPECT_TRUE(shows(river->throwSpriteList[0], "trash_right_wz9.png")) << "the riichi discard lies turned";
     EXPECT_TRUE(view->isReachSelect) << "the flow declares the riichi";
 }
 

@@ -151,7 +151,8 @@ TEST_F(SeatLayout, AHandLaidOutAgainOverItsOldSpritesLooksAsOneLaidOutAfresh) {
         EXPECT_EQ(kept, 13u) << "the old sprites are kept";
 
         state = MatchState::Wait;
-        view->throwPi(2, false);
+        view->data.piList.erase(view->data.piList.begin() + 2);
+        view->updatePiImages();
         expectFreshLook("discarded");
         // Greyed for the riichi choice, then not.
         Structs::TenpiData wait;

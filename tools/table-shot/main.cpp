@@ -4,10 +4,13 @@
 //                                   waiting, final-standings
 //   table-shot replay LOG HAND STEP FILE.png
 //                                   the replay screen of a saved match log at hand HAND
-//                                   (1 the first) after STEP actions (0 as dealt)
+//                                   (1 the first) after STEP actions (0 as dealt); a
+//                                   STEP past the hand's last shows the screens after
+//                                   its result (a second winner's, the final standings)
 // It draws offscreen at the design size (640 × 1136); MAHJONG_HEADLESS_SIZE picks another.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +24,8 @@
 #include "match/ReplayLayer.h"
 #include "screens/HistoryManager.h"
 #include "screens/LastResultLayer.h"
+#include "screens/ResultLayer.h"
+#include "screens/ScoreLayer.h"
 #include "services/Files.h"
 #include "services/SettingsStore.h"
 #include "table_state/GameManager.h"
@@ -116,13 +121,16 @@ int main(int argc, char** argv) {
     TableScenes::Table table;
     std::unique_ptr<services::SettingsStore> records;
     std::filesystem::path folder;
+    ReplayLayer* replay = nullptr;
     if (page == "replay") {
-        ReplayLayer* replay = ReplayLayer::create(replayLog);
+        replay = ReplayLayer::create(replayLog);
         scene->addChild(replay);
         if (!replay->error().empty()) {
             std::fprintf(stderr, "table-shot: the log does not replay: %s\n", replay->error().c_str());
-        } else if (!replay->goTo(*hand - 1, *step)) {
-            const auto& hands = replay->log()->hands;
+        } else if (const auto& hands = replay->log()->hands;
+                   !replay->goTo(*hand - 1, static_cast<std::size_t>(*hand) <= hands.size()
+                                                ? std::min<int>(*step, static_cast<int>(hands[static_cast<std::size_t>(*hand - 1)].actions.size()))
+                                                : *step)) {
             if (static_cast<std::size_t>(*hand) > hands.size()) {
                 std::fprintf(stderr, "table-shot: the log has %zu hands\n", hands.size());
             } else {
@@ -131,6 +139,18 @@ int main(int argc, char** argv) {
             }
             app.shutdown();
             return 2;
+        } else {
+            // Past the hand's last step: each step more goes on from the result shown, as
+            // its own button does.
+            for (int k = static_cast<int>(hands[static_cast<std::size_t>(*hand - 1)].actions.size()); k < *step; ++k) {
+                app.stepFrames(40);
+                if (auto* win = dynamic_cast<ResultLayer*>(replay->result())) {
+                    win->close();
+                } else if (auto* draw = dynamic_cast<ScoreLayer*>(replay->result()); draw && draw->closeCallback) {
+                    draw->closeCallback();
+                }
+                app.stepFrames(2);
+            }
         }
     } else if (!(page == "final-standings" ? buildFinalStandings(scene, records, folder)
                                            : TableScenes::build(scene, page, table))) {
@@ -139,7 +159,9 @@ int main(int argc, char** argv) {
         removeRecords(records, folder);
         return 2;
     }
-    app.stepFrames(page == "final-standings" ? 90 : 2);  // the standings fade in
+    const bool standings = page == "final-standings" || (page == "replay" && replay != nullptr &&
+                                                          dynamic_cast<LastResultLayer*>(replay->result()) != nullptr);
+    app.stepFrames(standings ? 90 : 2);  // the standings fade in
     const bool ok = app.saveScreenshot(file);
     std::printf("%s: %s\n", file.c_str(), ok ? "written" : "could not be written");
     app.shutdown();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Label.h"
+#include "match/ReplayLayer.h"
 #include "screens/LastResultLayer.h"
 #include "screens/ScreenParts.h"
 #include "services/SettingsStore.h"
@@ -201,6 +202,19 @@ TEST_F(EndOfHand, AFinishedMatchSavesItsLogAndLeavingTheStandingsResetsTheTable)
     }
     note.erase(std::remove(note.begin(), note.end(), '\n'), note.end());
     EXPECT_NE(note.find(logFolder->string()), std::string::npos) << note;
+    // Its 再生 button replays the match over the standings, which its close goes back to.
+    engine::Node* replayButton = standings->getLogNote()->getChildByName("replay");
+    ASSERT_NE(replayButton, nullptr);
+    app().tap(replayButton->nodeToWorld({48, 22}));
+    frame(0.0f);
+    auto* replay = dynamic_cast<ReplayLayer*>(scene->panels().top());
+    ASSERT_NE(replay, nullptr);
+    // This match was arranged to its end: its log holds no hand, and the replay says so.
+    EXPECT_EQ(replay->error(), "the log holds no hand");
+    replay->close();
+    frame(0.0f);
+    EXPECT_EQ(scene->panels().top(), standings);
+    EXPECT_EQ(table->stageNumber, 4);  // the replay put the table back
     ASSERT_TRUE(press("title"));
     EXPECT_TRUE(hasLeft);
     EXPECT_EQ(table->stageNumber, 1);

@@ -9,6 +9,8 @@
 #include "engine/layer/EngineFixture.h"
 #include "match/MatchLog.h"
 #include "match/ReplayLayer.h"
+#include "screens/HistoryManager.h"
+#include "screens/LastResultLayer.h"
 #include "screens/ResultLayer.h"
 #include "screens/ScoreLayer.h"
 #include "seat/PlayStats.h"
@@ -202,6 +204,60 @@ TEST_F(ReplayScreen, AnotherWritersLogShowsItsNames) {
     ASSERT_NE(dynamic_cast<ResultLayer*>(replay->result()), nullptr);
     EXPECT_TRUE(holdsLabel(replay->result(), "Dan"));
     EXPECT_TRUE(holdsLabel(replay->result(), "放銃 Ben"));
+}
+
+// A double ron in another table's log: each winner's result in turn, each with the honba,
+// the first with the riichi stick it takes; after the last hand the final standings, with
+// the log's names, writing nothing to the play records. Where the log's points differ from this table's,
+// the result says so with the log's figures, and the table's points are the log's.
+TEST_F(ReplayScreen, ADoubleRonShowsBothWinsThenTheFinalStandings) {
+    const std::string json = services::readWholeFile(MAHJONG_DOUBLE_RON_LOG).value_or("");
+    const int played = HistoryManager::loadPlayCount();
+    ReplayLayer* replay = ReplayLayer::create(json);
+    scene->panels().push(replay, 10, engine::Veil::Clear);
+    ASSERT_EQ(replay->error(), "");
+    ASSERT_TRUE(replay->goTo(1, static_cast<int>(replay->log()->hands[1].actions.size())));
+    EXPECT_EQ(replay->pointsNote(), nullptr);
+    for (const char* winner : {"Ben", "Dan"}) {
+        auto* win = dynamic_cast<ResultLayer*>(replay->result());
+        ASSERT_NE(win, nullptr) << winner;
+        EXPECT_TRUE(holdsLabel(win, winner));
+        EXPECT_TRUE(holdsLabel(win, "放銃 Aoi"));
+        EXPECT_TRUE(holdsLabel(win, std::string(winner) == "Ben" ? "+1300点" : "+300点")) << winner;
+        win->close();
+        frame();
+    }
+    auto* standings = dynamic_cast<LastResultLayer*>(replay->result());
+    ASSERT_NE(standings, nullptr);
+    EXPECT_EQ(replay->step(), static_cast<int>(replay->log()->hands[1].actions.size()));
+    const engine::Node* first = standings->getStandings()->getChildByName("seat-3");  // Dan
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(holdsLabel(first, "1位"));
+    EXPECT_TRUE(holdsLabel(first, "Dan"));
+    EXPECT_TRUE(holdsLabel(first, "26,600点"));
+    EXPECT_TRUE(holdsLabel(standings->getStandings()->getChildByName("seat-0"), "23,800点"));
+    EXPECT_EQ(HistoryManager::loadPlayCount(), played);
+    ASSERT_NE(standings->getTitleButton(), nullptr);
+    replay->goTo(1, 0);  // the standings go with the hand's end
+    EXPECT_EQ(replay->result(), nullptr);
+    frame();
+
+    // The log's table paid the first win 2000: its figures stand.
+    const std::string ours = "[-1600, 2600, 0, 0], [1, 0, 1, \"40符1飜1300点\", \"断幺九(1飜)\"]";
+    std::string differs = json;
+    ASSERT_NE(differs.find(ours), std::string::npos);
+    differs.replace(differs.find(ours), ours.size(),
+                    "[-2300, 3300, 0, 0], [1, 0, 1, \"30符2飜2000点\", \"断幺九(1飜)\", \"平和(1飜)\"]");
+    ReplayLayer* again = ReplayLayer::create(differs);
+    scene->panels().push(again, 11, engine::Veil::Clear);
+    ASSERT_EQ(again->error(), "");
+    again->goTo(1, static_cast<int>(again->log()->hands[1].actions.size()));
+    ASSERT_NE(again->pointsNote(), nullptr);
+    EXPECT_NE(again->pointsNote()->getString().find("異なります"), std::string::npos);
+    EXPECT_NE(again->pointsNote()->getString().find("Ben 30符2飜2000点"), std::string::npos) << again->pointsNote()->getString();
+    EXPECT_NE(again->pointsNote()->getString().find("Aoi -3,900"), std::string::npos) << again->pointsNote()->getString();
+    EXPECT_EQ(again->model()->table().allScore.right.score, 26300);
+    EXPECT_EQ(again->views().points[Enums::Right]->getString(), "南 26300");
 }
 
 TEST_F(ReplayScreen, ALogThatDoesNotReplaySaysWhy) {
