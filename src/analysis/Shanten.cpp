@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <vector>
 
 #include "records/Common.h"
 
@@ -159,6 +161,154 @@ int of(const PiCounts& counts, int melds) {
     const int plain = ordinary(counts, melds);
     if (melds != 0) return plain;
     return std::min({plain, sevenPairs(counts), thirteenOrphans(counts)});
+}
+
+namespace {
+
+/// What atMostTenpai needs of one block: the most sets it makes, what holding the pair,
+/// a partial set or both there changes in that (kNone below: not possible), and for the
+/// special forms its faces held, pairs, and terminal or honour faces held.
+struct BlockSummary {
+    uint32_t key = 0;  ///< the block's key plus one, honours marked; 0 for none yet
+    int8_t sets = 0;
+    int8_t pairGain = 0;
+    int8_t partialGain = 0;
+    int8_t bothGain = 0;
+    int8_t kinds = 0;
+    int8_t pairs = 0;
+    int8_t orphanKinds = 0;
+    bool orphanPair = false;
+};
+
+constexpr int kNone = -16;
+
+BlockSummary summarise(int key, bool suit) {
+    BlockSummary summary;
+    const uint32_t value = blockValue(key, suit);
+    int most[2][2] = {{kNone, kNone}, {kNone, kNone}};  // [pair][a partial]
+    for (int pair = 0; pair < 2; ++pair) {
+        for (int sets = kMaxSets; sets >= 0; --sets) {
+            const int stored = partialsPlusOne(value, pair, sets);
+            if (stored >= 1 && most[pair][0] == kNone) most[pair][0] = sets;
+            if (stored >= 2 && most[pair][1] == kNone) most[pair][1] = sets;
+        }
+    }
+    // No pair and no partial is always possible (every tile left over), so most[0][0] >= 0.
+    summary.sets = static_cast<int8_t>(most[0][0]);
+    summary.pairGain = static_cast<int8_t>(most[1][0] - most[0][0]);
+    summary.partialGain = static_cast<int8_t>(most[0][1] - most[0][0]);
+    summary.bothGain = static_cast<int8_t>(most[1][1] - most[0][0]);
+    const int size = suit ? kSuitSize : kPiKinds - kEast;
+    for (int i = 0, rest = key; i < size; ++i, rest /= 5) {
+        const int n = rest % 5;
+        const bool orphan = !suit || i == 0 || i == kSuitSize - 1;
+        summary.kinds = static_cast<int8_t>(summary.kinds + (n >= 1));
+        summary.pairs = static_cast<int8_t>(summary.pairs + (n >= 2));
+        if (orphan) {
+            summary.orphanKinds = static_cast<int8_t>(summary.orphanKinds + (n >= 1));
+            summary.orphanPair = summary.orphanPair || n >= 2;
+        }
+    }
+    return summary;
+}
+
+/// The summaries kept in a table by the block's key: the same blocks come back draw after
+/// draw. A place of the table another block needs is worked out again.
+class SummaryTable {
+public:
+    SummaryTable() : entries_(kSize) {}
+
+    BlockSummary of(int key, bool suit) {
+        const uint32_t tag = (static_cast<uint32_t>(key) | (suit ? 0u : 1u << 22)) + 1;
+        BlockSummary& entry = entries_[(tag * 2654435761u) >> 16];
+        if (entry.key != tag) {
+            entry = summarise(key, suit);
+            entry.key = tag;
+        }
+        return entry;
+    }
+
+private:
+    static constexpr std::size_t kSize = std::size_t{1} << 16;
+    std::vector<BlockSummary> entries_;
+};
+
+/// The key of a block of kSize counts (as keyOf); over collects each count plus 3.
+template <int kSize>
+int blockKey(const int* c, unsigned& over) {
+    int key = 0;
+#pragma GCC unroll 9
+    for (int i = kSize - 1; i >= 0; --i) {
+        over |= static_cast<unsigned>(c[i]) + 3u;
+        key = key * 5 + c[i];
+    }
+    return key;
+}
+
+/// The best two of some gains, and the block of the best.
+struct TopTwo {
+    int best = kNone;
+    int second = kNone;
+    int at = -1;
+
+    void offer(int gain, int block) {
+        if (gain > best) {
+            second = best;
+            best = gain;
+            at = block;
+        } else {
+            second = std::max(second, gain);
+        }
+    }
+};
+
+SummaryTable& summaries() {
+    thread_local SummaryTable table;
+    return table;
+}
+
+}  // namespace
+
+bool atMostTenpai(const PiCounts& counts, bool specialForms) {
+    unsigned over = 0;  // a count of 0..4 adds 3..7 here, a count over four sets a bit from 8 up
+    const int keys[4] = {blockKey<kSuitSize>(counts.data() + kCharacters, over),
+                         blockKey<kSuitSize>(counts.data() + kBamboo, over),
+                         blockKey<kSuitSize>(counts.data() + kCircles, over),
+                         blockKey<kPiKinds - kEast>(counts.data() + kEast, over)};
+    if (over >= 8u) return true;  // no key for such counts: perhaps, and the caller looks closer
+    SummaryTable& table = summaries();
+    const BlockSummary blocks[4] = {table.of(keys[0], true), table.of(keys[1], true), table.of(keys[2], true),
+                                    table.of(keys[3], false)};
+    if (specialForms) {
+        // sevenPairs and thirteenOrphans, from the blocks.
+        int pairs = 0, kinds = 0, orphanKinds = 0;
+        bool orphanPair = false;
+        for (const BlockSummary& b : blocks) {
+            pairs += b.pairs;
+            kinds += b.kinds;
+            orphanKinds += b.orphanKinds;
+            orphanPair = orphanPair || b.orphanPair;
+        }
+        if (6 - std::min(pairs, 7) + std::max(0, 7 - kinds) <= 0) return true;
+        if (13 - orphanKinds - (orphanPair ? 1 : 0) <= 0) return true;
+    }
+    // The ordinary form is at most tenpai with four sets, or with three sets, a pair and a
+    // partial set (8 - 2 * sets - partials - pair <= 0). Each block reaches, by whether it
+    // holds the pair and whether it holds a partial set, some most sets; the blocks add up.
+    const int plain = blocks[0].sets + blocks[1].sets + blocks[2].sets + blocks[3].sets;
+    if (plain >= kMaxSets) return true;
+    // The pair and the partial set in one block, or in two: the two best of each gain
+    // give the best pair of different blocks.
+    int both = kNone;
+    TopTwo pair, partial;
+    for (int b = 0; b < 4; ++b) {
+        both = std::max(both, static_cast<int>(blocks[b].bothGain));
+        pair.offer(blocks[b].pairGain, b);
+        partial.offer(blocks[b].partialGain, b);
+    }
+    const int apart = pair.at != partial.at ? pair.best + partial.best
+                                            : std::max(pair.best + partial.second, pair.second + partial.best);
+    return plain + std::max(both, apart) >= kMaxSets - 1;
 }
 
 Improvement improvement(const PiCounts& counts, int melds, const PiCounts& unseen) {

@@ -25,6 +25,12 @@ int thirteenOrphans(const PiCounts& counts);
 /// The lowest of the three; the special forms only count for a closed hand (melds == 0).
 int of(const PiCounts& counts, int melds);
 
+/// Whether the hand is tenpai or complete in some form: of(counts, 0) <= 0 when
+/// specialForms (a closed hand), else ordinary(counts, 0) <= 0. Cheaper than either: it
+/// only asks whether four sets, or three sets with a pair and a partial set, can be made.
+/// A count over four (no hand holds one) always answers true.
+bool atMostTenpai(const PiCounts& counts, bool specialForms);
+
 /// The draws that would lower the shanten of a hand of 3k+1 tiles.
 struct Improvement {
     int shanten = kNoForm;  ///< the hand's own shanten

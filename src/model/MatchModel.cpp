@@ -214,6 +214,7 @@ void MatchModel::dealHands() {
     riichiPending_ = false;
     afterCall_ = afterKan_ = false;
     lastDiscard_ = {};
+    newestDiscarder_.reset();
 }
 
 void MatchModel::refreshWaits(Seat& s) {
@@ -388,6 +389,7 @@ std::string MatchModel::applyDiscard(const Action& a, bool riichi) {
     s.drawn.reset();
     afterCall_ = afterKan_ = false;
     lastDiscard_ = tile;
+    newestDiscarder_ = a.seat;
     if (sameHand) {
         refreshFuriten(s);
     } else {
@@ -569,6 +571,7 @@ std::string MatchModel::applyCall(const Action& a) {
     riichiStands();
     Seat& discarder = at(turn_);
     if (!discarder.river.empty()) discarder.river.back().isCalled = true;
+    newestDiscarder_.reset();
     s.player = std::move(player);
     callEndsFirstTurns();
     turn_ = a.seat;

@@ -147,6 +147,9 @@ public:
     const GameManager& table() const { return table_; }
     /// The discard being answered (WinAnswer, CallAnswer) or the last discard.
     const Structs::PiData& lastDiscard() const { return lastDiscard_; }
+    /// The seat whose discard is the newest on the table, until the next discard or a call
+    /// takes it from the river; none before the hand's first discard.
+    std::optional<Enums::PlayerPosition> newestDiscarder() const { return newestDiscarder_; }
     /// How the hand ended (NextHand, MatchOver after a hand).
     const std::optional<HandEnd>& handEnd() const { return handEnd_; }
     /// Why the match ended (MatchOver).
@@ -239,6 +242,7 @@ private:
     Enums::PlayerPosition turn_ = Enums::Self;
     Enums::PlayerPosition answering_ = Enums::Self;
     Structs::PiData lastDiscard_;
+    std::optional<Enums::PlayerPosition> newestDiscarder_;
     /// Answers to the discard: the seats that may win on it, then those that may call.
     std::array<bool, 4> mayWin_{};
     std::array<Structs::PlayerData, 4> winRecord_{};  ///< the hand with the discard, analysed

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "analysis/Shanten.h"
 #include "seat/PlayerManager.h"
 #include "records/Common.h"
 #include "table_state/GameManager.h"
@@ -70,6 +71,8 @@ std::vector<int> getWaits(const PlayerData& player) {
     for (int c : counted) total += c;
     if (total != 13) return waits;
     const bool closed = player.squealList.empty();
+    // A hand that is not tenpai in any form waits on nothing: every wait below completes it.
+    if (!Shanten::atMostTenpai(counted, closed)) return waits;
     // The shape alone rules out most faces; only a possible completion is analysed.
     // A pair and sets is complete for the analysis too (it searches every reading when its
     // greedy attempts miss one); only seven pairs and thirteen orphans are left to it.

@@ -9,6 +9,7 @@
 
 #include "analysis/BlockScan.h"
 #include "analysis/PiCheckUtil.h"
+#include "analysis/Shanten.h"
 #include "records/Common.h"
 #include "scoring/HandScore.h"
 #include "scoring/RoleManager.h"
@@ -825,86 +826,6 @@ void offerReading(BestReading& best, const Structs::CombinationData& combo) {
     best.offer(combo.headList, runs, triplets);
 }
 
-/// Whether the sets of one suit, taken in any way from c[from..8] (runs and triplets, each
-/// tile in one set at most), can number `wanted`; `left` is the count of those tiles.
-bool suitHoldsSets(int* c, int from, int left, int wanted) {
-    if (wanted <= 0) return true;
-    if (left < 3 * wanted) return false;
-    int i = from;
-    while (c[i] == 0) ++i;  // left > 0, so a tile lies ahead
-    if (c[i] >= 3) {
-        c[i] -= 3;
-        const bool ok = suitHoldsSets(c, i, left - 3, wanted - 1);
-        c[i] += 3;
-        if (ok) return true;
-    }
-    if (i + 2 < kSuitSize && c[i + 1] > 0 && c[i + 2] > 0) {
-        --c[i], --c[i + 1], --c[i + 2];
-        const bool ok = suitHoldsSets(c, i, left - 3, wanted - 1);
-        ++c[i], ++c[i + 1], ++c[i + 2];
-        if (ok) return true;
-    }
-    // Tile i in no set: the rest of the suit must hold them all.
-    --c[i];
-    const bool ok = suitHoldsSets(c, i, left - 1, wanted);
-    ++c[i];
-    return ok;
-}
-
-/// The most sets one suit holds (each tile in one set at most), from its nine counts.
-/// The same suits come back draw after draw, so the answers are kept in a table by the
-/// counts; a place of the table another suit needs is worked out again.
-int suitSets(const int* suit) {
-    std::uint32_t key = 0;
-    int c[kSuitSize];
-    int tiles = 0;
-    bool kept = true;
-    for (int i = 0; i < kSuitSize; ++i) {
-        tiles += c[i] = suit[i];
-        kept &= static_cast<unsigned>(suit[i]) <= 4u;
-        key = key * 5 + static_cast<std::uint32_t>(suit[i]);
-    }
-    const auto count = [&] {
-        int sets = 0;
-        while (suitHoldsSets(c, 0, tiles, sets + 1)) ++sets;
-        return sets;
-    };
-    if (!kept) return count();
-    struct Entry {
-        std::uint32_t key = 0;  ///< the counts in base 5, plus one; 0 for none yet
-        int sets = 0;
-    };
-    static constexpr std::size_t kTable = std::size_t{1} << 16;
-    thread_local std::vector<Entry> table;
-    if (table.empty()) table.resize(kTable);
-    Entry& entry = table[((key + 1) * 2654435761u) >> 16];
-    if (entry.key != key + 1) {
-        entry.sets = count();
-        entry.key = key + 1;
-    }
-    return entry.sets;
-}
-
-/// A hand of 14 counted tiles that no analysis can find complete or waiting: every
-/// reading of it that completes or waits takes three sets at least (four sets and two
-/// tiles, or three sets, a pair and three tiles), and it holds fewer than three; it has
-/// three faces or more held other than as a pair (seven pairs needs all but two held as
-/// pairs); and at most eleven faces of thirteen orphans. The analysis of such a hand
-/// finds nothing, so it is not run.
-bool isFarFromAnyHand(const PiCounts& counts) {
-    int unpaired = 0, orphanFaces = 0;
-    for (int order = 0; order < kPiKinds; ++order) {
-        const int n = counts[static_cast<size_t>(order)];
-        unpaired += n != 0 && n != 2;
-        orphanFaces += n > 0 && Common::isYaochu(order);
-    }
-    if (unpaired < 3 || orphanFaces > 11) return false;
-    int sets = 0;
-    for (int order = kEast; order < kPiKinds; ++order) sets += counts[static_cast<size_t>(order)] >= 3;
-    for (int base = 0; base < kEast && sets < 3; base += kSuitSize) sets += suitSets(counts.data() + base);
-    return sets < 3;
-}
-
 }  // namespace
 
 Structs::PiStateData PlayerManager::getPiState(const Structs::PlayerData& player, bool isTsumo) {
@@ -936,7 +857,11 @@ Structs::PiStateData PlayerManager::analyse(const Structs::PlayerData& player, b
         const size_t n = std::min<size_t>(3, meld.piList.size());
         for (size_t i = 0; i < n; ++i) count(meld.piList[i]);
     }
-    if (total == 14 && isFarFromAnyHand(counts)) return result;
+    // A hand of 14 counted tiles that is neither complete nor tenpai in any form (short
+    // of four sets, or of three sets with a pair and a partial set; of seven pairs and of
+    // thirteen orphans) gives the greedy attempts nothing to find: every reading they
+    // complete or wait with is one of those shapes. Such a hand is not analysed.
+    if (total == 14 && !Shanten::atMostTenpai(counts, player.squealList.empty())) return result;
 
     // A hand of a pair and four sets ends complete: by a greedy reading, or else by the
     // full search below. Knowing it up front spares every wait of the attempts.

@@ -7,10 +7,21 @@
 
 namespace {
 
-/// The first hand tile of that order (a red five before a plain one).
+/// The first hand tile of that order (a red five before a plain one), as the front of
+/// getPilstWithOrder: the last red one, else the first plain one.
 Structs::PiData firstOfOrder(const Structs::PlayerData& player, int order) {
-    const auto tiles = player.getPilstWithOrder(order);
-    return tiles.empty() ? Common::makePi(order) : tiles.front();
+    const Structs::PiData* red = nullptr;
+    const Structs::PiData* plain = nullptr;
+    for (const Structs::PiData& pi : player.piList) {
+        if (pi.order != order) continue;
+        if (pi.isRed) {
+            red = &pi;
+        } else if (plain == nullptr) {
+            plain = &pi;
+        }
+    }
+    if (red != nullptr) return *red;
+    return plain != nullptr ? *plain : Common::makePi(order);
 }
 
 /// A kan needs a replacement tile; none is offered once the dead wall has none left.
@@ -29,11 +40,17 @@ Structs::SquealState PlayerManager::getSquealState(const Structs::PiData& discar
     if (discarder == player.position) return state;
     const int x = discard.order;
     if (x < 0 || x >= kPiKinds) return state;
-    const PiCounts n = Common::countOrders(player.piList);
+    // Only the tiles from two below the discard to two above it can join it.
+    int near[5] = {};
+    for (const Structs::PiData& pi : player.piList) {
+        const unsigned d = static_cast<unsigned>(pi.order - x + 2);
+        if (d < 5u) ++near[d];
+    }
+    const auto n = [&near, x](int order) { return near[order - x + 2]; };
 
-    if (n[x] >= 2) {
+    if (n(x) >= 2) {
         const auto own = player.getPilstWithOrder(x);  // a red five first
-        if (n[x] >= 3 && kanAllowed()) {
+        if (n(x) >= 3 && kanAllowed()) {
             out.push_back(Structs::SquealData{{discard, own[0], own[1], own[2]}, Structs::SquealType::Minkan, {}});
             state.canMinkan = true;
         }
@@ -48,9 +65,9 @@ Structs::SquealState PlayerManager::getSquealState(const Structs::PiData& discar
                 {discard, firstOfOrder(player, first), firstOfOrder(player, second)}, Structs::SquealType::Ti, {}});
             state.canTi = true;
         };
-        if (face <= 6 && n[x + 1] >= 1 && n[x + 2] >= 1) addTi(x + 1, x + 2);            // discard lowest
-        if (face != 0 && face != 8 && n[x - 1] >= 1 && n[x + 1] >= 1) addTi(x - 1, x + 1);  // in the middle
-        if (face >= 2 && n[x - 2] >= 1 && n[x - 1] >= 1) addTi(x - 2, x - 1);             // highest
+        if (face <= 6 && n(x + 1) >= 1 && n(x + 2) >= 1) addTi(x + 1, x + 2);            // discard lowest
+        if (face != 0 && face != 8 && n(x - 1) >= 1 && n(x + 1) >= 1) addTi(x - 1, x + 1);  // in the middle
+        if (face >= 2 && n(x - 2) >= 1 && n(x - 1) >= 1) addTi(x - 2, x - 1);             // highest
     }
     return state;
 }
@@ -60,12 +77,18 @@ Structs::SquealState PlayerManager::getSelfSquealState(const Structs::PlayerData
                                                        Enums::PlayerPosition current) {
     Structs::SquealState state;
     if (current != player.position || !kanAllowed()) return state;
-    const PiCounts n = Common::countOrders(player.piList);
+    PiCounts n{};
+    int lowestQuad = kPiKinds;
+    for (const Structs::PiData& pi : player.piList) {
+        if (pi.order < 0 || pi.order >= kPiKinds) continue;
+        if (++n[static_cast<size_t>(pi.order)] == 4 && pi.order < lowestQuad) lowestQuad = pi.order;
+    }
 
     // A concealed kan of plain tiles made from the order. With two quads in hand only the
     // lower one is offered: a kan ends with the replacement draw and the discard, and the
-    // other quad is offered again on the seat's next turn.
-    for (int i = 0; i < kPiKinds; ++i) {
+    // other quad is offered again on the seat's next turn. (A face held more than four
+    // times, which no hand holds, has no quad.)
+    for (int i = lowestQuad; i < kPiKinds; ++i) {
         if (n[static_cast<size_t>(i)] == 4) {
             const Structs::PiData pi = Common::makePi(i);
             out.push_back(Structs::SquealData{{pi, pi, pi, pi}, Structs::SquealType::Ankan, player.position});

@@ -10,6 +10,7 @@ namespace {
 /// is at most 14 tiles, and this allocates nothing).
 void sortHand(std::vector<Structs::PiData>& tiles) {
     for (std::size_t i = 1; i < tiles.size(); ++i) {
+        if (!(tiles[i].order < tiles[i - 1].order)) continue;  // in place already (most tiles)
         const Structs::PiData tile = tiles[i];
         std::size_t j = i;
         for (; j > 0 && tile.order < tiles[j - 1].order; --j) tiles[j] = tiles[j - 1];

@@ -189,12 +189,11 @@ void layRiver(ThrowPiLayer& layer, const std::vector<Structs::RiverTile>& river,
 }
 
 std::optional<PlayerPosition> newestDiscarder(const model::MatchModel& model) {
+    // The table marks the newest discard until the next one, through the next seat's turn
+    // and its kans; a hand that is over shows its result instead.
     const model::Waiting w = model.waiting();
-    if (w != model::Waiting::WinAnswer && w != model::Waiting::CallAnswer && w != model::Waiting::Draw) return std::nullopt;
-    const auto discarder = w == model::Waiting::Draw ? static_cast<PlayerPosition>((model.turn() + 3) % 4) : model.turn();
-    const auto& river = model.seat(discarder).river;
-    if (river.empty() || river.back().isCalled) return std::nullopt;
-    return discarder;
+    if (w == model::Waiting::NextHand || w == model::Waiting::MatchOver) return std::nullopt;
+    return model.newestDiscarder();
 }
 
 }  // namespace ModelTable

@@ -68,9 +68,9 @@ void showModel(Views& views, const model::MatchModel& model, const Look& look);
 /// `sound`, as discards are laid in play (the last one marked newest).
 void layRiver(ThrowPiLayer& layer, const std::vector<Structs::RiverTile>& river, std::size_t from, bool sound);
 
-/// The seat whose last discard is the table's newest, for a table laid out afresh: while
-/// the table answers a discard or waits for the next draw (then it is the seat before's);
-/// nullopt otherwise, or when that discard was called.
+/// The seat whose last discard is the table's newest, for a table laid out afresh: from the
+/// discard until the next one, through the next seat's turn and kans; nullopt before the
+/// hand's first discard, once that discard was called, or when the hand is over.
 std::optional<Enums::PlayerPosition> newestDiscarder(const model::MatchModel& model);
 
 }  // namespace ModelTable

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/Shanten.h"
+#include "records/Common.h"
 #include "records/HandNotation.h"
 #include "support/HandMaker.h"
 
@@ -162,6 +163,62 @@ TEST(Shanten, WholeHandsStepDownOneExchangeAtATime) {
             ++next[d];
         }
         EXPECT_EQ(value, bestNext + 1);
+    }
+}
+
+// The cheap tenpai question against the full values, on hands near every form: complete
+// hands with one or two tiles exchanged, pair-heavy hands, orphan-heavy hands, random ones.
+TEST(Shanten, AtMostTenpaiAgreesWithTheFullValue) {
+    testing_support::HandMaker maker(2028u);
+    std::mt19937 rng(2028u);
+    const auto exchange = [&](PiCounts hand, int times) {
+        for (int k = 0; k < times; ++k) {
+            int out = 0, in = 0;
+            do out = std::uniform_int_distribution<int>(0, kPiKinds - 1)(rng);
+            while (hand[static_cast<size_t>(out)] == 0);
+            do in = std::uniform_int_distribution<int>(0, kPiKinds - 1)(rng);
+            while (hand[static_cast<size_t>(in)] >= 4);
+            --hand[static_cast<size_t>(out)];
+            ++hand[static_cast<size_t>(in)];
+        }
+        return hand;
+    };
+    const auto fromFaces = [&](const std::vector<int>& faces, int copies) {
+        PiCounts hand{};
+        int placed = 0;
+        while (placed < 14) {
+            const int o = faces[std::uniform_int_distribution<size_t>(0, faces.size() - 1)(rng)];
+            if (hand[static_cast<size_t>(o)] >= copies) continue;
+            ++hand[static_cast<size_t>(o)];
+            ++placed;
+        }
+        return hand;
+    };
+    std::vector<int> orphans, all;
+    for (int o = 0; o < kPiKinds; ++o) {
+        all.push_back(o);
+        if (o >= kEast || o % 9 == 0 || o % 9 == 8) orphans.push_back(o);
+    }
+    int yes[2] = {}, no[2] = {};
+    for (int i = 0; i < 4000; ++i) {
+        PiCounts hand;
+        switch (i % 4) {
+            case 0: hand = exchange(Common::countOrders(maker.complete(0).piList), 1 + i % 3); break;
+            case 1: hand = fromFaces(all, 2); break;
+            case 2: hand = exchange(fromFaces(orphans, 2), i % 2); break;
+            default: hand = randomHand(rng, 14); break;
+        }
+        for (const bool closed : {true, false}) {
+            const int value = closed ? Shanten::of(hand, 0) : Shanten::ordinary(hand, 0);
+            const bool expected = value <= 0;
+            ++(expected ? yes : no)[closed];
+            ASSERT_EQ(Shanten::atMostTenpai(hand, closed), expected) << "value " << value << " closed " << closed;
+        }
+    }
+    // Both answers came up often, closed and open.
+    for (int closed = 0; closed < 2; ++closed) {
+        EXPECT_GT(yes[closed], 400);
+        EXPECT_GT(no[closed], 400);
     }
 }
 

@@ -124,15 +124,19 @@ PiCounts plainCombination(const Structs::PlayerData& player) {
     return out;
 }
 
+/// Hand i of a mix: random, complete and nearly complete, some with melds.
+Structs::PlayerData mixedHand(testing_support::HandMaker& maker, int i) {
+    switch (i % 3) {
+        case 0: return maker.random14();
+        case 1: return maker.complete(i % 2 == 0 ? 0 : 2);
+        default: return maker.nearlyComplete(i % 2 == 0 ? 0 : 3);
+    }
+}
+
 TEST(CheckCombination, MatchesThePlainLoopOnRandomHands) {
     testing_support::HandMaker maker(29);
     for (int i = 0; i < 3000; ++i) {
-        Structs::PlayerData player;
-        switch (i % 3) {
-            case 0: player = maker.random14(); break;
-            case 1: player = maker.complete(i % 2 == 0 ? 0 : 2); break;
-            default: player = maker.nearlyComplete(i % 2 == 0 ? 0 : 3); break;
-        }
+        const Structs::PlayerData player = mixedHand(maker, i);
         PiCounts left{};
         AIManager::checkCombination(left, player);
         ASSERT_EQ(left, plainCombination(player)) << "hand " << i;
@@ -142,6 +146,43 @@ TEST(CheckCombination, MatchesThePlainLoopOnRandomHands) {
         PiCounts left{};
         AIManager::checkCombination(left, seat(hand));
         EXPECT_EQ(left, plainCombination(seat(hand))) << hand;
+    }
+}
+
+// The discard choice reads its two picks off each suit's kept reading; over many hands and
+// seeds it must throw what the plain steps throw with the same random values.
+TEST(ThrowPiIndex, MatchesThePlainStepsOnRandomHands) {
+    testing_support::HandMaker maker(31);
+    const auto plain = [](const Structs::PlayerData& player) {
+        PiCounts left{};
+        AIManager::checkCombination(left, player);
+        const auto anyLeft = [&] {
+            for (int c : left) {
+                if (c >= 1) return true;
+            }
+            return false;
+        };
+        int choice = anyLeft() ? AIManager::getRandomIndex(left) : -1;
+        AIManager::checkTatsuAndToitsu(left);
+        if (anyLeft()) choice = AIManager::getRandomIndex(left);
+        for (size_t i = 0; i < player.piList.size(); ++i) {
+            if (player.piList[i].order == choice) return static_cast<int>(i);
+        }
+        return 0;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const Structs::PlayerData player = mixedHand(maker, i);
+        const auto seed = static_cast<std::uint32_t>(i);
+        int fast = 0, expected = 0;
+        {
+            services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(seed));
+            fast = AIManager::getThrowPiIndex(player);
+        }
+        {
+            services::ScopedRandomSource random(std::make_unique<services::SeededRandom>(seed));
+            expected = plain(player);
+        }
+        ASSERT_EQ(fast, expected) << HandNotation::names(player.piList);
     }
 }
 

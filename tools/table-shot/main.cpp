@@ -148,6 +148,8 @@ int main(int argc, char** argv) {
                     win->close();
                 } else if (auto* draw = dynamic_cast<ScoreLayer*>(replay->result()); draw && draw->closeCallback) {
                     draw->closeCallback();
+                } else {
+                    break;  // nothing more follows (the final standings, or the next hand's start)
                 }
                 app.stepFrames(2);
             }

@@ -78,6 +78,10 @@ protected:
             EXPECT_EQ(shown.squealList.size(), player.squealList.size()) << where;
             const ThrowPiLayer* river = views.rivers[static_cast<std::size_t>(p)];
             const auto& tiles = m.seat(seat).river;
+            // The newest discard is marked as in the match: until the next discard or a call.
+            if (m.waiting() != model::Waiting::NextHand && m.waiting() != model::Waiting::MatchOver) {
+                EXPECT_EQ(river->getChildByName("newest_discard") != nullptr, m.newestDiscarder() == seat) << where << " seat " << p;
+            }
             ASSERT_EQ(river->tiles.size(), tiles.size()) << where << " seat " << p;
             for (std::size_t k = 0; k < tiles.size(); ++k) {
                 EXPECT_EQ(river->tiles[k].order, tiles[k].pi.order) << where;
@@ -149,6 +153,12 @@ TEST_F(ReplayScreen, StepsThroughAMatchOnTheModelsTable) {
     }
     EXPECT_TRUE(results.count("win"));
     EXPECT_EQ(results.count("?"), 0u);
+    // A jump back lays the rivers out afresh, as a match taken up is: the same table.
+    for (int k = static_cast<int>(replay->log()->hands[0].actions.size()) - 1; k >= 0; --k) {
+        replay->goTo(0, k);
+        expectTableOfModel(*replay);
+        if (testing::Test::HasFailure()) return;
+    }
     EXPECT_NE(replay->caption()->getString().find("東"), std::string::npos);
 
     // Play: the steps follow by themselves at the match's pace, until paused.
