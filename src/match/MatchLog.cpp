@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +29,19 @@ namespace {
 using Enums::PlayerPosition;
 using Structs::PiData;
 
-std::string jsonString(const std::string& text) { return picojson::value(text).serialize(); }
+std::string jsonString(const std::string& text) {
+    // Most texts hold nothing picojson escapes: quoted as they are.
+    const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+        return c == '"' || c == '\\' || c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (!plain) return picojson::value(text).serialize();
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
 
 std::string joined(const std::vector<std::string>& items) {
     std::string out = "[";
@@ -110,23 +123,34 @@ void MatchLog::startHand(const LogHandStart& start) {
     for (int seat = 0; seat < 4; ++seat) {
         const auto p = static_cast<PlayerPosition>(seat);
         hand.scores[logIndex(p)] = start.scores.at(p).score;
+        hand.haipai[logIndex(p)].reserve(start.hands[seat].size());
         for (const auto& pi : start.hands[seat]) hand.haipai[logIndex(p)].push_back(tileCode(pi));
         if (start.hands[seat].size() != 13) fail("seat " + std::to_string(seat) + " is dealt " +
                                                  std::to_string(start.hands[seat].size()) + " tiles");
     }
     for (const auto& pi : start.doraIndicators) hand.dora.push_back(tileCode(pi));
+    for (int i = 0; i < 4; ++i) {
+        // About a quarter of the wall each, and a call or two.
+        hand.draws[i].items.reserve(24);
+        hand.discards[i].items.reserve(24);
+    }
     current_ = std::move(hand);
 }
 
 void MatchLog::draw(PlayerPosition seat, const PiData& tile) {
     if (!inHand("a draw")) return;
-    current_->draws[logIndex(seat)].items.push_back(code2(tile));
+    current_->draws[logIndex(seat)].number(tileCode(tile));
 }
 
 void MatchLog::discard(PlayerPosition seat, const PiData& tile, bool tsumogiri, bool riichi) {
     if (!inHand("a discard")) return;
-    const std::string code = tsumogiri ? "60" : code2(tile);
-    current_->discards[logIndex(seat)].items.push_back(riichi ? jsonString("r" + code) : code);
+    const int code = tsumogiri ? 60 : tileCode(tile);
+    Stream& discards = current_->discards[logIndex(seat)];
+    if (riichi) {
+        discards.text("\"r" + std::to_string(code) + "\"");
+    } else {
+        discards.number(code);
+    }
     if (riichi) current_->riichiBy[logIndex(seat)] = true;
     current_->declaredLast = riichi ? logIndex(seat) : -1;
 }
@@ -152,7 +176,7 @@ void MatchLog::call(PlayerPosition seat, const Structs::SquealData& meld, const 
             if (tiles.size() != 3 || mine.size() != 2) return fail("a chi of " + std::to_string(tiles.size()) + " tiles");
             if (rel != 3) fail("a chi from a seat other than the one before");
             text = "c" + code2(tiles[0]) + code2(mine[0]) + code2(mine[1]);
-            hand.draws[index].items.push_back(jsonString(text));
+            hand.draws[index].text(jsonString(text));
             return;
         }
         case Structs::SquealType::Pon: {
@@ -162,7 +186,7 @@ void MatchLog::call(PlayerPosition seat, const Structs::SquealData& meld, const 
             std::vector<std::string> parts = {code2(mine[0]), code2(mine[1])};
             parts.insert(parts.begin() + static_cast<long>(slot), "p" + code2(tiles[0]));
             for (const auto& part : parts) text += part;
-            hand.draws[index].items.push_back(jsonString(text));
+            hand.draws[index].text(jsonString(text));
             hand.pons[index].push_back({tiles[0].order, text});
             return;
         }
@@ -174,15 +198,15 @@ void MatchLog::call(PlayerPosition seat, const Structs::SquealData& meld, const 
             std::vector<std::string> parts = {code2(mine[0]), code2(mine[1]), code2(mine[2])};
             parts.insert(parts.begin() + static_cast<long>(slot), "m" + code2(tiles[0]));
             for (const auto& part : parts) text += part;
-            hand.draws[index].items.push_back(jsonString(text));
-            hand.discards[index].items.push_back("0");
+            hand.draws[index].text(jsonString(text));
+            hand.discards[index].number(0);
             return;
         }
         case Structs::SquealType::Ankan: {
             const auto mine = own(0, 4);
             if (mine.size() != 4) return fail("a concealed kan of " + std::to_string(mine.size()) + " tiles");
             text = code2(mine[0]) + code2(mine[1]) + code2(mine[2]) + "a" + code2(mine[3]);
-            hand.discards[index].items.push_back(jsonString(text));
+            hand.discards[index].text(jsonString(text));
             return;
         }
         case Structs::SquealType::Chakan: {
@@ -196,7 +220,7 @@ void MatchLog::call(PlayerPosition seat, const Structs::SquealData& meld, const 
             text = pon->text;
             text.replace(text.find('p'), 1, "k" + code2(added[0]));
             pons.erase(pon);
-            hand.discards[index].items.push_back(jsonString(text));
+            hand.discards[index].text(jsonString(text));
             return;
         }
         default:
@@ -317,25 +341,79 @@ void MatchLog::endMatch(const Structs::AllScore& finalScores) {
     }
 }
 
+namespace {
+
+void appendNumber(std::string& out, int n) {
+    if (n >= 0 && n < 100) {  // tile codes, seats, sticks: most numbers of a log
+        if (n >= 10) out += static_cast<char>('0' + n / 10);
+        out += static_cast<char>('0' + n % 10);
+        return;
+    }
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
+}
+
+template <typename Numbers>
+void appendList(std::string& out, const Numbers& numbers) {
+    out += '[';
+    bool first = true;
+    for (int n : numbers) {
+        if (!first) out += ',';
+        first = false;
+        appendNumber(out, n);
+    }
+    out += ']';
+}
+
+}  // namespace
+
+void MatchLog::appendStream(std::string& out, const Stream& stream) {
+    out += '[';
+    for (std::size_t i = 0; i < stream.items.size(); ++i) {
+        if (i) out += ',';
+        const int item = stream.items[i];
+        if (item >= 0) {
+            appendNumber(out, item);
+        } else {
+            out += stream.texts[static_cast<std::size_t>(-item - 1)];
+        }
+    }
+    out += ']';
+}
+
 std::string MatchLog::toJson() const {
     std::vector<std::string> names(4);
     for (int i = 0; i < 4; ++i) names[i] = jsonString(names_[static_cast<std::size_t>((firstLead_ + i) % 4)]);
     std::string out = "{\"title\":" + joined(std::vector<std::string>{jsonString(title_), jsonString(subtitle_)}) +
                       ",\"name\":" + joined(names) + ",\"rule\":{\"disp\":" + jsonString("東風戦喰赤") +
                       ",\"aka\":1},\"log\":[";
+    out.reserve(out.size() + 1200 * hands_.size());  // a hand writes about a kilobyte
     for (size_t h = 0; h < hands_.size(); ++h) {
         const Hand& hand = hands_[h];
         if (h) out += ",\n";
-        out += "[" + joined(std::vector<int>{hand.kyoku, hand.honba, hand.sticks}) + "," +
-               joined(std::vector<int>(hand.scores.begin(), hand.scores.end())) + "," + joined(hand.dora) + "," +
-               joined(hand.ura);
+        out += '[';
+        appendList(out, std::array<int, 3>{hand.kyoku, hand.honba, hand.sticks});
+        out += ',';
+        appendList(out, hand.scores);
+        out += ',';
+        appendList(out, hand.dora);
+        out += ',';
+        appendList(out, hand.ura);
         for (int i = 0; i < 4; ++i) {
-            out += "," + joined(hand.haipai[i]) + "," + joined(hand.draws[i].items) + "," +
-                   joined(hand.discards[i].items);
+            out += ',';
+            appendList(out, hand.haipai[i]);
+            out += ',';
+            appendStream(out, hand.draws[i]);
+            out += ',';
+            appendStream(out, hand.discards[i]);
         }
-        out += "," + hand.result + "]";
+        out += ',';
+        out += hand.result;
+        out += ']';
     }
-    return out + "]}\n";
+    out += "]}\n";
+    return out;
 }
 
 LogHandStart handStartOf(const GameManager& table, const std::array<std::vector<PiData>, 4>& dealt) {

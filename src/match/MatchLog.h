@@ -105,8 +105,16 @@ private:
         int order = 0;
         std::string text;  ///< the pon's call string
     };
+    /// A draw or discard list: tile codes and 0 as numbers, call strings and riichi
+    /// discards as JSON strings kept aside.
     struct Stream {
-        std::vector<std::string> items;  ///< JSON fragments: numbers or strings
+        std::vector<int> items;          ///< a number, or -(k + 1) for texts[k]
+        std::vector<std::string> texts;  ///< JSON strings, quoted and escaped
+        void number(int n) { items.push_back(n); }
+        void text(std::string json) {
+            texts.push_back(std::move(json));
+            items.push_back(-static_cast<int>(texts.size()));
+        }
     };
     struct Hand {
         int kyoku = 0, honba = 0, sticks = 0;
@@ -121,6 +129,7 @@ private:
         std::string result;  ///< the result entry as JSON; empty while the hand runs
     };
 
+    static void appendStream(std::string& out, const Stream& stream);
     void fail(const std::string& what);
     bool inHand(const char* event);
     std::string winText(const LogWin& win) const;

@@ -1,7 +1,5 @@
 #include "match/MatchLogCheck.h"
 
-#include <picojson.h>
-
 #include <algorithm>
 #include <numeric>
 #include <optional>
@@ -17,9 +15,7 @@
 
 namespace {
 
-using picojson::array;
-using picojson::object;
-using picojson::value;
+using services::JsonValue;
 
 // --- Tiles -------------------------------------------------------------------------------
 
@@ -121,32 +117,33 @@ std::optional<YakuEntry> readYakuEntry(const std::string& entry) {
 
 // --- Reading JSON ----------------------------------------------------------------------------
 
-bool asInt(const value& v, int* out) {
-    if (!v.is<double>()) return false;
-    const double d = v.get<double>();
+bool asInt(const JsonValue& v, int* out) {
+    if (!v.isNumber()) return false;
+    const double d = v.number();
     if (d != static_cast<double>(static_cast<long long>(d)) || d < -1e9 || d > 1e9) return false;
     *out = static_cast<int>(d);
     return true;
 }
 
 /// A list of tile codes; false on anything else.
-bool asTiles(const value& v, std::vector<int>* out) {
-    if (!v.is<array>()) return false;
+bool asTiles(const JsonValue& v, std::vector<int>* out) {
+    if (!v.isArray()) return false;
     out->clear();
-    for (const auto& item : v.get<array>()) {
+    out->reserve(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
         int code;
-        if (!asInt(item, &code) || !MatchLog::isTileCode(code)) return false;
+        if (!asInt(v[i], &code) || !MatchLog::isTileCode(code)) return false;
         out->push_back(code);
     }
     return true;
 }
 
-bool asInts(const value& v, size_t size, std::vector<int>* out) {
-    if (!v.is<array>() || v.get<array>().size() != size) return false;
+bool asInts(const JsonValue& v, size_t size, std::vector<int>* out) {
+    if (!v.isArray() || v.size() != size) return false;
     out->clear();
-    for (const auto& item : v.get<array>()) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
         int n;
-        if (!asInt(item, &n)) return false;
+        if (!asInt(v[i], &n)) return false;
         out->push_back(n);
     }
     return true;
@@ -170,8 +167,9 @@ std::optional<Call> parseCall(const std::string& text, std::string* why) {
     const std::string digits = text.substr(0, letterAt) + text.substr(letterAt + 1);
     if (digits.size() % 2 != 0) return *why = "an odd number of digits", std::nullopt;
     Call call;
+    call.tiles.reserve(digits.size() / 2);
     for (size_t i = 0; i < digits.size(); i += 2) {
-        const int code = std::stoi(digits.substr(i, 2));
+        const int code = (digits[i] - '0') * 10 + (digits[i + 1] - '0');
         if (!MatchLog::isTileCode(code)) return *why = "tile " + digits.substr(i, 2) + " is no tile", std::nullopt;
         call.tiles.push_back(code);
     }
@@ -233,15 +231,11 @@ struct Meld {
     int source = 0;
 };
 
-/// The draws or discards of a player before the header names them.
-const array kNoItems;
-
 struct Player {
     std::vector<int> haipai;
-    /// The player's lists in the log being read, which outlives the replay; the replay only
-    /// reads them, so a saved state shares them instead of copying them.
-    const array* draws = &kNoItems;
-    const array* discards = &kNoItems;
+    /// The player's lists in the log being read, which outlives the replay (empty before
+    /// the header names them); a saved state shares them instead of copying them.
+    JsonValue draws, discards;
     size_t nextDraw = 0, nextDiscard = 0;
     std::vector<int> hand;
     std::vector<Meld> melds;
@@ -260,7 +254,7 @@ std::string tileName(int code) { return std::to_string(code); }
 
 class HandReplay {
 public:
-    HandReplay(const array& entries, int number, const std::optional<ReadHand>& previous, bool previousWin,
+    HandReplay(const JsonValue& entries, int number, const std::optional<ReadHand>& previous, bool previousWin,
                std::vector<std::string>& problems)
         : entries_(entries), number_(number), previous_(previous), previousWin_(previousWin), problems_(problems) {}
 
@@ -283,12 +277,12 @@ private:
     void checkResult();
     /// One win's entry with its deltas; the winner, or -1 when the entry cannot be read.
     /// several: beside another ron on the same discard.
-    int checkWin(const value& entry, const std::vector<int>& deltas, bool several);
+    int checkWin(const JsonValue& info, const std::vector<int>& deltas, bool several);
     void checkContinuity();
     bool isComplete(const Player& player, int extra) const;
     static Structs::PlayerData recordOf(const Player& player, int extra);
 
-    const array& entries_;
+    const JsonValue entries_;
     int number_;
     const std::optional<ReadHand>& previous_;
     bool previousWin_;
@@ -344,11 +338,11 @@ bool HandReplay::readHeader() {
         if (!asTiles(entries_[4 + 3 * i], &player.haipai) || player.haipai.size() != 13) {
             return problem("player " + std::to_string(i) + " is not dealt 13 tiles"), false;
         }
-        if (!entries_[5 + 3 * i].is<array>() || !entries_[6 + 3 * i].is<array>()) {
+        if (!entries_[5 + 3 * i].isArray() || !entries_[6 + 3 * i].isArray()) {
             return problem("player " + std::to_string(i) + "'s draws or discards are not lists"), false;
         }
-        player.draws = &entries_[5 + 3 * i].get<array>();
-        player.discards = &entries_[6 + 3 * i].get<array>();
+        player.draws = entries_[5 + 3 * i];
+        player.discards = entries_[6 + 3 * i];
         player.hand = player.haipai;
         for (int code : player.haipai) {
             if (!countPhysical(code)) return false;
@@ -365,11 +359,11 @@ bool HandReplay::readHeader() {
 
 bool HandReplay::drawTile(int p) {
     Player& player = players_[p];
-    const value& item = (*player.draws)[player.nextDraw++];
+    const JsonValue item = player.draws[player.nextDraw++];
     int code;
     if (!asInt(item, &code) || !MatchLog::isTileCode(code)) {
         std::string why = "a call with no discard to call";
-        if (item.is<std::string>()) parseCall(item.get<std::string>(), &why);
+        if (item.isString()) parseCall(std::string(item.text()), &why);
         problem("player " + std::to_string(p) + " draw " + std::to_string(player.nextDraw) + " is " + item.serialize() +
                 ", no tile to draw: " + why);
         return false;
@@ -385,7 +379,7 @@ bool HandReplay::drawTile(int p) {
 
 bool HandReplay::playDiscard(int p, bool* kanDrawNext) {
     Player& player = players_[p];
-    const value& item = (*player.discards)[player.nextDiscard++];
+    const JsonValue item = player.discards[player.nextDiscard++];
     // Named only when a problem is reported.
     const std::size_t number = player.nextDiscard;
     const auto where = [p, number] { return "player " + std::to_string(p) + " discard " + std::to_string(number); };
@@ -393,8 +387,8 @@ bool HandReplay::playDiscard(int p, bool* kanDrawNext) {
     std::string text;
     int code = 0;
     bool riichi = false;
-    if (item.is<std::string>()) {
-        text = item.get<std::string>();
+    if (item.isString()) {
+        text = item.text();
         if (!text.empty() && text[0] == 'r') {
             riichi = true;
             const std::string rest = text.substr(1);
@@ -473,9 +467,9 @@ std::vector<int> HandReplay::findCallers(int p) {
     for (int step = 1; step <= 3; ++step) {
         const int q = (p + step) % 4;
         const Player& player = players_[q];
-        if (player.nextDraw >= player.draws->size() || !(*player.draws)[player.nextDraw].is<std::string>()) continue;
+        if (player.nextDraw >= player.draws.size() || !player.draws[player.nextDraw].isString()) continue;
         std::string why;
-        const auto call = parseCall((*player.draws)[player.nextDraw].get<std::string>(), &why);
+        const auto call = parseCall(std::string(player.draws[player.nextDraw].text()), &why);
         if (!call) continue;  // reported when it comes up as a draw
         // The discarder seen from the caller: one step before it is the player before (3).
         if (call->marked == discardTile_ && call->source == 4 - step) callers.push_back(q);
@@ -503,7 +497,7 @@ bool HandReplay::applyCall(int q, int discarder, const Call& call) {
     if (call.kind == CallKind::OpenKan) {
         ++read_.kans;
         int zero = -1;
-        if (player.nextDiscard >= player.discards->size() || !asInt((*player.discards)[player.nextDiscard], &zero) ||
+        if (player.nextDiscard >= player.discards.size() || !asInt(player.discards[player.nextDiscard], &zero) ||
             zero != 0) {
             return problem(where() + ": an open kan is not followed by a 0 discard"), false;
         }
@@ -518,13 +512,13 @@ bool HandReplay::replayFrom(int p, bool mustDraw, bool replacement) {
     for (int guard = 0; guard < 1000; ++guard) {
         Player& player = players_[p];
         if (mustDraw) {
-            if (player.nextDraw >= player.draws->size()) return true;
+            if (player.nextDraw >= player.draws.size()) return true;
             if (!drawTile(p)) return false;
             if (!replacement) ++normalDraws_;
             mustDraw = replacement = false;
             continue;
         }
-        if (player.nextDiscard >= player.discards->size()) return true;
+        if (player.nextDiscard >= player.discards.size()) return true;
         bool kanDraw = false;
         if (!playDiscard(p, &kanDraw)) return false;
         if (kanDraw) {
@@ -544,7 +538,7 @@ bool HandReplay::replayFrom(int p, bool mustDraw, bool replacement) {
             const std::size_t problemsBefore = problems_.size();
             const auto takeCall = [&](int q) {
                 std::string why;
-                const Call call = *parseCall((*players_[q].draws)[players_[q].nextDraw].get<std::string>(), &why);
+                const Call call = *parseCall(std::string(players_[q].draws[players_[q].nextDraw].text()), &why);
                 if (!applyCall(q, p, call)) return false;
                 lastDiscarder_ = -1;
                 lastDrawer_ = -1;
@@ -593,12 +587,11 @@ Structs::PlayerData HandReplay::recordOf(const Player& player, int extra) {
 }
 
 void HandReplay::checkResult() {
-    const value& result = entries_[16];
-    if (!result.is<array>() || result.get<array>().empty() || !result.get<array>()[0].is<std::string>()) {
+    const JsonValue parts = entries_[16];
+    if (!parts.isArray() || parts.size() == 0 || !parts[0].isString()) {
         return problem("the result is not [\"和了\" or \"流局\", deltas, ...]");
     }
-    const array& parts = result.get<array>();
-    std::string kind = parts[0].get<std::string>();
+    std::string kind(parts[0].text());
     static const std::set<std::string> kAbortive = {"九種九牌", "四風連打", "四家立直", "四槓散了", "三家和了"};
     if (kAbortive.count(kind)) return problem("an abortive draw (" + kind + "), which this table does not play");
     if (kind == "流し満貫") return problem("a 流し満貫, which this table does not pay");
@@ -611,17 +604,17 @@ void HandReplay::checkResult() {
         return problem("the result's deltas are not four numbers");
     }
     if (paysNothing && std::any_of(deltas.begin(), deltas.end(), [](int d) { return d != 0; })) {
-        return problem("a draw named " + parts[0].get<std::string>() + " that pays");
+        return problem("a draw named " + std::string(parts[0].text()) + " that pays");
     }
     std::copy(deltas.begin(), deltas.end(), read_.deltas.begin());
     const int sum = std::accumulate(deltas.begin(), deltas.end(), 0);
 
     for (int i = 0; i < 4; ++i) {
-        if (players_[i].nextDraw != players_[i].draws->size() || players_[i].nextDiscard != players_[i].discards->size()) {
+        if (players_[i].nextDraw != players_[i].draws.size() || players_[i].nextDiscard != players_[i].discards.size()) {
             problem("player " + std::to_string(i) + "'s streams do not all play out (draw " +
-                    std::to_string(players_[i].nextDraw) + " of " + std::to_string(players_[i].draws->size()) +
+                    std::to_string(players_[i].nextDraw) + " of " + std::to_string(players_[i].draws.size()) +
                     ", discard " + std::to_string(players_[i].nextDiscard) + " of " +
-                    std::to_string(players_[i].discards->size()) + ")");
+                    std::to_string(players_[i].discards.size()) + ")");
         }
     }
     if (dora_.size() != static_cast<size_t>(std::min(5, 1 + read_.kans))) {
@@ -698,11 +691,10 @@ void HandReplay::checkResult() {
     }
 }
 
-int HandReplay::checkWin(const value& entry, const std::vector<int>& deltas, bool several) {
-    if (!entry.is<array>() || entry.get<array>().size() < 5) {
+int HandReplay::checkWin(const JsonValue& info, const std::vector<int>& deltas, bool several) {
+    if (!info.isArray() || info.size() < 5) {
         return problem("the win entry is not [winner, from, winner, text, yaku...]"), -1;
     }
-    const array& info = entry.get<array>();
     int winner, from, again;
     if (!asInt(info[0], &winner) || !asInt(info[1], &from) || !asInt(info[2], &again) || winner < 0 || winner > 3 ||
         from < 0 || from > 3 || again != winner) {
@@ -728,8 +720,8 @@ int HandReplay::checkWin(const value& entry, const std::vector<int>& deltas, boo
 
     // The text: fu and han or a limit, then the points: one sum for a ron, the two
     // shares of a non-dealer's tsumo, or the dealer's share with ∀.
-    if (!info[3].is<std::string>()) return problem("the win's text is not a string"), -1;
-    const std::string text = info[3].get<std::string>();
+    if (!info[3].isString()) return problem("the win's text is not a string"), -1;
+    const std::string text(info[3].text());
     const std::optional<WinText> m = readWinText(text);
     if (!m) return problem("the win's text \"" + text + "\" is not fu, han and points"), -1;
     const int h = read_.honba;
@@ -759,7 +751,7 @@ int HandReplay::checkWin(const value& entry, const std::vector<int>& deltas, boo
     int han = 0;
     bool realYaku = false;
     for (size_t i = 4; i < info.size(); ++i) {
-        const std::string yaku = info[i].is<std::string>() ? info[i].get<std::string>() : std::string();
+        const std::string yaku(info[i].text());
         const std::optional<YakuEntry> y = readYakuEntry(yaku);
         if (!y) {
             problem("the yaku entry " + info[i].serialize() + " is not name(han)");
@@ -833,49 +825,54 @@ std::string LogCheck::report() const {
 LogCheck checkMatchLog(const std::string& json) {
     LogCheck check;
     std::string error;
-    const std::optional<value> parsed = services::parseJson(json, &error);
+    const std::optional<services::JsonDocument> parsed = services::readJsonDocument(json, &error);
     if (!parsed) {
         check.problems.push_back("not JSON: " + error);
         return check;
     }
-    const value& root = *parsed;
-    if (!root.is<object>()) {
+    const JsonValue root = parsed->root();
+    if (!root.isObject()) {
         check.problems.push_back("not a JSON object");
         return check;
     }
-    const object& top = root.get<object>();
-    auto field = [&](const char* name) -> const value* {
-        const auto it = top.find(name);
-        return it == top.end() ? nullptr : &it->second;
+    auto strings = [](const std::optional<JsonValue>& v, size_t n) {
+        if (!v || !v->isArray() || v->size() != n) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!(*v)[i].isString()) return false;
+        }
+        return true;
     };
-    auto strings = [](const value* v, size_t n) {
-        if (!v || !v->is<array>() || v->get<array>().size() != n) return false;
-        return std::all_of(v->get<array>().begin(), v->get<array>().end(), [](const value& s) { return s.is<std::string>(); });
-    };
-    if (!strings(field("title"), 2)) check.problems.push_back("\"title\" is not two strings");
-    if (!strings(field("name"), 4)) check.problems.push_back("\"name\" is not four strings");
-    const value* rule = field("rule");
+    if (!strings(root.member("title"), 2)) check.problems.push_back("\"title\" is not two strings");
+    if (!strings(root.member("name"), 4)) check.problems.push_back("\"name\" is not four strings");
+    const std::optional<JsonValue> rule = root.member("rule");
     // One red five of each suit: "aka": 1, or as other writers put it, one per suit.
-    const auto isOne = [&](const char* key) { return rule->get(key).is<double>() && rule->get(key).get<double>() == 1; };
-    if (!rule || !rule->is<object>() || !rule->get("disp").is<std::string>() ||
-        !(isOne("aka") || (isOne("aka51") && isOne("aka52") && isOne("aka53")))) {
+    const auto isOne = [&](const char* key) {
+        const std::optional<JsonValue> v = rule->member(key);
+        return v && v->isNumber() && v->number() == 1;
+    };
+    const auto isText = [&](const char* key) {
+        const std::optional<JsonValue> v = rule->member(key);
+        return v && v->isString();
+    };
+    if (!rule || !rule->isObject() || !isText("disp") || !(isOne("aka") || (isOne("aka51") && isOne("aka52") && isOne("aka53")))) {
         check.problems.push_back("\"rule\" is not {\"disp\": ..., \"aka\": 1}");
     }
-    const value* log = field("log");
-    if (!log || !log->is<array>()) {
+    const std::optional<JsonValue> log = root.member("log");
+    if (!log || !log->isArray()) {
         check.problems.push_back("\"log\" is not a list of hands");
         return check;
     }
     std::optional<ReadHand> previous;
     bool previousWin = false;
     int number = 0;
-    for (const auto& hand : log->get<array>()) {
+    for (std::size_t h = 0; h < log->size(); ++h) {
+        const JsonValue hand = (*log)[h];
         ++number;
-        if (!hand.is<array>()) {
+        if (!hand.isArray()) {
             check.problems.push_back("hand " + std::to_string(number) + ": not a list");
             return check;
         }
-        HandReplay replay(hand.get<array>(), number, previous, previousWin, check.problems);
+        HandReplay replay(hand, number, previous, previousWin, check.problems);
         auto read = replay.run();
         if (!read) return check;  // later hands cannot be followed without this one
         previousWin = read->win;

@@ -1,6 +1,7 @@
 #include "model/MatchModel.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "model/MatchInvariants.h"
 #include "records/Common.h"
@@ -194,6 +195,7 @@ void MatchModel::startMatchOnTable(PlayerPosition firstLead) {
     handsPlayed_ = 0;
     moveFault_.clear();
     moved_ = kEveryPlace;
+    restamp(kEveryPlace);
 }
 
 void MatchModel::dealHands() {
@@ -259,7 +261,11 @@ std::string MatchModel::apply(const Action& a) {
         default: known = false; break;
     }
     if (!known) return "an unknown action";
-    if (refused.empty()) moved_ |= placesMovedBy(a, before);
+    if (refused.empty()) {
+        const std::uint32_t places = placesMovedBy(a, before);
+        moved_ |= places;
+        restamp(places);
+    }
     return refused;
 }
 
@@ -289,6 +295,35 @@ std::string MatchModel::applyDraw(const Action& a) {
 }
 
 
+namespace {
+
+/// Whether a hand may hold a concealed or an added kan; false only when it holds none for
+/// certain: no pon, and no face four times among tiles sorted but for the newest, which
+/// stands last. Anything else is left to the full reading.
+bool mayHoldKan(const Structs::PlayerData& player) {
+    for (const auto& meld : player.squealList) {
+        if (meld.squealType == Structs::SquealType::Pon) return true;
+    }
+    const auto& tiles = player.piList;
+    if (tiles.size() < 4) return false;
+    const std::size_t sorted = tiles.size() - 1;  // the tiles before the newest
+    const int newest = tiles[sorted].order;
+    std::size_t run = 1;  // tiles of one face in a row
+    for (std::size_t i = 1; i < sorted; ++i) {
+        const int face = tiles[i].order, before = tiles[i - 1].order;
+        if (face == before) {
+            ++run;
+            continue;
+        }
+        if (face < before) return true;  // out of order
+        if (run + (before == newest ? 1 : 0) >= 4) return true;
+        run = 1;
+    }
+    return run + (tiles[sorted - 1].order == newest ? 1 : 0) >= 4;
+}
+
+}  // namespace
+
 std::vector<SquealData> MatchModel::selfKans() const {
     const Seat& s = seats_[static_cast<std::size_t>(turn_)];
     std::vector<SquealData> kans;
@@ -298,7 +333,7 @@ std::vector<SquealData> MatchModel::selfKans() const {
         (afterKan_ && !otherTablesKans_) || afterCall_ || !table_.canDrawRinshan()) {
         return kans;
     }
-    PlayerManager::getSelfSquealState(s.player, kans, turn_);
+    if (mayHoldKan(s.player)) PlayerManager::getSelfSquealState(s.player, kans, turn_);
     return kans;
 }
 
@@ -670,7 +705,10 @@ void fillTableView(const GameManager& table, PlayerPosition seat, Structs::SeatV
     v.wallRemaining = static_cast<int>(table.stackPiList.size());
     const std::size_t shown = std::min(table.doraList.size(), static_cast<std::size_t>(table.rinshanCount) + 1);
     v.doraIndicators.assign(table.doraList.begin(), table.doraList.begin() + static_cast<std::ptrdiff_t>(shown));
-    for (std::size_t i = 0; i < 4; ++i) v.seats[i].score = table.allScore.at(static_cast<PlayerPosition>(i)).score;
+    v.seats[Enums::Self].score = table.allScore.self.score;
+    v.seats[Enums::Right].score = table.allScore.right.score;
+    v.seats[Enums::Front].score = table.allScore.front.score;
+    v.seats[Enums::Left].score = table.allScore.left.score;
 }
 
 void MatchModel::fillView(PlayerPosition seat, Structs::SeatView& v) const {
@@ -682,13 +720,32 @@ void MatchModel::fillView(PlayerPosition seat, Structs::SeatView& v) const {
     for (std::size_t i = 0; i < 4; ++i) {
         const Seat& s = seats_[i];
         Structs::OpenSeat& open = v.seats[i];
-        open.squealList = s.player.squealList;
-        open.river = s.river;
+        if (meldStamps_[i] == 0 || open.meldStamp != meldStamps_[i]) {
+            open.squealList = s.player.squealList;
+            open.meldStamp = meldStamps_[i];
+        }
+        if (riverStamps_[i] == 0 || open.riverStamp != riverStamps_[i]) {
+            open.river = s.river;
+            open.riverStamp = riverStamps_[i];
+        }
         open.concealedCount = static_cast<int>(s.player.piList.size());
         open.isReach = s.player.isReach;
         open.isDoubleReach = s.player.isDoubleReach;
         open.isIppatsu = s.player.isIppatsu;
         open.reachRiverIndex = s.reachRiverIndex;
+    }
+}
+
+void MatchModel::restamp(std::uint32_t places) {
+    constexpr std::uint32_t kMelds = 0xFu << meldPlace(0), kRivers = 0xFu << riverPlace(0);
+    static std::atomic<std::uint64_t> lastStamp{0};
+    for (std::uint32_t left = places & (kMelds | kRivers); left != 0; left &= left - 1) {
+        const int place = __builtin_ctz(left);
+        if (place < riverPlace(0)) {
+            meldStamps_[static_cast<std::size_t>(place - meldPlace(0))] = ++lastStamp;
+        } else {
+            riverStamps_[static_cast<std::size_t>(place - riverPlace(0))] = ++lastStamp;
+        }
     }
 }
 
@@ -699,6 +756,7 @@ void MatchModel::arrangeSeat(PlayerPosition p, const std::function<void(Seat&)>&
     s.farFromAnyHand = false;  // the hand may be another one now
     refreshWaits(s);
     moved_ = kEveryPlace;  // tiles placed by hand, not by an action: the next check counts them all
+    restamp(kEveryPlace);
 }
 
 void MatchModel::arrangeHandEnd(bool keepDeal) {
@@ -707,6 +765,7 @@ void MatchModel::arrangeHandEnd(bool keepDeal) {
     handEnd_ = std::move(end);
     waiting_ = Waiting::NextHand;
     moved_ = kEveryPlace;
+    restamp(kEveryPlace);
 }
 
 std::array<std::size_t, MatchInvariants::PlaceTally::kMaxPlaces> MatchModel::placeSizes() const {

@@ -266,6 +266,11 @@ private:
     /// (draws) before wallFront_ and the back (set aside by kans) from wallBack_ on.
     mutable std::vector<Structs::PiData> wallAtRecount_;
     mutable std::size_t wallFront_ = 0, wallBack_ = 0;
+    /// Each seat's melds and river stamped anew, unique in the process, whenever an action
+    /// may have changed them (0 before the first), so a view refilled in place copies only
+    /// what changed.
+    void restamp(std::uint32_t places);
+    std::array<std::uint64_t, 4> meldStamps_{}, riverStamps_{};
     bool everyTile_ = false;
     bool otherTablesKans_ = false;
     bool otherTablesAnswers_ = false;

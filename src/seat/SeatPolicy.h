@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct OpenSeat {
     bool isDoubleReach = false;
     bool isIppatsu = false;
     int reachRiverIndex = -1;  ///< index in river of the tile that declared riichi; -1 without
+    /// The model's stamps of the melds and the river copied in (0: none): a view refilled
+    /// in place copies only those that changed since, so it must not be edited between fills.
+    std::uint64_t meldStamp = 0, riverStamp = 0;
 };
 
 /// The table as one seat sees it at a decision. Holds no other seat's concealed tiles and

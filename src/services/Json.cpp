@@ -4,6 +4,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace services {
 
@@ -81,33 +82,98 @@ private:
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-/// Reads the plain JSON that this game writes (strings without escapes, whole numbers of
-/// at most 15 digits) without picojson's character-by-character input and strtod, into
-/// the same values. Anything else it leaves, by answering false, to picojson, which then
-/// reads the whole text again and words any fault.
-class PlainReader {
-public:
-    PlainReader(const char* at, const char* end) : at_(at), end_(end) {}
+}  // namespace
 
-    bool value(picojson::value& out, int depthLeft) {
+/// Builds a JsonDocument: from the plain JSON that this game writes (strings without
+/// escapes, whole numbers of at most 15 digits) without picojson's character-by-character
+/// input and strtod, or from a value picojson read.
+class JsonDocumentBuilder {
+public:
+    using Kind = JsonDocument::Kind;
+    using Node = JsonDocument::Node;
+
+    explicit JsonDocumentBuilder(JsonDocument& document) : document_(document) {}
+
+    /// Room for a text of that many characters: about one value for every three
+    /// characters of the text this game writes.
+    void reserve(std::size_t characters) {
+        nodes().reserve(characters / 3 + 1);
+        document_.items_.reserve(characters / 3 + 1);
+    }
+
+    /// Reads one value from at on; false on anything that is not plain (which the
+    /// caller then leaves to picojson, which reads the whole text again and words any fault).
+    bool plain(const char*& at, const char* end, int depthLeft) {
+        at_ = at;
+        end_ = end;
+        const bool read = value(depthLeft);
+        at = at_;
+        return read;
+    }
+
+    /// Adds a value picojson read, with everything below it; its index.
+    std::uint32_t add(const picojson::value& v) {
+        const std::uint32_t at = node(Kind::Null);
+        if (v.is<bool>()) {
+            nodes()[at].kind = v.get<bool>() ? Kind::True : Kind::False;
+        } else if (v.is<double>()) {
+            nodes()[at].kind = Kind::Number;
+            nodes()[at].number = v.get<double>();
+        } else if (v.is<std::string>()) {
+            nodes()[at].kind = Kind::String;
+            nodes()[at].text = own(v.get<std::string>());
+        } else if (v.is<picojson::array>()) {
+            std::vector<std::uint32_t> items;
+            for (const auto& item : v.get<picojson::array>()) items.push_back(add(item));
+            closeWith(at, Kind::Array, items, items.size());
+        } else if (v.is<picojson::object>()) {
+            std::vector<std::uint32_t> items;
+            for (const auto& [name, member] : v.get<picojson::object>()) {
+                const std::uint32_t key = node(Kind::String);
+                nodes()[key].text = own(name);
+                items.push_back(key);
+                items.push_back(add(member));
+            }
+            closeWith(at, Kind::Object, items, items.size() / 2);
+        }
+        return at;
+    }
+
+private:
+    std::vector<Node>& nodes() { return document_.nodes_; }
+    std::uint32_t node(Kind kind) {
+        nodes().push_back(Node{kind, 0, 0, 0, {}});
+        return static_cast<std::uint32_t>(nodes().size() - 1);
+    }
+    std::string_view own(const std::string& text) {
+        document_.owned_.push_back(std::make_unique<std::string>(text));
+        return *document_.owned_.back();
+    }
+    void closeWith(std::uint32_t at, Kind kind, const std::vector<std::uint32_t>& items, std::size_t count) {
+        Node& n = nodes()[at];
+        n.kind = kind;
+        n.first = static_cast<std::uint32_t>(document_.items_.size());
+        n.count = static_cast<std::uint32_t>(count);
+        document_.items_.insert(document_.items_.end(), items.begin(), items.end());
+    }
+
+    bool value(int depthLeft) {
         skipSpace();
         if (at_ == end_) return false;
         switch (*at_) {
-            case 'n': return literal("null") && (out = picojson::value(), true);
-            case 't': return literal("true") && (out = picojson::value(true), true);
-            case 'f': return literal("false") && (out = picojson::value(false), true);
-            case '"':
+            case 'n': return literal("null") && (node(Kind::Null), true);
+            case 't': return literal("true") && (node(Kind::True), true);
+            case 'f': return literal("false") && (node(Kind::False), true);
+            case '"': {
                 ++at_;
-                out = picojson::value(picojson::string_type, false);
-                return string(out.get<std::string>());
-            case '[': return array(out, depthLeft);
-            case '{': return object(out, depthLeft);
-            default: return number(out);
+                const std::uint32_t at = node(Kind::String);
+                return string(nodes()[at].text);
+            }
+            case '[': return array(depthLeft);
+            case '{': return object(depthLeft);
+            default: return number();
         }
     }
-    const char* at() const { return at_; }
-
-private:
     void skipSpace() {
         while (at_ != end_ && isSpace(*at_)) ++at_;
     }
@@ -123,12 +189,12 @@ private:
         return true;
     }
     /// After the opening quote, up to and past the closing one.
-    bool string(std::string& out) {
+    bool string(std::string_view& out) {
         const char* from = at_;
         while (at_ != end_) {
             const auto c = static_cast<unsigned char>(*at_);
             if (c == '"') {
-                out.assign(from, at_);
+                out = std::string_view(from, static_cast<std::size_t>(at_ - from));
                 ++at_;
                 return true;
             }
@@ -137,7 +203,7 @@ private:
         }
         return false;
     }
-    bool number(picojson::value& out) {
+    bool number() {
         const bool negative = at_ != end_ && *at_ == '-';
         if (negative) ++at_;
         long long n = 0;
@@ -148,40 +214,80 @@ private:
             ++at_;
         }
         if (digits == 0 || (negative && n == 0)) return false;  // -0 is left to strtod's signed zero
-        if (at_ != end_ && (*at_ == '.' || *at_ == 'e' || *at_ == 'E' || *at_ == '+' || *at_ == '-')) return false;
-        out = picojson::value(static_cast<double>(negative ? -n : n));
+        if (at_ != end_ && (*at_ == '.' || (*at_ | 0x20) == 'e' || *at_ == '+' || *at_ == '-')) return false;
+        nodes().push_back(Node{Kind::Number, 0, 0, static_cast<double>(negative ? -n : n), {}});
         return true;
     }
-    bool array(picojson::value& out, int depthLeft) {
-        if (depthLeft <= 0) return false;
-        ++at_;
-        out = picojson::value(picojson::array_type, false);
-        picojson::array& a = out.get<picojson::array>();
-        if (next(']')) return true;
-        a.reserve(16);  // most lists are short: one allocation instead of a growth by doubling
-        do {
-            a.emplace_back();
-            if (!value(a.back(), depthLeft - 1)) return false;
-        } while (next(','));
-        return next(']');
+    /// The items read since mark, moved from the pending list to the document's items.
+    void close(std::uint32_t at, Kind kind, std::size_t mark, std::size_t count) {
+        Node& n = nodes()[at];
+        n.kind = kind;
+        n.first = static_cast<std::uint32_t>(document_.items_.size());
+        n.count = static_cast<std::uint32_t>(count);
+        document_.items_.insert(document_.items_.end(), pending_.begin() + static_cast<std::ptrdiff_t>(mark),
+                                pending_.end());
+        pending_.resize(mark);
     }
-    bool object(picojson::value& out, int depthLeft) {
+    bool array(int depthLeft) {
         if (depthLeft <= 0) return false;
         ++at_;
-        out = picojson::value(picojson::object_type, false);
-        picojson::object& o = out.get<picojson::object>();
-        if (next('}')) return true;
-        std::string key;
-        do {
-            if (!next('"') || !string(key) || !next(':')) return false;
-            if (!value(o[key], depthLeft - 1)) return false;  // a repeated key keeps its last value
-        } while (next(','));
-        return next('}');
+        const std::uint32_t at = node(Kind::Array);
+        const std::size_t mark = pending_.size();
+        if (!next(']')) {
+            do {
+                pending_.push_back(static_cast<std::uint32_t>(nodes().size()));
+                if (!value(depthLeft - 1)) return false;
+            } while (next(','));
+            if (!next(']')) return false;
+        }
+        close(at, Kind::Array, mark, pending_.size() - mark);
+        return true;
+    }
+    bool object(int depthLeft) {
+        if (depthLeft <= 0) return false;
+        ++at_;
+        const std::uint32_t at = node(Kind::Object);
+        const std::size_t mark = pending_.size();
+        if (!next('}')) {
+            do {
+                if (!next('"')) return false;
+                const std::uint32_t key = node(Kind::String);
+                pending_.push_back(key);
+                if (!string(nodes()[key].text) || !next(':')) return false;
+                pending_.push_back(static_cast<std::uint32_t>(nodes().size()));
+                if (!value(depthLeft - 1)) return false;
+            } while (next(','));
+            if (!next('}')) return false;
+        }
+        close(at, Kind::Object, mark, (pending_.size() - mark) / 2);
+        return true;
     }
 
-    const char* at_;
-    const char* end_;
+    JsonDocument& document_;
+    std::vector<std::uint32_t> pending_;  ///< the items of the lists and objects being read
+    const char* at_ = nullptr;
+    const char* end_ = nullptr;
 };
+
+namespace {
+
+/// The text read as plain JSON, whole, white space around it allowed; nullopt for any
+/// text that is not plain (or no memory for it).
+std::optional<JsonDocument> readPlain(std::string_view text, int maxDepth) {
+    try {
+        JsonDocument document;
+        JsonDocumentBuilder builder(document);
+        builder.reserve(text.size());
+        const char* at = text.data();
+        const char* end = text.data() + text.size();
+        if (!builder.plain(at, end, maxDepth)) return std::nullopt;
+        while (at != end && isSpace(*at)) ++at;
+        if (at != end) return std::nullopt;
+        return document;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;  // picojson tries again and reports the text as too large
+    }
+}
 
 }  // namespace
 
@@ -190,15 +296,12 @@ std::optional<picojson::value> parseJson(std::string_view text, std::string* err
     if (fault == nullptr) fault = &ignored;
     *fault = JsonFault::None;
     picojson::value root;
-    try {
-        PlainReader plain(text.data(), text.data() + text.size());
-        if (plain.value(root, maxDepth)) {
-            const char* end = plain.at();
-            while (end != text.data() + text.size() && isSpace(*end)) ++end;
-            if (end == text.data() + text.size()) return root;
+    if (const auto plain = readPlain(text, maxDepth)) {
+        try {
+            return plain->root().tree();
+        } catch (const std::bad_alloc&) {
+            // picojson tries again below and reports the text as too large.
         }
-    } catch (const std::bad_alloc&) {
-        // picojson tries again below and reports the text as too large.
     }
     bool tooDeep = false;
     std::string syntax;
@@ -231,6 +334,66 @@ std::optional<picojson::value> parseJson(std::string_view text, std::string* err
         return std::nullopt;
     }
     return root;
+}
+
+// --- The flat document -------------------------------------------------------------------
+
+std::optional<JsonDocument> readJsonDocument(std::string_view text, std::string* error, int maxDepth, JsonFault* fault) {
+    JsonFault ignored;
+    if (fault == nullptr) fault = &ignored;
+    *fault = JsonFault::None;
+    if (auto plain = readPlain(text, maxDepth)) return plain;
+    const std::optional<picojson::value> read = parseJson(text, error, maxDepth, fault);
+    if (!read) return std::nullopt;
+    try {
+        JsonDocument document;
+        JsonDocumentBuilder(document).add(*read);
+        return document;
+    } catch (const std::bad_alloc&) {
+        *fault = JsonFault::TooLarge;
+        *error = "too large to read (out of memory)";
+        return std::nullopt;
+    }
+}
+
+std::optional<JsonValue> JsonValue::member(std::string_view name) const {
+    if (!isObject()) return std::nullopt;
+    const auto& n = document_->nodes_[at_];
+    std::optional<JsonValue> found;
+    for (std::uint32_t m = 0; m < n.count; ++m) {
+        const std::uint32_t key = document_->items_[n.first + 2 * m];
+        if (document_->nodes_[key].text == name) found = JsonValue(document_, document_->items_[n.first + 2 * m + 1]);
+    }
+    return found;
+}
+
+picojson::value JsonValue::tree() const {
+    if (!document_) return picojson::value();
+    const auto& n = document_->nodes_[at_];
+    switch (n.kind) {
+        case JsonDocument::Kind::Null: return picojson::value();
+        case JsonDocument::Kind::False: return picojson::value(false);
+        case JsonDocument::Kind::True: return picojson::value(true);
+        case JsonDocument::Kind::Number: return picojson::value(n.number);
+        case JsonDocument::Kind::String: return picojson::value(std::string(n.text));
+        case JsonDocument::Kind::Array: {
+            picojson::value out(picojson::array_type, false);
+            picojson::array& items = out.get<picojson::array>();
+            items.reserve(n.count);
+            for (std::uint32_t i = 0; i < n.count; ++i) items.push_back(JsonValue(document_, document_->items_[n.first + i]).tree());
+            return out;
+        }
+        case JsonDocument::Kind::Object: {
+            picojson::value out(picojson::object_type, false);
+            picojson::object& members = out.get<picojson::object>();
+            for (std::uint32_t m = 0; m < n.count; ++m) {
+                const std::string_view key = document_->nodes_[document_->items_[n.first + 2 * m]].text;
+                members[std::string(key)] = JsonValue(document_, document_->items_[n.first + 2 * m + 1]).tree();
+            }
+            return out;
+        }
+    }
+    return picojson::value();
 }
 
 }  // namespace services

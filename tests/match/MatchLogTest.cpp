@@ -40,6 +40,17 @@ TEST(MatchLog, TileCodesPutCirclesBeforeBamboo) {
     for (const auto& [name, code] : cases) EXPECT_EQ(MatchLog::tileCode(tile(name)), code) << name;
 }
 
+TEST(MatchLog, NamesAreWrittenAsPicojsonWritesThem) {
+    const char* names[] = {"plain", "東家", "a\"quote", "back\\slash", "a/b", "line\nbreak", "tab\t", "del\x7f"};
+    for (const char* name : names) {
+        MatchLog log(Enums::Self, "title", "subtitle");
+        log.setName(Enums::Self, name);
+        const std::string json = log.toJson();
+        const std::string written = picojson::value(std::string(name)).serialize();
+        EXPECT_NE(json.find("\"name\":[" + written + ","), std::string::npos) << name << ": " << json;
+    }
+}
+
 // One hand that holds every kind of event: tsumogiri, an open kan from the right with its
 // 0 and replacement draw, a chi, a pon of a red five from opposite, a concealed kan and a
 // riichi discard, an added kan, three more indicators, and a riichi ron on a red five with

@@ -12,6 +12,7 @@
 #include "records/Common.h"
 #include "records/HandNotation.h"
 #include "seat/EasyPolicy.h"
+#include "seat/PlayerManager.h"
 #include "support/TestSupport.h"
 #include "table_state/GameManager.h"
 
@@ -68,6 +69,28 @@ std::string digest(const MatchModel& m) {
         for (const auto& tile : s.river) out << " " << HandNotation::name(tile.pi) << tile.isCalled << tile.isReach;
         out << " " << m.table().allScore.at(static_cast<PlayerPosition>(p)).score << " " << s.player.isReach
             << s.player.isFuriten << s.player.isIppatsu << s.player.isFirstTurn;
+    }
+    return out.str();
+}
+
+/// The seat's hand and its analysis, and every seat's points, melds and river, as a view holds them.
+std::string openTables(const Structs::SeatView& v) {
+    std::ostringstream out;
+    out << HandNotation::names(v.hand) << " " << v.analysis.handState << " " << v.analysis.score;
+    for (const auto& tenpai : v.analysis.tenpiList) {
+        out << " " << static_cast<int>(tenpai.waitType) << ":";
+        for (int order : tenpai.waitPiList) out << order << ",";
+        out << "/";
+        for (int order : tenpai.throwPiList) out << order << ",";
+    }
+    for (Enums::Role role : v.analysis.roleList) out << " r" << static_cast<int>(role);
+    for (const Structs::OpenSeat& open : v.seats) {
+        out << " | " << open.score;
+        for (const auto& meld : open.squealList) {
+            out << " " << meld.squealType << meld.position << HandNotation::names(meld.piList);
+        }
+        out << " river";
+        for (const auto& tile : open.river) out << " " << HandNotation::name(tile.pi) << tile.isTsumogiri << tile.isReach << tile.isCalled;
     }
     return out.str();
 }
@@ -213,6 +236,34 @@ TEST_F(MatchModelTest, ARonIsPaidByTheDiscarderAndTheDealPasses) {
     EXPECT_EQ(match.table().lead, Enums::Right);
     EXPECT_EQ(match.turn(), Enums::Right);
     EXPECT_EQ(match.table().stageNumber, 2);
+}
+
+TEST_F(MatchModelTest, TheKansOfferedOnATurnAreThoseTheFullReadingFinds) {
+    const struct {
+        const char* hand;
+        const char* draw;
+        std::size_t kans;
+    } cases[] = {
+        {"1111z234m567p2s89s", "3s", 1},  // four in the hand as dealt
+        {"111z234m567p23s89s", "1z", 1},  // the fourth drawn
+        {"111m234m567p23s89s", "1m", 1},  // the fourth drawn, the face first in the hand
+        {"1111z234m567p23s8s", "9s", 1},  // four before the drawn tile
+        {"1111m1111p567p23s", "9s", 1},   // two quads: the lower only
+        {"119m234m567p23s89s", "1m", 0},  // three alike only
+        {"123m456p789s23s55p", "4s", 0},
+    };
+    for (const auto& c : cases) {
+        start(c.hand, c.draw);
+        ok(Action::draw(Enums::Self));
+        std::vector<Structs::SquealData> full;
+        PlayerManager::getSelfSquealState(match.seat(Enums::Self).player, full, Enums::Self);
+        const Structs::TurnOptions options = match.turnOptions();
+        ASSERT_EQ(options.kanList.size(), c.kans) << c.hand << " + " << c.draw;
+        ASSERT_EQ(full.size(), c.kans) << c.hand << " + " << c.draw;
+        for (std::size_t i = 0; i < c.kans; ++i) {
+            EXPECT_EQ(HandNotation::names(options.kanList[i].piList), HandNotation::names(full[i].piList)) << c.hand;
+        }
+    }
 }
 
 TEST_F(MatchModelTest, AConcealedKanTakesTheReplacementTileAndEndsEveryFirstTurn) {
@@ -366,6 +417,7 @@ TEST_F(MatchModelTest, RandomLegalPlayKeepsEveryTileAndPointAndRefusesTheRest) {
     };
     EasyPolicy policy;
     int matches = 0, calls = 0, riichi = 0, wins = 0;
+    std::array<Structs::SeatView, 4> kept;  // refilled in place through every match, as the simulation does
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {
         std::mt19937 rng(seed);
         services::ScopedRandomSource source(std::make_unique<services::SeededRandom>(seed));
@@ -403,6 +455,17 @@ TEST_F(MatchModelTest, RandomLegalPlayKeepsEveryTileAndPointAndRefusesTheRest) {
             ASSERT_EQ(match.check(), "") << "seed " << seed << " after a " << model::nameOf(action.kind);
             match.checkEveryTile(true);
             ASSERT_EQ(match.check(), "") << "seed " << seed << " after a " << model::nameOf(action.kind);
+            // A view refilled in place shows the table as a fresh one does.
+            for (int p = 0; p < 4; ++p) {
+                const auto seat = static_cast<PlayerPosition>(p);
+                match.fillView(seat, kept[static_cast<std::size_t>(p)]);
+                ASSERT_EQ(openTables(kept[static_cast<std::size_t>(p)]), openTables(match.view(seat)))
+                    << "seed " << seed << " seat " << p << " after a " << model::nameOf(action.kind);
+                for (int q = 0; q < 4; ++q) {
+                    ASSERT_EQ(kept[static_cast<std::size_t>(p)].seats[static_cast<std::size_t>(q)].score,
+                              match.table().allScore.at(static_cast<PlayerPosition>(q)).score);
+                }
+            }
             // Between turns, the waits kept are those of every hand as it stands.
             const Waiting w = match.waiting();
             for (int p = 0; p < 4 && (w == Waiting::Draw || w == Waiting::WinAnswer || w == Waiting::CallAnswer); ++p) {

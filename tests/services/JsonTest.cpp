@@ -26,7 +26,32 @@ TEST(ParseJsonTest, ReadsEveryTextAsPicojsonDoes) {
         const auto read = services::parseJson(text, &error);
         ASSERT_TRUE(read.has_value()) << text << ": " << error;
         EXPECT_EQ(read->serialize(), expected.serialize()) << text;
+        // The flat document holds the same values, read quickly or through picojson.
+        const auto document = services::readJsonDocument(text, &error);
+        ASSERT_TRUE(document.has_value()) << text << ": " << error;
+        EXPECT_EQ(document->root().serialize(), expected.serialize()) << text;
     }
+}
+
+TEST(ParseJsonTest, FlatDocumentWalksListsAndObjects) {
+    std::string error;
+    const auto document = services::readJsonDocument(R"({"k":1,"list":[[],["a",2,null],true],"k":[3]})", &error);
+    ASSERT_TRUE(document.has_value()) << error;
+    const services::JsonValue root = document->root();
+    ASSERT_TRUE(root.isObject());
+    EXPECT_EQ(root.size(), 0u);  // an object is no list
+    const auto k = root.member("k");  // a repeated name keeps its last value
+    ASSERT_TRUE(k && k->isArray());
+    EXPECT_EQ((*k)[0].number(), 3);
+    EXPECT_FALSE(root.member("missing").has_value());
+    const auto list = root.member("list");
+    ASSERT_TRUE(list && list->size() == 3);
+    EXPECT_EQ((*list)[0].size(), 0u);
+    EXPECT_EQ((*list)[1][0].text(), "a");
+    EXPECT_EQ((*list)[1][1].text(), "");  // a number is no string
+    EXPECT_TRUE((*list)[1][2].isNull());
+    EXPECT_TRUE((*list)[2].boolean());
+    EXPECT_EQ(services::JsonValue().size(), 0u);
 }
 
 TEST(ParseJsonTest, KeepsSignedZeroAndFaults) {
@@ -48,6 +73,12 @@ TEST(ParseJsonTest, KeepsSignedZeroAndFaults) {
         services::JsonFault fault = services::JsonFault::None;
         EXPECT_FALSE(services::parseJson(c.text, &error, 2, &fault).has_value()) << c.text;
         EXPECT_EQ(fault, c.fault) << c.text;
+        // The flat document refuses the same texts in the same words.
+        std::string flatError;
+        services::JsonFault flatFault = services::JsonFault::None;
+        EXPECT_FALSE(services::readJsonDocument(c.text, &flatError, 2, &flatFault).has_value()) << c.text;
+        EXPECT_EQ(flatFault, c.fault) << c.text;
+        EXPECT_EQ(flatError, error) << c.text;
     }
 }
 
