@@ -178,7 +178,7 @@ void Game::resumeMatch() {
         // Laid out as a replay lays out its table; the points are on the seat plates.
         ModelTable::Views views = ModelTable::viewsOf(*this, gameInfoLayer, {selfPiLayer, rightPiLayer, frontPiLayer, leftPiLayer});
         ModelTable::Look look;
-        look.points = false;
+        look.plates = false;
         look.afresh = true;
         ModelTable::showModel(views, model_, look);
     }

@@ -1,7 +1,6 @@
 #include "table/ModelTable.h"
 
 #include "engine/App.h"
-#include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/Widgets.h"
 #include "table/GameInfoLayer.h"
@@ -46,27 +45,6 @@ bool showRiver(Views& views, PlayerPosition p, const std::vector<Structs::RiverT
     shown = river;
     if (views.seats[i] != nullptr) views.seats[i]->throwPiLayer = layer;
     return !extends;
-}
-
-/// The seat's wind and points on the centre panel, on the side that faces the seat: the
-/// side seats' beside the wind icon, all upright.
-engine::Label* makePoints(GameInfoLayer& info, PlayerPosition p) {
-    engine::Node* panel = info.background;
-    if (panel == nullptr) return nullptr;
-    auto* label = engine::Label::createInSystemFont("", TableLayout::kFontFile, 18, {}, engine::TextHAlign::Center,
-                                                    engine::TextVAlign::Center);
-    const engine::Size b = panel->getContentSize();
-    const engine::Node* icon = panel->getChildByName("stageImage");
-    const float middle = icon != nullptr ? icon->getPositionY() : b.height / 2;
-    constexpr float kInset = 17;
-    switch (p) {
-        case Enums::Self: label->setPosition(b.width / 2, kInset); break;
-        case Enums::Right: label->setPosition(b.width * 0.8f, middle); break;
-        case Enums::Front: label->setPosition(b.width / 2, b.height - kInset); break;
-        case Enums::Left: label->setPosition(b.width * 0.2f, middle); break;
-    }
-    panel->addChild(label);
-    return label;
 }
 
 /// The flow's match state, unless showModel is laying a hand out; without one, Result.
@@ -164,19 +142,19 @@ void showModel(Views& views, const model::MatchModel& model, const Look& look) {
         info->updateSticks();
         info->updateRestLabel(static_cast<int>(table.stackPiList.size()));
         info->setDora();
-        for (PlayerPosition p : {Enums::Self, Enums::Right, Enums::Front, Enums::Left}) {
-            const auto i = static_cast<std::size_t>(p);
-            if (!look.points) {
-                if (views.points[i] != nullptr) views.points[i]->setVisible(false);
-                continue;
+        if (look.plates) {
+            std::array<GameInfoLayer::SeatFacts, 4> seats;
+            for (int p = 0; p < 4; ++p) {
+                const auto seat = static_cast<PlayerPosition>(p);
+                seats[static_cast<std::size_t>(p)].points = table.allScore.at(seat).score;
+                seats[static_cast<std::size_t>(p)].riichi = model.seat(seat).player.isReach;
             }
-            if (views.points[i] == nullptr) views.points[i] = makePoints(*info, p);
-            if (engine::Label* label = views.points[i]) {
-                static const char* const kWinds[] = {"東", "南", "西", "北"};
-                const int wind = Enums::seatsFrom(table.lead, p);
-                label->setString(std::string(kWinds[wind & 3]) + " " + std::to_string(table.allScore.at(p).score));
-                label->setVisible(true);
-            }
+            // The seat to move, or the discarder while the table answers; nobody once the
+            // hand is over.
+            const model::Waiting w = model.waiting();
+            std::optional<PlayerPosition> turn;
+            if (w != model::Waiting::NextHand && w != model::Waiting::MatchOver) turn = model.turn();
+            info->showSeats(table.lead, seats, turn);
         }
     }
 }

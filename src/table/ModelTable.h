@@ -27,7 +27,6 @@ struct Views {
     GameInfoLayer* info = nullptr;
     std::array<PiLayer*, 4> seats{};  ///< by seat
     std::array<ThrowPiLayer*, 4> rivers{};
-    std::array<engine::Label*, 4> points{};  ///< each seat's wind and points on the centre panel
     /// What the rivers show now, so that a discard more is laid as one (with its sound).
     std::array<std::vector<Structs::RiverTile>, 4> shown;
     /// While showModel lays a hand out, the match state the seat views read (Draw: the
@@ -39,8 +38,9 @@ struct Look {
     /// Seats whose concealed tiles are shown face up (the human's always are); the winner
     /// of a hand that is over shows its hand too.
     std::array<bool, 4> open{};
-    /// Each seat's wind and points on the centre panel (the match shows them in its header).
-    bool points = true;
+    /// The seat plates on the centre panel (wind, dealer, points, riichi, whose turn) from
+    /// the model; the match presents its own from its flow.
+    bool plates = true;
     /// The table is laid out anew (a match taken up): every river is laid at once, without
     /// a sound, as a river that changed otherwise than by one discard.
     bool afresh = false;

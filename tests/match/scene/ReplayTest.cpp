@@ -20,6 +20,7 @@
 #include "simulation/Simulation.h"
 #include "table/GameInfoLayer.h"
 #include "table/PiSprite.h"
+#include "table/SeatPlate.h"
 #include "table/ThrowPiLayer.h"
 
 namespace {
@@ -90,14 +91,17 @@ protected:
                 }
             }
         }
-        // Each seat's wind and points on the centre panel.
-        static const char* const kWinds[] = {"東", "南", "西", "北"};
+        // Each seat's plate: its wind, the dealer, its points, its riichi, and whose turn.
         for (int p = 0; p < 4; ++p) {
             const auto seat = static_cast<Enums::PlayerPosition>(p);
-            EXPECT_EQ(views.points[static_cast<std::size_t>(p)]->getString(),
-                      std::string(kWinds[Enums::seatsFrom(m.table().lead, seat)]) + " " +
-                          std::to_string(m.table().allScore.at(seat).score))
-                << where;
+            const SeatPlate* plate = views.info->seatPlate(seat);
+            ASSERT_TRUE(plate->isVisible()) << where;
+            EXPECT_EQ(plate->facts().wind, Enums::seatsFrom(m.table().lead, seat)) << where;
+            EXPECT_EQ(plate->facts().dealer, m.table().lead == seat) << where;
+            EXPECT_EQ(plate->facts().points, m.table().allScore.at(seat).score) << where;
+            EXPECT_EQ(plate->facts().riichi, m.seat(seat).player.isReach) << where;
+            const bool over = m.waiting() == model::Waiting::NextHand || m.waiting() == model::Waiting::MatchOver;
+            EXPECT_EQ(plate->facts().turn, !over && m.turn() == seat) << where;
         }
         const std::string rest = "残り" + std::to_string(m.table().stackPiList.size());
         bool found = false;
@@ -267,7 +271,7 @@ TEST_F(ReplayScreen, ADoubleRonShowsBothWinsThenTheFinalStandings) {
     EXPECT_NE(again->pointsNote()->getString().find("Ben 30符2飜2000点"), std::string::npos) << again->pointsNote()->getString();
     EXPECT_NE(again->pointsNote()->getString().find("Aoi -3,900"), std::string::npos) << again->pointsNote()->getString();
     EXPECT_EQ(again->model()->table().allScore.right.score, 26300);
-    EXPECT_EQ(again->views().points[Enums::Right]->getString(), "南 26300");
+    EXPECT_EQ(again->views().info->seatPlate(Enums::Right)->facts().points, 26300);
 }
 
 TEST_F(ReplayScreen, ALogThatDoesNotReplaySaysWhy) {
