@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "records/Structs.h"
 
 // The greedy set scan of one block of a count array. The greedy readings never let one
@@ -22,6 +26,45 @@ constexpr int blockOf(int order) { return order < kEast ? order / kSuitSize : kH
 constexpr int baseOf(int block) { return block * kSuitSize; }
 /// How many orders a block holds.
 constexpr int sizeOf(int block) { return block < kHonourBlock ? kSuitSize : kHonourOrders; }
+
+/// A block's counts c[0..kSize) in base 5 (digit i the count of face i), plus one: the key
+/// of what is worked out from that block alone. 0 when a count is over four: such a block
+/// has no key.
+template <int kSize>
+inline std::uint32_t keyOf(const int* c) {
+    std::uint32_t key = 0;
+    unsigned over = 0;  // a count of 0..4 adds 3..7 here, a count over four sets a bit from 8 up
+#pragma GCC unroll 9
+    for (int i = kSize - 1; i >= 0; --i) {
+        over |= static_cast<unsigned>(c[i]) + 3u;
+        key = key * 5 + static_cast<std::uint32_t>(c[i]);
+    }
+    return over >= 8u ? 0 : key + 1;
+}
+
+/// What is worked out from a block's key, kept in a table by the key: the same blocks come
+/// back draw after draw. A place another key needs is worked out again, so the table never
+/// changes an answer. Entry holds the key it was made for in `key` (0: none yet).
+template <typename Entry>
+class KeyedTable {
+public:
+    KeyedTable() : entries_(kSize) {}
+
+    /// The entry of key (not 0), made by make() unless the table holds it.
+    template <typename Make>
+    const Entry& of(std::uint32_t key, Make&& make) {
+        Entry& entry = entries_[(key * 2654435761u) >> 16];
+        if (entry.key != key) {
+            entry = make();
+            entry.key = key;
+        }
+        return entry;
+    }
+
+private:
+    static constexpr std::size_t kSize = std::size_t{1} << 16;
+    std::vector<Entry> entries_;
+};
 
 /// Takes the greedy sets out of one block. c holds the block's counts (c[0] is the block's
 /// first order) and total their sum; both lose the tiles taken. Triplets: at most one per

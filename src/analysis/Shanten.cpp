@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "analysis/BlockScan.h"
 #include "records/Common.h"
 
 namespace Shanten {
@@ -212,39 +213,6 @@ BlockSummary summarise(int key, bool suit) {
     return summary;
 }
 
-/// The summaries kept in a table by the block's key: the same blocks come back draw after
-/// draw. A place of the table another block needs is worked out again.
-class SummaryTable {
-public:
-    SummaryTable() : entries_(kSize) {}
-
-    BlockSummary of(int key, bool suit) {
-        const uint32_t tag = (static_cast<uint32_t>(key) | (suit ? 0u : 1u << 22)) + 1;
-        BlockSummary& entry = entries_[(tag * 2654435761u) >> 16];
-        if (entry.key != tag) {
-            entry = summarise(key, suit);
-            entry.key = tag;
-        }
-        return entry;
-    }
-
-private:
-    static constexpr std::size_t kSize = std::size_t{1} << 16;
-    std::vector<BlockSummary> entries_;
-};
-
-/// The key of a block of kSize counts (as keyOf); over collects each count plus 3.
-template <int kSize>
-int blockKey(const int* c, unsigned& over) {
-    int key = 0;
-#pragma GCC unroll 9
-    for (int i = kSize - 1; i >= 0; --i) {
-        over |= static_cast<unsigned>(c[i]) + 3u;
-        key = key * 5 + c[i];
-    }
-    return key;
-}
-
 /// The best two of some gains, and the block of the best.
 struct TopTwo {
     int best = kNone;
@@ -262,23 +230,27 @@ struct TopTwo {
     }
 };
 
-SummaryTable& summaries() {
-    thread_local SummaryTable table;
+BlockScan::KeyedTable<BlockSummary>& summaries() {
+    thread_local BlockScan::KeyedTable<BlockSummary> table;
     return table;
 }
 
 }  // namespace
 
 bool atMostTenpai(const PiCounts& counts, bool specialForms) {
-    unsigned over = 0;  // a count of 0..4 adds 3..7 here, a count over four sets a bit from 8 up
-    const int keys[4] = {blockKey<kSuitSize>(counts.data() + kCharacters, over),
-                         blockKey<kSuitSize>(counts.data() + kBamboo, over),
-                         blockKey<kSuitSize>(counts.data() + kCircles, over),
-                         blockKey<kPiKinds - kEast>(counts.data() + kEast, over)};
-    if (over >= 8u) return true;  // no key for such counts: perhaps, and the caller looks closer
-    SummaryTable& table = summaries();
-    const BlockSummary blocks[4] = {table.of(keys[0], true), table.of(keys[1], true), table.of(keys[2], true),
-                                    table.of(keys[3], false)};
+    const std::uint32_t keys[4] = {BlockScan::keyOf<kSuitSize>(counts.data() + kCharacters),
+                                   BlockScan::keyOf<kSuitSize>(counts.data() + kBamboo),
+                                   BlockScan::keyOf<kSuitSize>(counts.data() + kCircles),
+                                   BlockScan::keyOf<kPiKinds - kEast>(counts.data() + kEast)};
+    // No key for a count over four: perhaps, and the caller looks closer.
+    if (keys[0] == 0 || keys[1] == 0 || keys[2] == 0 || keys[3] == 0) return true;
+    // The summary of a block of that key, the honours' marked apart.
+    BlockScan::KeyedTable<BlockSummary>& table = summaries();
+    const auto summaryOf = [&table](std::uint32_t key, bool suit) {
+        return table.of(key | (suit ? 0u : 1u << 22), [&] { return summarise(static_cast<int>(key) - 1, suit); });
+    };
+    const BlockSummary blocks[4] = {summaryOf(keys[0], true), summaryOf(keys[1], true), summaryOf(keys[2], true),
+                                    summaryOf(keys[3], false)};
     if (specialForms) {
         // sevenPairs and thirteenOrphans, from the blocks.
         int pairs = 0, kinds = 0, orphanKinds = 0;

@@ -238,17 +238,11 @@ void Game::setState(int next) {
 void Game::showTable() {
     if (selfPiLayer == nullptr || gameInfoLayer == nullptr) return;
     const GameManager& table = *GameManager::getInstance();
-    std::array<GameInfoLayer::SeatFacts, 4> seats;
-    for (int p = 0; p < 4; ++p) {
-        const auto position = static_cast<Enums::PlayerPosition>(p);
-        seats[static_cast<std::size_t>(p)].points = table.allScore.at(position).score;
-        seats[static_cast<std::size_t>(p)].riichi = model_.seat(position).player.isReach;
-    }
     std::optional<Enums::PlayerPosition> turn;
     if (activePiLayer != nullptr && state != MatchRules::Result && state != MatchRules::RyuKyoku) {
         turn = activePiLayer->data.position;  // nobody is to move once the hand has ended
     }
-    gameInfoLayer->showSeats(table.lead, seats, turn);
+    gameInfoLayer->showSeats(table.lead, ModelTable::seatFacts(model_), turn);
     selfPiLayer->tableChanged();
 }
 

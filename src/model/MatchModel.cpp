@@ -294,36 +294,6 @@ std::string MatchModel::applyDraw(const Action& a) {
     return "";
 }
 
-
-namespace {
-
-/// Whether a hand may hold a concealed or an added kan; false only when it holds none for
-/// certain: no pon, and no face four times among tiles sorted but for the newest, which
-/// stands last. Anything else is left to the full reading.
-bool mayHoldKan(const Structs::PlayerData& player) {
-    for (const auto& meld : player.squealList) {
-        if (meld.squealType == Structs::SquealType::Pon) return true;
-    }
-    const auto& tiles = player.piList;
-    if (tiles.size() < 4) return false;
-    const std::size_t sorted = tiles.size() - 1;  // the tiles before the newest
-    const int newest = tiles[sorted].order;
-    std::size_t run = 1;  // tiles of one face in a row
-    for (std::size_t i = 1; i < sorted; ++i) {
-        const int face = tiles[i].order, before = tiles[i - 1].order;
-        if (face == before) {
-            ++run;
-            continue;
-        }
-        if (face < before) return true;  // out of order
-        if (run + (before == newest ? 1 : 0) >= 4) return true;
-        run = 1;
-    }
-    return run + (tiles[sorted - 1].order == newest ? 1 : 0) >= 4;
-}
-
-}  // namespace
-
 std::vector<SquealData> MatchModel::selfKans() const {
     const Seat& s = seats_[static_cast<std::size_t>(turn_)];
     std::vector<SquealData> kans;
@@ -333,7 +303,7 @@ std::vector<SquealData> MatchModel::selfKans() const {
         (afterKan_ && !otherTablesKans_) || afterCall_ || !table_.canDrawRinshan()) {
         return kans;
     }
-    if (mayHoldKan(s.player)) PlayerManager::getSelfSquealState(s.player, kans, turn_);
+    PlayerManager::getSelfSquealState(s.player, kans, turn_);
     return kans;
 }
 
@@ -548,10 +518,8 @@ void MatchModel::endInRons() {
             continue;
         }
         // A later winner is paid its hand and the honba; the sticks went to the first.
-        const int paid = winner.piState.score + 300 * table_.hundredStick;
-        HandEnd::MoreWin more{winner, {}};
-        more.payments.at(p) = paid;
-        more.payments.at(turn_) = -paid;
+        HandEnd::MoreWin more{winner, ScoreTable::getInstance()->getFructurationRon(winner, turn_)};
+        more.payments.at(p) -= 1000 * table_.thousandStick;
         end.payments.at(p) += more.payments.at(p);
         end.payments.at(turn_) += more.payments.at(turn_);
         end.moreWins.push_back(std::move(more));

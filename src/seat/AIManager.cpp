@@ -55,7 +55,7 @@ namespace {
 /// table by their counts; a place of the table another suit needs is read again.
 struct SuitReading {
     static constexpr std::int8_t kNoStart = -128;  ///< bestGain of a suit that holds no tile
-    std::uint32_t key = 0;  ///< the counts in base 5, plus one; 0 for none yet
+    std::uint32_t key = 0;  ///< the suit's BlockScan::keyOf; 0 for none yet
     std::int8_t sets[2];
     std::int8_t bestGain[2];
     std::int8_t bestStart[2];  ///< within the suit
@@ -77,18 +77,6 @@ std::uint32_t packSuit(const int* c) {
 
 void unpackSuit(std::uint32_t packed, int* c) {
     for (int i = 0; i < kSuitSize; ++i) c[i] = static_cast<int>((packed >> (3 * i)) & 7u);
-}
-
-/// The counts of a suit in base 5 (each at most 4), plus one; 0 when one is over 4.
-std::uint32_t suitKey(const int* c) {
-    std::uint32_t key = 0;
-    unsigned over = 0;  // a count of 0..4 adds 3..7 here, a count over four sets a bit from 8 up
-#pragma GCC unroll 9
-    for (int i = 0; i < kSuitSize; ++i) {
-        over |= static_cast<unsigned>(c[i]) + 3u;
-        key = key * 5 + static_cast<std::uint32_t>(c[i]);
-    }
-    return over >= 8u ? 0 : key + 1;
 }
 
 /// The pairs and partial runs (3-4, then 3-5) taken out of one suit's nine counts, face by
@@ -168,17 +156,10 @@ SuitReading readSuit(const int* c, int block) {
 }
 
 SuitReading suitReading(const int* c, int block) {
-    static constexpr std::size_t kTable = std::size_t{1} << 16;
-    thread_local std::vector<SuitReading> table;
-    const std::uint32_t key = suitKey(c);
+    const std::uint32_t key = BlockScan::keyOf<kSuitSize>(c);
     if (key == 0) return readSuit(c, block);
-    if (table.empty()) table.resize(kTable);
-    SuitReading& entry = table[(key * 2654435761u) >> 16];
-    if (entry.key != key) {
-        entry = readSuit(c, block);
-        entry.key = key;
-    }
-    return entry;
+    thread_local BlockScan::KeyedTable<SuitReading> table;
+    return table.of(key, [&] { return readSuit(c, block); });
 }
 
 }  // namespace

@@ -143,18 +143,12 @@ void showModel(Views& views, const model::MatchModel& model, const Look& look) {
         info->updateRestLabel(static_cast<int>(table.stackPiList.size()));
         info->setDora();
         if (look.plates) {
-            std::array<GameInfoLayer::SeatFacts, 4> seats;
-            for (int p = 0; p < 4; ++p) {
-                const auto seat = static_cast<PlayerPosition>(p);
-                seats[static_cast<std::size_t>(p)].points = table.allScore.at(seat).score;
-                seats[static_cast<std::size_t>(p)].riichi = model.seat(seat).player.isReach;
-            }
             // The seat to move, or the discarder while the table answers; nobody once the
             // hand is over.
             const model::Waiting w = model.waiting();
             std::optional<PlayerPosition> turn;
             if (w != model::Waiting::NextHand && w != model::Waiting::MatchOver) turn = model.turn();
-            info->showSeats(table.lead, seats, turn);
+            info->showSeats(table.lead, seatFacts(model), turn);
         }
     }
 }
@@ -172,6 +166,16 @@ std::optional<PlayerPosition> newestDiscarder(const model::MatchModel& model) {
     const model::Waiting w = model.waiting();
     if (w == model::Waiting::NextHand || w == model::Waiting::MatchOver) return std::nullopt;
     return model.newestDiscarder();
+}
+
+std::array<GameInfoLayer::SeatFacts, 4> seatFacts(const model::MatchModel& model) {
+    std::array<GameInfoLayer::SeatFacts, 4> seats;
+    for (int p = 0; p < 4; ++p) {
+        const auto seat = static_cast<PlayerPosition>(p);
+        seats[static_cast<std::size_t>(p)].points = model.table().allScore.at(seat).score;
+        seats[static_cast<std::size_t>(p)].riichi = model.seat(seat).player.isReach;
+    }
+    return seats;
 }
 
 }  // namespace ModelTable

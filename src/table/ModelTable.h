@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/MatchModel.h"
+#include "table/GameInfoLayer.h"
 #include "table/PiLayer.h"
 
 namespace engine {
@@ -13,7 +14,6 @@ class Label;
 class Node;
 }  // namespace engine
 
-class GameInfoLayer;
 class ThrowPiLayer;
 
 /// The table's views, as the match scene lays them out, showing a match model's state:
@@ -72,5 +72,9 @@ void layRiver(ThrowPiLayer& layer, const std::vector<Structs::RiverTile>& river,
 /// discard until the next one, through the next seat's turn and kans; nullopt before the
 /// hand's first discard, once that discard was called, or when the hand is over.
 std::optional<Enums::PlayerPosition> newestDiscarder(const model::MatchModel& model);
+
+/// What each seat's plate tells besides its wind, as the model holds it: its points and
+/// whether it has declared riichi.
+std::array<GameInfoLayer::SeatFacts, 4> seatFacts(const model::MatchModel& model);
 
 }  // namespace ModelTable
